@@ -1,0 +1,93 @@
+# Helpers shared by every folder of the tree.
+
+set(KV_WARNINGS -Wall -Wextra -Werror)
+set_property(GLOBAL PROPERTY KV_LIBRARIES "")
+
+# The library of a folder is named after its last path component: platform/system -> kv_system.
+function(kv_folder_library_name dir out)
+  get_filename_component(leaf ${dir} NAME)
+  set(${out} kv_${leaf} PARENT_SCOPE)
+endfunction()
+
+# kv_library(DEPS lib... [PRIVATE_DEPS lib...]) in a folder's CMakeLists.txt: one static library
+# of every .cpp and .h in the folder.
+function(kv_library)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXTRA_SOURCES" ${ARGN})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  kv_folder_library_name(${rel} name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources} ${headers} ${ARG_EXTRA_SOURCES})
+  add_library(kelvane::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kelvane>)
+  target_compile_options(${name} PRIVATE ${KV_WARNINGS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON EXPORT_NAME ${name})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
+  install(TARGETS ${name} EXPORT kelvaneTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvane/${rel})
+  set_property(GLOBAL APPEND PROPERTY KV_LIBRARIES ${name})
+endfunction()
+
+# Tests of a folder live in tests/<folder>: one executable of all its .cpp files, linked with the
+# folder's library. A tests/<folder>/CMakeLists.txt replaces this default where more is needed.
+set(KV_TEST_ENV
+  "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/data/fonts.conf"
+  "KV_HOST=headless"
+  "KV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+
+function(kv_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KV_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+    KV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data" KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KV_TEST_ENV}" TIMEOUT 600)
+endfunction()
+
+function(kv_folder_tests dir)
+  set(tdir ${PROJECT_SOURCE_DIR}/tests/${dir})
+  if(NOT EXISTS ${tdir})
+    return()
+  endif()
+  if(EXISTS ${tdir}/CMakeLists.txt)
+    add_subdirectory(${tdir} ${PROJECT_BINARY_DIR}/tests/${dir})
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${tdir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  kv_folder_library_name(${dir} lib)
+  get_filename_component(leaf ${dir} NAME)
+  kv_add_test(test_${leaf} SOURCES ${sources} DEPS ${lib})
+endfunction()
+
+# find_package(kelvane) and pkg-config for users of the installed library.
+function(kv_install_package)
+  include(CMakePackageConfigHelpers)
+  get_property(libs GLOBAL PROPERTY KV_LIBRARIES)
+  install(EXPORT kelvaneTargets NAMESPACE kelvane:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelvane)
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelvaneConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/kelvaneConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelvane)
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/kelvaneConfigVersion.cmake
+    COMPATIBILITY SameMinorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/kelvaneConfig.cmake ${PROJECT_BINARY_DIR}/kelvaneConfigVersion.cmake
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelvane)
+  # Static libraries go to pkg-config in reverse dependency order.
+  set(pclibs "")
+  foreach(l IN LISTS libs)
+    set(pclibs "-l${l} ${pclibs}")
+  endforeach()
+  set(KV_PC_LIBS "${pclibs}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/kelvane.pc.in ${PROJECT_BINARY_DIR}/kelvane.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/kelvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()

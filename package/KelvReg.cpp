@@ -1,0 +1,5 @@
+#include "package/KelvReg.h"
+
+namespace KelvReg {
+void Register() {}
+}  // namespace KelvReg

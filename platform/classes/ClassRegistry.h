@@ -1,0 +1,39 @@
+// Classes that form files and the designer create by name. A registered component class is its
+// class information plus a factory taking the owner.
+#pragma once
+
+#include <vector>
+
+#include "platform/classes/Classes.h"
+
+namespace vcl {
+
+using TComponentFactory = TComponent* (*)(TComponent* AOwner);
+
+struct TComponentClass {
+  const TClassInfo* Info = nullptr;
+  TComponentFactory Create = nullptr;
+  AnsiString ClassName() const { return Info ? Info->Name : ""; }
+  friend bool operator==(const TComponentClass& a, const TComponentClass& b) { return a.Info == b.Info; }
+};
+
+template <typename T>
+TComponentClass ComponentClassOf() {
+  return TComponentClass{&T::StaticClass(), [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }};
+}
+
+// Registering a class twice is harmless; a different class under a registered name raises
+// EFilerError "A class named X already exists".
+void RegisterClass(const TComponentClass& AClass);
+template <typename T>
+void RegisterClass() {
+  RegisterClass(ComponentClassOf<T>());
+}
+void UnRegisterClass(const TComponentClass& AClass);
+// Case-insensitive; null when not registered.
+const TComponentClass* GetClass(const AnsiString& ClassName);
+// Raises EClassNotFound "Class X not found".
+const TComponentClass& FindClass(const AnsiString& ClassName);
+std::vector<TComponentClass> RegisteredClasses();
+
+}  // namespace vcl

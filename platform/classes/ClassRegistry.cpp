@@ -1,12 +1,14 @@
 #include "platform/classes/ClassRegistry.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace vcl {
 
 namespace {
-std::vector<TComponentClass>& registry() {
-  static std::vector<TComponentClass> classes;
+// A deque keeps the records returned by GetClass in place when more classes register.
+std::deque<TComponentClass>& registry() {
+  static std::deque<TComponentClass> classes;
   return classes;
 }
 }  // namespace
@@ -36,6 +38,6 @@ const TComponentClass& FindClass(const AnsiString& ClassName) {
   throw EClassNotFound("Class " + ClassName + " not found");
 }
 
-std::vector<TComponentClass> RegisteredClasses() { return registry(); }
+std::vector<TComponentClass> RegisteredClasses() { return {registry().begin(), registry().end()}; }
 
 }  // namespace vcl

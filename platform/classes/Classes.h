@@ -109,6 +109,7 @@ using TComponentState = Set<TComponentStateItem>;
 enum TOperation { opInsert, opRemove };
 
 using TGetChildProc = std::function<void(TComponent*)>;
+using TNotifyEvent = std::function<void(TObject*)>;
 
 // The component model: an owner keeps a list of the components it owns and destroys them, last
 // created first; every component on an owner hears of its siblings coming and going through

@@ -1,0 +1,187 @@
+#include "containers/kvDynslm.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/classes/Streams.h"
+
+namespace kvDynslm {
+
+namespace {
+
+// Reads up to Count bytes, retrying interrupted and partial reads; stops at the end of the file or
+// on an error, so the caller sees exactly the bytes that exist.
+size_t readFully(int fd, void* buf, size_t count) {
+  size_t done = 0;
+  auto* p = static_cast<char*>(buf);
+  while (done < count) {
+    ssize_t n = ::read(fd, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+}  // namespace
+
+TkvDynArray::TkvDynArray(Longint AItemSize) {
+  if (AItemSize < 1 || AItemSize >= 65520) throw EDynArrayCreateError("Dynamic Array: Invalid Item Size");
+  FItemSize = AItemSize;
+}
+
+TkvDynArray::~TkvDynArray() {
+  Clear();
+  FItemSize = 0;
+}
+
+void TkvDynArray::release() {
+  std::free(FMemory);
+  FMemory = nullptr;
+  FCount = 0;
+  FSize = 0;
+}
+
+void TkvDynArray::Clear() {
+  if (FCount > 0) release();
+}
+
+void* TkvDynArray::Add(const void* Item) {
+  if (FItemSize < 1) throw EDynArrayAddError("Dynamic Array: Unable to add element.");
+  if (FSize > INT_MAX - FItemSize) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
+  void* block = std::realloc(FMemory, static_cast<size_t>(FSize + FItemSize));
+  if (!block) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
+  FMemory = static_cast<vcl::Byte*>(block);
+  ++FCount;
+  FSize += FItemSize;
+  std::memcpy(FMemory + FSize - FItemSize, Item, static_cast<size_t>(FItemSize));
+  return FMemory;
+}
+
+void* TkvDynArray::Insert(Longint Index, const void* Item) {
+  if (FCount < 1) throw EDynArrayInsError("Dynamic Array: Unable to insert element.");
+  if (Index > FCount || Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
+  if (FSize > INT_MAX - FItemSize) throw vcl::EOutOfMemory("Out of memory");
+  void* block = std::realloc(FMemory, static_cast<size_t>(FSize + FItemSize));
+  if (!block) throw vcl::EOutOfMemory("Out of memory");
+  FMemory = static_cast<vcl::Byte*>(block);
+  const size_t item = static_cast<size_t>(FItemSize);
+  vcl::Byte* at = FMemory + static_cast<size_t>(Index) * item;
+  std::memmove(at + item, at, static_cast<size_t>(FCount - Index) * item);
+  std::memcpy(at, Item, item);
+  ++FCount;
+  FSize += FItemSize;
+  return FMemory;
+}
+
+void* TkvDynArray::Delete(Longint Index) {
+  if (FCount < 1) throw EDynArrayDelError("Dynamic Array: Unable to delete element.");
+  if (Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
+  const size_t item = static_cast<size_t>(FItemSize);
+  if (Index < FCount - 1) {
+    vcl::Byte* at = FMemory + static_cast<size_t>(Index) * item;
+    std::memmove(at, at + item, static_cast<size_t>(FCount - 1 - Index) * item);
+  }
+  if (FCount == 1) {
+    release();
+    return FMemory;
+  }
+  // Shrinking in place cannot fail on any allocator we know; keep the old block if it does.
+  if (void* block = std::realloc(FMemory, static_cast<size_t>(FSize - FItemSize))) FMemory = static_cast<vcl::Byte*>(block);
+  --FCount;
+  FSize -= FItemSize;
+  return FMemory;
+}
+
+void* TkvDynArray::GetItems(Longint Index) const {
+  if (Index > FCount - 1 || Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of bounds.");
+  return FMemory + static_cast<size_t>(Index) * static_cast<size_t>(FItemSize);
+}
+
+void* TkvDynArray::Assign(const TkvDynArray& Source) {
+  if (Source.FItemSize != FItemSize) throw EDynArrayException("Dynamic Array: Arrays not compatible for Assign.");
+  if (&Source == this) return FMemory;
+  vcl::Byte* block = nullptr;
+  if (Source.FSize > 0) {
+    block = static_cast<vcl::Byte*>(std::malloc(static_cast<size_t>(Source.FSize)));
+    if (!block) throw vcl::EOutOfMemory("Out of memory");
+    std::memcpy(block, Source.FMemory, static_cast<size_t>(Source.FSize));
+  }
+  release();
+  FMemory = block;
+  FCount = Source.FCount;
+  FSize = Source.FSize;
+  return FMemory;
+}
+
+void* TkvDynArray::SaveToFile(const AnsiString& FileName) {
+  if (FCount < 1) throw EDynArrayFileError("Dynamic Array: No elements to save.");
+  if (vcl::FileExists(FileName)) vcl::DeleteFile(FileName);
+  std::unique_ptr<vcl::TFileStream> file;
+  try {
+    file = std::make_unique<vcl::TFileStream>(FileName, vcl::fmCreate);
+  } catch (const vcl::EStreamError&) {
+    throw EDynArrayFileError("Dynamic Array: Unable to create file.");
+  }
+  // A short write (disk full) surfaces as the stream's write error rather than a truncated file
+  // that looks saved.
+  file->WriteBuffer(FMemory, FSize);
+  return FMemory;
+}
+
+void* TkvDynArray::LoadFromFile(const AnsiString& FileName) {
+  if (FItemSize < 1) throw EDynArrayFileError("Dynamic Array: Element size unknown.");
+  if (!vcl::FileExists(FileName)) throw EDynArrayFileError("Dynamic Array: File does not exist.");
+  Clear();
+  int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FMemory;
+  struct stat st {};
+  const size_t item = static_cast<size_t>(FItemSize);
+  const size_t limit = static_cast<size_t>(INT_MAX) / item * item;
+  // The reported size is only a first guess (files in /proc report 0, a file may change under
+  // us): read until the end actually comes, then keep the whole records that were read.
+  size_t cap = 0;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) cap = static_cast<size_t>(st.st_size) + 1;
+  if (cap < 4096) cap = 4096;
+  vcl::Byte* block = nullptr;
+  size_t got = 0;
+  for (;;) {
+    if (got == cap) cap += cap / 2;
+    if (cap > limit + 1) cap = limit + 1;
+    if (void* bigger = std::realloc(block, cap)) {
+      block = static_cast<vcl::Byte*>(bigger);
+    } else {
+      std::free(block);
+      ::close(fd);
+      throw vcl::EOutOfMemory("Out of memory");
+    }
+    size_t n = readFully(fd, block + got, cap - got);
+    got += n;
+    if (got < cap) break;
+    if (got > limit) {
+      std::free(block);
+      ::close(fd);
+      throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
+    }
+  }
+  ::close(fd);
+  got = got / item * item;
+  if (got == 0) {
+    std::free(block);
+    return FMemory;
+  }
+  if (void* exact = std::realloc(block, got)) block = static_cast<vcl::Byte*>(exact);
+  FMemory = block;
+  FSize = static_cast<Longint>(got);
+  FCount = static_cast<Longint>(got / item);
+  return FMemory;
+}
+
+}  // namespace kvDynslm

@@ -1,0 +1,65 @@
+// The compact growable array that the form documents, the list controls and the form resizer keep
+// their tables in: fixed-size byte records in one block that is always exactly as large as its
+// elements, saved to and loaded from files as raw records with no header.
+#pragma once
+
+#include "platform/classes/Classes.h"
+#include "platform/system/SysUtils.h"
+
+namespace kvDynslm {
+
+using vcl::AnsiString;
+using vcl::Exception;
+using vcl::Longint;
+
+VCL_DECLARE_EXCEPTION(EDynArrayException, Exception);
+VCL_DECLARE_EXCEPTION(EDynArrayCreateError, EDynArrayException);
+VCL_DECLARE_EXCEPTION(EDynArrayIndexBounds, EDynArrayException);
+VCL_DECLARE_EXCEPTION(EDynArrayResources, EDynArrayException);
+VCL_DECLARE_EXCEPTION(EDynArrayFileError, EDynArrayException);
+VCL_DECLARE_EXCEPTION(EDynArrayAddError, EDynArrayException);
+VCL_DECLARE_EXCEPTION(EDynArrayInsError, EDynArrayException);
+VCL_DECLARE_EXCEPTION(EDynArrayDelError, EDynArrayException);
+
+// Elements are opaque records of ItemSize bytes passed by address and copied byte for byte. The
+// operations that change or persist the array return Memory() afterwards (nullptr when empty).
+// An address from GetItems stays valid until the next operation that changes Count.
+//
+// The users of this array address it with 16-bit signed indices, so tables of more than 32767
+// elements are outside what they can reach; the array itself stays correct beyond that.
+class TkvDynArray : public vcl::TObject {
+  VCL_CLASS(TkvDynArray, vcl::TObject)
+ public:
+  // ItemSize 1 .. 65519, else EDynArrayCreateError.
+  explicit TkvDynArray(Longint AItemSize);
+  ~TkvDynArray() override;
+  TkvDynArray(const TkvDynArray&) = delete;
+  TkvDynArray& operator=(const TkvDynArray&) = delete;
+
+  void Clear();
+  void* Add(const void* Item);
+  // Index 0 .. Count; an empty array takes no Insert (use Add).
+  void* Insert(Longint Index, const void* Item);
+  // An index at or beyond the last element removes the last element.
+  void* Delete(Longint Index);
+  void* SaveToFile(const AnsiString& FileName);
+  // Reads whole records until the file ends; a trailing partial record is ignored.
+  void* LoadFromFile(const AnsiString& FileName);
+  void* GetItems(Longint Index) const;
+  void* Items(Longint Index) const { return GetItems(Index); }
+  void* Assign(const TkvDynArray& Source);
+
+  Longint Count() const { return FCount; }
+  Longint ItemSize() const { return FItemSize; }
+  Longint Size() const { return FSize; }
+  void* Memory() const { return FMemory; }
+
+ private:
+  void release();
+  vcl::Byte* FMemory = nullptr;
+  Longint FItemSize = 0;
+  Longint FCount = 0;
+  Longint FSize = 0;
+};
+
+}  // namespace kvDynslm

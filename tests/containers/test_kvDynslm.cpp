@@ -1,0 +1,234 @@
+// The compact array: element operations, their failures leaving the array untouched, and the raw
+// record files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "containers/kvDynslm.h"
+
+using namespace kvDynslm;
+
+namespace {
+
+std::string tempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("kvDynslm_" + std::to_string(::getpid()) + "_" + name)).string();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The contents as one string of 4-byte little-endian integers, for comparing whole arrays.
+std::vector<int> ints(const TkvDynArray& a) {
+  std::vector<int> v(static_cast<size_t>(a.Count()));
+  if (a.Count() > 0) std::memcpy(v.data(), a.Memory(), static_cast<size_t>(a.Size()));
+  return v;
+}
+
+TkvDynArray& fill(TkvDynArray& a, std::vector<int> values) {
+  for (int v : values) a.Add(&v);
+  return a;
+}
+
+template <typename E, typename F>
+void expectRaise(F&& f, const char* message) {
+  try {
+    f();
+    ADD_FAILURE() << "no exception, expected: " << message;
+  } catch (const E& e) {
+    EXPECT_STREQ(e.what(), message);
+  }
+}
+
+}  // namespace
+
+TEST(kvDynslm, CreateValidatesItemSize) {
+  for (int size : {0, -1, 65520, 70000})
+    expectRaise<EDynArrayCreateError>([&] { TkvDynArray a(size); }, "Dynamic Array: Invalid Item Size");
+  for (int size : {1, 25, 65519}) {
+    TkvDynArray a(size);
+    EXPECT_EQ(a.ItemSize(), size);
+    EXPECT_EQ(a.Count(), 0);
+    EXPECT_EQ(a.Size(), 0);
+    EXPECT_EQ(a.Memory(), nullptr);
+  }
+}
+
+TEST(kvDynslm, StorageIsExactAndOperationsReturnTheBlock) {
+  TkvDynArray a(4);
+  int v = 7;
+  void* p = a.Add(&v);
+  EXPECT_EQ(p, a.Memory());
+  EXPECT_EQ(a.Size(), 4);
+  fill(a, {8, 9});
+  EXPECT_EQ(a.Size(), 12);
+  EXPECT_EQ(a.GetItems(2), static_cast<char*>(a.Memory()) + 8);
+  EXPECT_EQ(*static_cast<int*>(a.Items(1)), 8);
+  EXPECT_EQ(a.Delete(0), a.Memory());
+  EXPECT_EQ(ints(a), (std::vector<int>{8, 9}));
+  a.Clear();
+  EXPECT_EQ(a.Memory(), nullptr);
+  EXPECT_EQ(a.Size(), 0);
+  v = 1;
+  a.Add(&v);
+  EXPECT_EQ(a.Count(), 1);
+  EXPECT_EQ(ints(a), (std::vector<int>{1}));
+  EXPECT_EQ(a.Delete(0), nullptr);
+  EXPECT_EQ(a.Memory(), nullptr);
+}
+
+TEST(kvDynslm, InsertAndDelete) {
+  struct Case {
+    const char* what;
+    std::vector<int> start;
+    bool insert;
+    int index;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"insert at 0", {1, 2, 3}, true, 0, {99, 1, 2, 3}},
+      {"insert in the middle", {1, 2, 3}, true, 1, {1, 99, 2, 3}},
+      {"insert at Count appends", {1, 2, 3}, true, 3, {1, 2, 3, 99}},
+      {"delete first", {1, 2, 3}, false, 0, {2, 3}},
+      {"delete middle", {1, 2, 3}, false, 1, {1, 3}},
+      {"delete last", {1, 2, 3}, false, 2, {1, 2}},
+      {"delete past the end removes the last", {1, 2, 3}, false, 7, {1, 2}},
+      {"delete the only element", {5}, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    TkvDynArray a(4);
+    fill(a, c.start);
+    int item = 99;
+    if (c.insert)
+      a.Insert(c.index, &item);
+    else
+      a.Delete(c.index);
+    EXPECT_EQ(ints(a), c.want) << c.what;
+    EXPECT_EQ(a.Size(), a.Count() * 4) << c.what;
+  }
+}
+
+TEST(kvDynslm, FailedChecksLeaveTheArrayAlone) {
+  TkvDynArray a(4);
+  int item = 99;
+  expectRaise<EDynArrayInsError>([&] { a.Insert(0, &item); }, "Dynamic Array: Unable to insert element.");
+  expectRaise<EDynArrayDelError>([&] { a.Delete(0); }, "Dynamic Array: Unable to delete element.");
+  expectRaise<EDynArrayIndexBounds>([&] { a.GetItems(0); }, "Dynamic Array: Index out of bounds.");
+  EXPECT_EQ(a.Count(), 0);
+  fill(a, {1, 2, 3});
+  void* before = a.Memory();
+  expectRaise<EDynArrayIndexBounds>([&] { a.Insert(4, &item); }, "Dynamic Array: Index out of Bounds.");
+  expectRaise<EDynArrayIndexBounds>([&] { a.Insert(-1, &item); }, "Dynamic Array: Index out of Bounds.");
+  expectRaise<EDynArrayIndexBounds>([&] { a.Delete(-1); }, "Dynamic Array: Index out of Bounds.");
+  expectRaise<EDynArrayIndexBounds>([&] { a.GetItems(3); }, "Dynamic Array: Index out of bounds.");
+  expectRaise<EDynArrayIndexBounds>([&] { a.GetItems(-1); }, "Dynamic Array: Index out of bounds.");
+  EXPECT_EQ(ints(a), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(a.Memory(), before);
+  // Every failure is also the family's base class.
+  EXPECT_THROW(a.GetItems(9), EDynArrayException);
+  EXPECT_THROW(a.GetItems(9), vcl::Exception);
+}
+
+TEST(kvDynslm, Assign) {
+  TkvDynArray src(4), dst(4), other(2);
+  fill(src, {1, 2, 3});
+  fill(dst, {9});
+  dst.Assign(src);
+  EXPECT_EQ(ints(dst), ints(src));
+  EXPECT_NE(dst.Memory(), src.Memory());
+  int v = 4;
+  src.Add(&v);
+  EXPECT_EQ(dst.Count(), 3) << "the copy is independent";
+  expectRaise<EDynArrayException>([&] { dst.Assign(other); }, "Dynamic Array: Arrays not compatible for Assign.");
+  EXPECT_EQ(ints(dst), (std::vector<int>{1, 2, 3}));
+  TkvDynArray empty(4);
+  EXPECT_EQ(dst.Assign(empty), nullptr);
+  EXPECT_EQ(dst.Count(), 0);
+  EXPECT_EQ(dst.Size(), 0);
+  src.Assign(src);
+  EXPECT_EQ(ints(src), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(kvDynslm, SaveWritesTheRawBlock) {
+  const std::string path = tempPath("save");
+  TkvDynArray a(3);
+  a.Add("abc");
+  a.Add("def");
+  writeFile(path, "a much longer file that was here before");
+  a.SaveToFile(path);
+  EXPECT_EQ(readFile(path), "abcdef");
+
+  TkvDynArray empty(3);
+  expectRaise<EDynArrayFileError>([&] { empty.SaveToFile(path); }, "Dynamic Array: No elements to save.");
+  EXPECT_EQ(readFile(path), "abcdef") << "the existing file stays";
+  expectRaise<EDynArrayFileError>([&] { a.SaveToFile(tempPath("no/such/dir/x")); }, "Dynamic Array: Unable to create file.");
+  std::filesystem::remove(path);
+}
+
+TEST(kvDynslm, LoadReadsWholeRecordsOfAnyFileLength) {
+  const std::string path = tempPath("load");
+  struct Case {
+    size_t length;
+    int itemSize;
+    int count;
+  };
+  for (Case c : {Case{0, 4, 0}, Case{3, 4, 0}, Case{4, 4, 1}, Case{10, 4, 2}, Case{12, 4, 3}, Case{100000, 7, 14285},
+                 Case{5, 1, 5}}) {
+    std::string bytes(c.length, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + 7);
+    writeFile(path, bytes);
+    TkvDynArray a(c.itemSize);
+    a.Add(std::string(static_cast<size_t>(c.itemSize), 'x').data());  // replaced by the load
+    void* p = a.LoadFromFile(path);
+    EXPECT_EQ(a.Count(), c.count) << c.length << "/" << c.itemSize;
+    EXPECT_EQ(a.Size(), c.count * c.itemSize);
+    EXPECT_EQ(p, a.Memory());
+    if (c.count == 0) {
+      EXPECT_EQ(p, nullptr);
+    } else {
+      EXPECT_EQ(std::memcmp(a.Memory(), bytes.data(), static_cast<size_t>(a.Size())), 0);
+    }
+  }
+  TkvDynArray a(4);
+  fill(a, {1, 2});
+  expectRaise<EDynArrayFileError>([&] { a.LoadFromFile(tempPath("missing")); }, "Dynamic Array: File does not exist.");
+  EXPECT_EQ(ints(a), (std::vector<int>{1, 2})) << "a missing file changes nothing";
+  std::filesystem::remove(path);
+}
+
+TEST(kvDynslm, UnreadableFileLoadsAsEmpty) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string path = tempPath("unreadable");
+  writeFile(path, "12345678");
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  TkvDynArray a(4);
+  fill(a, {1});
+  EXPECT_EQ(a.LoadFromFile(path), nullptr);
+  EXPECT_EQ(a.Count(), 0);
+  std::filesystem::remove(path);
+}
+
+TEST(kvDynslm, RoundTripThroughAFile) {
+  const std::string path = tempPath("roundtrip");
+  TkvDynArray a(72), b(72);
+  std::vector<unsigned char> rec(72);
+  for (int i = 0; i < 300; ++i) {
+    for (size_t k = 0; k < rec.size(); ++k) rec[k] = static_cast<unsigned char>(i + k);
+    a.Add(rec.data());
+  }
+  a.SaveToFile(path);
+  b.LoadFromFile(path);
+  ASSERT_EQ(b.Count(), 300);
+  EXPECT_EQ(std::memcmp(a.Memory(), b.Memory(), static_cast<size_t>(a.Size())), 0);
+  std::filesystem::remove(path);
+}

@@ -165,12 +165,17 @@ void TMemoryStream::SetCapacity(Int64 NewCapacity) {
     std::free(FMemory);
     FMemory = nullptr;
     FCapacity = 0;
+    FSize = 0;
+    FPosition = 0;
     return;
   }
   void* p = std::realloc(FMemory, static_cast<size_t>(NewCapacity));
   if (!p) throw EOutOfMemory("Out of memory");
   FMemory = static_cast<Byte*>(p);
   FCapacity = NewCapacity;
+  // The contents cannot outlive the block that holds them.
+  if (FSize > FCapacity) FSize = FCapacity;
+  if (FPosition > FSize) FPosition = FSize;
 }
 
 void TMemoryStream::SetSize(Int64 NewSize) {

@@ -49,6 +49,16 @@ void TkvDynArray::release() {
   FSize = 0;
 }
 
+// An item that is one of our own elements (Add(GetItems(0))) would be left behind by the
+// reallocation; such an item is copied aside first.
+const void* TkvDynArray::setAside(const void* Item, std::unique_ptr<vcl::Byte[]>& Aside) const {
+  const auto* p = static_cast<const vcl::Byte*>(Item);
+  if (!FMemory || p < FMemory || p >= FMemory + FSize) return Item;
+  Aside.reset(new vcl::Byte[static_cast<size_t>(FItemSize)]);
+  std::memcpy(Aside.get(), p, static_cast<size_t>(FItemSize));
+  return Aside.get();
+}
+
 void TkvDynArray::Clear() {
   if (FCount > 0) release();
 }
@@ -56,6 +66,8 @@ void TkvDynArray::Clear() {
 void* TkvDynArray::Add(const void* Item) {
   if (FItemSize < 1) throw EDynArrayAddError("Dynamic Array: Unable to add element.");
   if (FSize > INT_MAX - FItemSize) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
+  std::unique_ptr<vcl::Byte[]> aside;
+  Item = setAside(Item, aside);
   void* block = std::realloc(FMemory, static_cast<size_t>(FSize + FItemSize));
   if (!block) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
   FMemory = static_cast<vcl::Byte*>(block);
@@ -69,6 +81,8 @@ void* TkvDynArray::Insert(Longint Index, const void* Item) {
   if (FCount < 1) throw EDynArrayInsError("Dynamic Array: Unable to insert element.");
   if (Index > FCount || Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
   if (FSize > INT_MAX - FItemSize) throw vcl::EOutOfMemory("Out of memory");
+  std::unique_ptr<vcl::Byte[]> aside;
+  Item = setAside(Item, aside);
   void* block = std::realloc(FMemory, static_cast<size_t>(FSize + FItemSize));
   if (!block) throw vcl::EOutOfMemory("Out of memory");
   FMemory = static_cast<vcl::Byte*>(block);
@@ -140,10 +154,22 @@ void* TkvDynArray::LoadFromFile(const AnsiString& FileName) {
   if (FItemSize < 1) throw EDynArrayFileError("Dynamic Array: Element size unknown.");
   if (!vcl::FileExists(FileName)) throw EDynArrayFileError("Dynamic Array: File does not exist.");
   Clear();
+  vcl::Byte* block = nullptr;
+  Longint bytes = 0;
+  ReadRecordFile(FileName, FItemSize, block, bytes);
+  FMemory = block;
+  FSize = bytes;
+  FCount = bytes / FItemSize;
+  return FMemory;
+}
+
+bool ReadRecordFile(const AnsiString& FileName, Longint ItemSize, vcl::Byte*& Block, Longint& Bytes) {
+  Block = nullptr;
+  Bytes = 0;
   int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FMemory;
+  if (fd < 0) return false;
   struct stat st {};
-  const size_t item = static_cast<size_t>(FItemSize);
+  const size_t item = static_cast<size_t>(ItemSize);
   const size_t limit = static_cast<size_t>(INT_MAX) / item * item;
   // The reported size is only a first guess (files in /proc report 0, a file may change under
   // us): read until the end actually comes, then keep the whole records that were read.
@@ -155,33 +181,26 @@ void* TkvDynArray::LoadFromFile(const AnsiString& FileName) {
   for (;;) {
     if (got == cap) cap += cap / 2;
     if (cap > limit + 1) cap = limit + 1;
-    if (void* bigger = std::realloc(block, cap)) {
-      block = static_cast<vcl::Byte*>(bigger);
-    } else {
+    void* bigger = got > limit ? nullptr : std::realloc(block, cap);
+    if (!bigger) {
       std::free(block);
       ::close(fd);
       throw vcl::EOutOfMemory("Out of memory");
     }
-    size_t n = readFully(fd, block + got, cap - got);
-    got += n;
+    block = static_cast<vcl::Byte*>(bigger);
+    got += readFully(fd, block + got, cap - got);
     if (got < cap) break;
-    if (got > limit) {
-      std::free(block);
-      ::close(fd);
-      throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
-    }
   }
   ::close(fd);
   got = got / item * item;
   if (got == 0) {
     std::free(block);
-    return FMemory;
+    return true;
   }
   if (void* exact = std::realloc(block, got)) block = static_cast<vcl::Byte*>(exact);
-  FMemory = block;
-  FSize = static_cast<Longint>(got);
-  FCount = static_cast<Longint>(got / item);
-  return FMemory;
+  Block = block;
+  Bytes = static_cast<Longint>(got);
+  return true;
 }
 
 }  // namespace kvDynslm

@@ -3,6 +3,8 @@
 // elements, saved to and loaded from files as raw records with no header.
 #pragma once
 
+#include <memory>
+
 #include "platform/classes/Classes.h"
 #include "platform/system/SysUtils.h"
 
@@ -56,10 +58,17 @@ class TkvDynArray : public vcl::TObject {
 
  private:
   void release();
+  const void* setAside(const void* Item, std::unique_ptr<vcl::Byte[]>& Aside) const;
   vcl::Byte* FMemory = nullptr;
   Longint FItemSize = 0;
   Longint FCount = 0;
   Longint FSize = 0;
 };
+
+// Reads the whole records of ItemSize bytes that a file holds into a block from std::malloc of
+// exactly their size (nullptr when there are none), reading until the file really ends and
+// ignoring a trailing partial record. False when the file cannot be opened. Shared by the arrays
+// of the package that use this raw-record format; a file beyond 2 GiB raises EOutOfMemory.
+bool ReadRecordFile(const AnsiString& FileName, Longint ItemSize, vcl::Byte*& Block, Longint& Bytes);
 
 }  // namespace kvDynslm

@@ -163,7 +163,44 @@ void TComponent::SetDesigning(bool Value, bool SetChildren) {
 
 void TComponent::Destroying() { FComponentState << csDestroying; }
 
-void TComponent::GetChildren(const TGetChildProc& Proc, TComponent* Root) { (void)Proc, (void)Root; }
+void TComponent::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  if (Root != this) return;
+  for (TComponent* c : FComponents)
+    if (!c->HasParent()) Proc(c);
+}
+
+void TComponent::addMethod(const AnsiString& Name, std::any Handler) {
+  for (auto& m : FMethods)
+    if (SameText(m.first, Name)) {
+      m.second = std::move(Handler);
+      return;
+    }
+  FMethods.emplace_back(Name, std::move(Handler));
+}
+
+const std::any* TComponent::FindMethod(const AnsiString& Name) const {
+  for (const auto& m : FMethods)
+    if (SameText(m.first, Name)) return &m.second;
+  return nullptr;
+}
+
+AnsiString TComponent::EventHandlerName(const AnsiString& Event) const {
+  for (const auto& e : FEventHandlers)
+    if (SameText(e.first, Event)) return e.second;
+  return AnsiString();
+}
+
+void TComponent::SetEventHandlerName(const AnsiString& Event, const AnsiString& Handler) {
+  for (auto it = FEventHandlers.begin(); it != FEventHandlers.end(); ++it)
+    if (SameText(it->first, Event)) {
+      if (Handler.empty())
+        FEventHandlers.erase(it);
+      else
+        it->second = Handler;
+      return;
+    }
+  if (!Handler.empty()) FEventHandlers.emplace_back(Event, Handler);
+}
 
 void TComponent::SetComponentStateFlag(TComponentStateItem Flag, bool On) {
   if (On)

@@ -3,6 +3,7 @@
 // the pointer list TList.
 #pragma once
 
+#include <any>
 #include <functional>
 #include <vector>
 
@@ -154,7 +155,8 @@ class TComponent : public TPersistent {
   // Marks the component as being destroyed, for the code that runs before the destructor ends.
   void Destroying();
 
-  // Children written with this component in a form file (owned components by default for roots).
+  // Children written with this component in a form file: for a root, by default, the components it
+  // owns that have no parent (controls write theirs through their parent).
   virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root);
   virtual TComponent* GetParentComponent() const { return nullptr; }
   virtual bool HasParent() const { return false; }
@@ -169,6 +171,23 @@ class TComponent : public TPersistent {
   // The reader and writer of form files and the designer switch these flags.
   void SetComponentStateFlag(TComponentStateItem Flag, bool On);
 
+  // Handlers that events read from form files are bound to by name; a root registers its own:
+  // RegisterMethod("Button1Click", [this](TObject* Sender) { ... }) or
+  // RegisterMethod("Button1Click", this, &TForm1::Button1Click). A name registered again is replaced.
+  template <typename F>
+  void RegisterMethod(const AnsiString& Name, F Handler) {
+    addMethod(Name, std::any(std::function(std::move(Handler))));
+  }
+  template <typename C, typename R, typename... A>
+  void RegisterMethod(const AnsiString& Name, C* Obj, R (C::*Method)(A...)) {
+    addMethod(Name, std::any(std::function<R(A...)>([Obj, Method](A... Args) { return (Obj->*Method)(Args...); })));
+  }
+  // Case-insensitive; null when none.
+  const std::any* FindMethod(const AnsiString& Name) const;
+  // The handler names this component's events were bound to by name, for writing them back.
+  AnsiString EventHandlerName(const AnsiString& Event) const;
+  void SetEventHandlerName(const AnsiString& Event, const AnsiString& Handler);
+
  protected:
   virtual void ValidateRename(TComponent* AComponent, const AnsiString& CurName, const AnsiString& NewName);
   virtual void ValidateInsert(TComponent* AComponent) { (void)AComponent; }
@@ -176,6 +195,7 @@ class TComponent : public TPersistent {
  private:
   void insert(TComponent* AComponent);
   void remove(TComponent* AComponent);
+  void addMethod(const AnsiString& Name, std::any Handler);
 
   TComponent* FOwner = nullptr;
   AnsiString FName;
@@ -183,6 +203,8 @@ class TComponent : public TPersistent {
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
+  std::vector<std::pair<AnsiString, std::any>> FMethods;
+  std::vector<std::pair<AnsiString, AnsiString>> FEventHandlers;
 };
 
 bool IsValidIdent(const AnsiString& Ident);

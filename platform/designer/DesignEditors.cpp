@@ -1,0 +1,138 @@
+#include "platform/designer/DesignEditors.h"
+
+#include "platform/classes/TypInfo.h"
+#include "platform/designer/DesignRegistry.h"
+
+namespace vcl {
+
+// ---- TComponentEditor ----
+
+void TComponentEditor::Edit() {
+  if (GetVerbCount() > 0) ExecuteVerb(0);
+}
+
+// ---- TDefaultEditor ----
+
+TDefaultEditor::~TDefaultEditor() = default;
+
+namespace {
+// The events a double-click most likely means, best last; 0 for other events.
+int eventRank(const AnsiString& Name) {
+  if (SameText(Name, "OnCreate")) return 3;
+  if (SameText(Name, "OnChange")) return 2;
+  if (SameText(Name, "OnClick")) return 1;
+  return 0;
+}
+}  // namespace
+
+void TDefaultEditor::Edit() {
+  FFirst = nullptr;
+  FBest = nullptr;
+  bool keepGoing = true;
+  for (auto& editor : GetComponentProperties(Component(), Designer())) {
+    bool freeEditor = true;
+    EditProperty(*editor, keepGoing, freeEditor);
+    if (!freeEditor) FKept.push_back(std::move(editor));
+    if (!keepGoing) return;
+  }
+  if (FBest)
+    FBest->Edit();
+  else if (FFirst)
+    FFirst->Edit();
+}
+
+void TDefaultEditor::EditProperty(TPropertyEditor& PropertyEditor, bool& Continue, bool& FreeEditor) {
+  (void)Continue;
+  const TPropInfo* p = PropertyEditor.GetPropInfo();
+  if (!p || p->Kind != pkEvent) return;
+  if (!FFirst) {
+    FFirst = &PropertyEditor;
+    FreeEditor = false;
+  }
+  int rank = eventRank(PropertyEditor.GetName());
+  if (rank > 0 && (!FBest || rank > eventRank(FBest->GetName()))) {
+    FBest = &PropertyEditor;
+    FreeEditor = false;
+  }
+}
+
+// ---- TPropertyEditor ----
+
+TPropertyAttributes TPropertyEditor::GetAttributes() {
+  if (!FProp) return {paReadOnly};
+  TPropertyAttributes a{paMultiSelect};
+  switch (FProp->Kind) {
+    case pkEnumeration:
+    case pkBoolean:
+    case pkComponent:
+    case pkEvent: a << paValueList << paSortList << paRevertable; break;
+    case pkSet: a << paSubProperties << paReadOnly << paRevertable; break;
+    case pkClass: a << paSubProperties << paReadOnly; break;
+    default: a << paRevertable; break;
+  }
+  if (FProp->IsReadOnly() && FProp->Kind != pkEvent) a << paReadOnly;
+  return a;
+}
+
+AnsiString TPropertyEditor::GetName() const { return FProp ? FProp->Name : AnsiString(); }
+
+AnsiString TPropertyEditor::GetValue() {
+  if (!FProp || !FInstance) return AnsiString();
+  return GetPropText(FInstance, *FProp);
+}
+
+void TPropertyEditor::SetValue(const AnsiString& Value) {
+  if (!FProp || !FInstance) return;
+  SetPropText(FInstance, *FProp, Value);
+  Modified();
+}
+
+void TPropertyEditor::GetValues(const std::function<void(const AnsiString&)>& Proc) {
+  if (!FProp) return;
+  switch (FProp->Kind) {
+    case pkEnumeration:
+      if (FProp->EnumType)
+        for (const char* n : FProp->EnumType->Names) Proc(n);
+      break;
+    case pkBoolean:
+      Proc("False");
+      Proc("True");
+      break;
+    case pkComponent:
+      // Components of the form being designed that the property can hold.
+      if (TComponent* root = FDesigner ? FDesigner->GetRoot() : nullptr)
+        for (Integer i = 0; i < root->ComponentCount(); ++i) {
+          TComponent* c = root->Components(i);
+          if (!c->Name().empty() && FProp->ClassType && c->InheritsFrom(*FProp->ClassType)) Proc(c->Name());
+        }
+      break;
+    default: break;
+  }
+}
+
+void TPropertyEditor::Edit() {
+  if (!FProp) return;
+  if (FProp->Kind == pkEvent) {
+    if (FDesigner) FDesigner->EditEvent(FInstance, FProp->Name);
+    return;
+  }
+  if (!GetAttributes().Contains(paValueList) || GetAttributes().Contains(paReadOnly)) return;
+  // Double-clicking a value-list property steps to the next value, wrapping round.
+  std::vector<AnsiString> values;
+  GetValues([&](const AnsiString& v) { values.push_back(v); });
+  if (values.empty()) return;
+  AnsiString current = GetValue();
+  size_t next = 0;
+  for (size_t i = 0; i < values.size(); ++i)
+    if (SameText(values[i], current)) next = (i + 1) % values.size();
+  SetValue(values[next]);
+}
+
+std::vector<std::unique_ptr<TPropertyEditor>> GetComponentProperties(TPersistent* Instance, TDesigner* Designer) {
+  std::vector<std::unique_ptr<TPropertyEditor>> editors;
+  if (!Instance) return editors;
+  for (const TPropInfo* p : GetPropList(Instance)) editors.push_back(GetPropertyEditor(Instance, *p, Designer));
+  return editors;
+}
+
+}  // namespace vcl

@@ -168,6 +168,7 @@ bool TryStrToInt64(const AnsiString& S, Int64& Value) {
   }
   if (i >= n) return false;
   std::uint64_t v = 0;
+  size_t firstDigit = i;
   for (; i < n; ++i) {
     int d;
     char c = S[i];
@@ -178,6 +179,7 @@ bool TryStrToInt64(const AnsiString& S, Int64& Value) {
     if (v > (UINT64_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base)) return false;
     v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
   }
+  if (i == firstDigit) return false;  // a sign or prefix alone is no number
   while (i < n && S[i] == ' ') ++i;
   if (i != n) return false;
   if (base == 10) {
@@ -185,7 +187,7 @@ bool TryStrToInt64(const AnsiString& S, Int64& Value) {
     Value = neg ? static_cast<Int64>(0 - v) : static_cast<Int64>(v);
   } else {
     // Hexadecimal is the bit image, so $FFFFFFFF reads as a 32-bit -1 in StrToInt.
-    Value = neg ? -static_cast<Int64>(v) : static_cast<Int64>(v);
+    Value = static_cast<Int64>(neg ? 0 - v : v);
   }
   return true;
 }

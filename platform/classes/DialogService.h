@@ -1,0 +1,84 @@
+// Message dialogs as one small service: MessageDlg and ShowMessage hand a request to whatever
+// service is installed. Without one, a headless service records every request and answers it from
+// a queue that a test fills, so no code path can wait on a human.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/system/Sets.h"
+#include "platform/system/SysUtils.h"
+#include "platform/system/Types.h"
+
+namespace vcl {
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbHelp };
+using TMsgDlgButtons = Set<TMsgDlgBtn>;
+
+// What a modal dialog or form returns; the numbers are the ones stored and compared by callers.
+using TModalResult = Integer;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrAll = 8;
+
+// The modal result a button of a message dialog closes it with (mrNone for mbHelp).
+TModalResult ModalResultOf(TMsgDlgBtn Button);
+
+struct TDialogRequest {
+  TMsgDlgType DlgType = mtCustom;
+  AnsiString Caption;
+  AnsiString Text;
+  TMsgDlgButtons Buttons;
+  Longint HelpCtx = 0;
+};
+
+class TDialogService {
+ public:
+  virtual ~TDialogService() = default;
+  // Shows the dialog modally and returns the modal result of the button chosen.
+  virtual TModalResult ShowMessageDialog(const TDialogRequest& Request) = 0;
+};
+
+// Raised by the headless service for a dialog no answer was queued for.
+VCL_DECLARE_EXCEPTION(EUnexpectedDialog, Exception);
+
+class THeadlessDialogService : public TDialogService {
+ public:
+  TModalResult ShowMessageDialog(const TDialogRequest& Request) override;
+
+  void QueueAnswer(TModalResult Answer) { FAnswers.push_back(Answer); }
+  // Every dialog shown so far, answered or not, oldest first.
+  const std::vector<TDialogRequest>& Shown() const { return FShown; }
+  size_t PendingAnswers() const { return FAnswers.size(); }
+  // Forgets the dialogs shown and the answers not used.
+  void Reset();
+
+ private:
+  std::vector<TDialogRequest> FShown;
+  std::deque<TModalResult> FAnswers;
+};
+
+// The service MessageDlg and ShowMessage use. SetDialogService does not take ownership; null puts
+// the headless service back. It returns the service that was installed before.
+TDialogService* SetDialogService(TDialogService* Service);
+TDialogService& DialogService();
+// The process's headless service, installed until something else is.
+THeadlessDialogService& HeadlessDialogs();
+
+// The caption follows the kind: "Warning", "Error", "Information", "Confirm"; mtCustom and
+// ShowMessage use the application title.
+TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Longint HelpCtx);
+void ShowMessage(const AnsiString& Msg);
+
+// The title mtCustom dialogs carry; the program's name until the application sets its own.
+const AnsiString& ApplicationTitle();
+void SetApplicationTitle(const AnsiString& Title);
+
+}  // namespace vcl

@@ -12,7 +12,8 @@
 
 namespace vcl {
 class TStream;
-}
+class TStrings;
+}  // namespace vcl
 
 namespace Kelvproc {
 
@@ -81,13 +82,8 @@ AnsiString ReplaceAll(const AnsiString& Find, const AnsiString& Replacement, con
 // The comma-separated fields of Text: no trimming, a final empty field after a trailing comma,
 // no fields at all in an empty text.
 std::vector<AnsiString> CommaFields(const AnsiString& Text);
-// Clears List and adds the comma-separated fields in order; List is a string list
-// (vcl::TStrings or anything with Clear() and Add(text)).
-template <typename TList>
-void Tokenize(const AnsiString& Text, TList& List) {
-  List.Clear();
-  for (const AnsiString& field : CommaFields(Text)) List.Add(field);
-}
+// Clears List and adds the comma-separated fields in order.
+void Tokenize(const AnsiString& Text, vcl::TStrings& List);
 // Comma field N (1-based), or the empty string.
 AnsiString GetToken(const AnsiString& Text, Smallint N);
 // Tab-separated field N (1-based); empty when the field does not exist or TabCount < N - 1.

@@ -1,6 +1,7 @@
 // Kelvproc: padding, searching, splitting and base conversion of byte strings.
 #include <algorithm>
 
+#include "platform/classes/Strings.h"
 #include "platform/system/SysUtils.h"
 #include "util/Kelvproc.h"
 
@@ -82,6 +83,17 @@ std::vector<AnsiString> CommaFields(const AnsiString& Text) {
     fields.push_back(Text.substr(start, comma - start));
     start = comma + 1;
   }
+}
+
+void Tokenize(const AnsiString& Text, vcl::TStrings& List) {
+  // One change notification for the whole refill.
+  struct TUpdate {
+    vcl::TStrings& L;
+    explicit TUpdate(vcl::TStrings& l) : L(l) { L.BeginUpdate(); }
+    ~TUpdate() { L.EndUpdate(); }
+  } update(List);
+  List.Clear();
+  for (const AnsiString& field : CommaFields(Text)) List.Add(field);
 }
 
 AnsiString GetToken(const AnsiString& Text, Smallint N) {

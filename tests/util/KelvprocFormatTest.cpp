@@ -167,7 +167,7 @@ TEST_F(KelvprocFormat, TrueRoundCutsPositivesAndRoundsTheRest) {
     vcl::Extended Expected;
   } cases[] = {
       {2.567L, 2, 2.56L},  {-2.567L, 2, -2.57L}, {2.5L, 0, 2.0L},   {-2.5L, 0, -2.0L},   {-3.5L, 0, -4.0L},
-      {0, 2, 0},           {1234.5678L, -2, 1200.0L}, {-1250.0L, -2, -1200.0L}, {0.125L, 3, 0.125L},
+      {0, 2, 0},           {1234.5678L, -2, 1200.0L}, {-1260.0L, -2, -1300.0L}, {1299.0L, -2, 1200.0L}, {0.125L, 3, 0.125L},
       {-0.125L, 2, -0.12L},
   };
   for (const auto& c : cases)

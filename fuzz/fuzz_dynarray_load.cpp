@@ -1,0 +1,58 @@
+// The array loaders on arbitrary bytes: the extended and huge arrays from streams, all three
+// from files (through a memory file), with element sizes taken from the first input byte.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "containers/Kvdynhug.h"
+#include "containers/kvDynarr.h"
+#include "containers/kvDynslm.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const int item = 1 + data[0] % 80;
+  data++;
+  size--;
+  vcl::TMemoryStream in;
+  if (size) in.WriteBuffer(data, static_cast<vcl::Longint>(size));
+  in.SetPosition(size ? data[0] % (size + 1) : 0);  // loaders must cope with any position
+
+  kvDynarr::TkvDynArray ext(item);
+  try {
+    ext.LoadFromStream(in);
+  } catch (const kvDynarr::EDynArrayFileError&) {
+    if (size % static_cast<size_t>(item) == 0) std::abort();
+  } catch (const vcl::EReadError&) {
+  }
+  if (ext.Size() != ext.Count() * item || ext.Size() > static_cast<vcl::Longint>(size)) std::abort();
+
+  Kvdynhug::TkvDynHuge huge(item);
+  try {
+    huge.LoadFromStream(in);
+    if (huge.Size() != static_cast<vcl::Longint>(size)) std::abort();
+  } catch (const Kvdynhug::EDynHugeStreamError&) {
+    if (size % static_cast<size_t>(item) == 0) std::abort();
+  }
+
+  int fd = ::memfd_create("fuzz", 0);
+  if (fd < 0) return 0;
+  if (size && ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const size_t whole = size / static_cast<size_t>(item) * static_cast<size_t>(item);
+  kvDynslm::TkvDynArray compact(item);
+  compact.LoadFromFile(path);
+  ext.LoadFromFile(path);
+  if (static_cast<size_t>(compact.Size()) != whole || static_cast<size_t>(ext.Size()) != whole) std::abort();
+  if (whole && (std::memcmp(compact.Memory(), data, whole) != 0 || std::memcmp(ext.Memory(), data, whole) != 0)) std::abort();
+  if (huge.CheckFileSize(path) != (whole == size)) std::abort();
+  if (compact.Count() >= 2) {
+    ext.Sort(0, static_cast<kvDynarr::TSortType>(data[0] % 14 == kvDynarr::stPchar ? kvDynarr::stString : data[0] % 14));
+  }
+  ::close(fd);
+  return 0;
+}

@@ -51,7 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole && (std::memcmp(compact.Memory(), data, whole) != 0 || std::memcmp(ext.Memory(), data, whole) != 0)) std::abort();
   if (huge.CheckFileSize(path) != (whole == size)) std::abort();
   if (compact.Count() >= 2) {
-    ext.Sort(0, static_cast<kvDynarr::TSortType>(data[0] % 14 == kvDynarr::stPchar ? kvDynarr::stString : data[0] % 14));
+    // Any key kind but addresses, which arbitrary bytes cannot supply; keys wider than the record
+    // are refused.
+    const int kind = data[0] % 14 == kvDynarr::stPchar ? kvDynarr::stString : data[0] % 14;
+    try {
+      ext.Sort(0, static_cast<kvDynarr::TSortType>(kind));
+    } catch (const kvDynarr::EDynArraySortError&) {
+    }
   }
   ::close(fd);
   return 0;

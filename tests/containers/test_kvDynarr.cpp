@@ -364,7 +364,8 @@ TEST(kvDynarr, TwoDimensional) {
   for (int c = 0; c < 3; ++c)
     for (const char* p = colText[c]; *p; ++p) g.Add(c, p);
   EXPECT_EQ(*static_cast<char*>(g.Items(1, 1)), 'd');
-  EXPECT_EQ(g.Delete(2, 0), g.Dyn(2)->Memory());
+  void* after = g.Delete(2, 0);
+  EXPECT_EQ(after, g.Dyn(2)->Memory());
   TkvDynArray* first = g.GetDyn(0);
   g.SetColumns(5);
   EXPECT_EQ(g.Columns(), 5);

@@ -74,7 +74,8 @@ TEST(kvDynslm, StorageIsExactAndOperationsReturnTheBlock) {
   EXPECT_EQ(a.Size(), 12);
   EXPECT_EQ(a.GetItems(2), static_cast<char*>(a.Memory()) + 8);
   EXPECT_EQ(*static_cast<int*>(a.Items(1)), 8);
-  EXPECT_EQ(a.Delete(0), a.Memory());
+  p = a.Delete(0);
+  EXPECT_EQ(p, a.Memory());
   EXPECT_EQ(ints(a), (std::vector<int>{8, 9}));
   a.Clear();
   EXPECT_EQ(a.Memory(), nullptr);

@@ -49,17 +49,25 @@ extern TFormatSettings FormatSettings;
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
-// Precision limits significant digits (at most 18); ffFixed and ffNumber switch to scientific
-// notation when the integer part has more digits than Precision; a value that rounds to zero prints
-// without a sign.
+// Precision limits significant digits (at most 18); Digits is the number of decimals for ffFixed,
+// ffNumber and ffCurrency and the minimum number of exponent digits (0..4) for ffGeneral and
+// ffExponent. ffFixed, ffNumber and ffCurrency fall back to the general form when the integer part
+// has more digits than Precision; a value that rounds to zero prints without a sign; NaN and the
+// infinities print as "NAN", "INF", "-INF". Rounding is half away from zero on the exact binary
+// value: 0.125 gives 0.13 with two decimals, 1.005 (stored as 1.00499...) gives 1.00.
 AnsiString FloatToStrF(Extended Value, TFloatFormat Format, Integer Precision, Integer Digits);
 AnsiString FloatToStrF(Extended Value, TFloatFormat Format, Integer Precision, Integer Digits,
                        const TFormatSettings& Settings);
 // ffGeneral with 15 significant digits.
 AnsiString FloatToStr(Extended Value);
 AnsiString FloatToStr(Extended Value, const TFormatSettings& Settings);
+// The general form of the amount rounded to the four decimals a currency amount carries.
 AnsiString CurrToStr(Currency Value);
-// Pattern formatting ("#,##0.00", "0.###E+00", sections separated by ';').
+// Pattern formatting ("#,##0.00", "0.###E+00", sections separated by ';'): '0' a digit always
+// shown, '#' a digit shown when there is one, the first '.' the decimal separator, ',' before it
+// grouping by thousands, "E+"/"E-"/"e+"/"e-" with '0's scientific notation, text in quotes or any
+// other character literal. Sections: positive; negative (written without a sign of its own);
+// zero (used when the value rounds to zero). An empty pattern is FloatToStr.
 AnsiString FormatFloat(const AnsiString& Format, Extended Value);
 AnsiString FormatFloat(const AnsiString& Format, Extended Value, const TFormatSettings& Settings);
 

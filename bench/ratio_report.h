@@ -3,6 +3,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -14,6 +15,8 @@ namespace kvbench {
 
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
+  // Colour only on a terminal, so the ratio lines stay clean for scripts reading a pipe.
+  CollectingReporter() : ConsoleReporter(::isatty(1) ? OO_ColorTabular : OO_Tabular) {}
   std::map<std::string, double> times;  // seconds of real time per iteration, by benchmark name
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
@@ -28,6 +31,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<std::vector<st
   benchmark::Initialize(&argc, argv);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::fflush(stdout);
   for (const auto& p : pairs) {
     auto ours = reporter.times.find(p[1]), peer = reporter.times.find(p[2]);
     if (ours != reporter.times.end() && peer != reporter.times.end() && peer->second > 0)

@@ -1,6 +1,11 @@
 # Helpers shared by every folder of the tree.
 
 set(KV_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 reports -Wrestrict inside libstdc++'s string concatenation at -O2/-O3 (a known false
+# positive of that release); keep it visible but not fatal.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND KV_WARNINGS -Wno-error=restrict)
+endif()
 set_property(GLOBAL PROPERTY KV_LIBRARIES "")
 
 # The library of a folder is named after its last path component: platform/system -> kv_system.

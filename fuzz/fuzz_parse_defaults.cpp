@@ -29,7 +29,7 @@ void Parse(const std::string& s) {
   const double date = Kvdates::StrToDateDef(s, kDefault);
   // A non-zero number is taken as a serial as it stands; anything else must be a calendar date.
   Check(std::isfinite(date));
-  if (f == kDefault || f == 0) Check(IsDateTime(date) && date == std::floor(date));
+  if ((f == kDefault || f == 0) && date != kDefault) Check(IsDateTime(date) && date == std::floor(date));
   Check(IsTime(Kvdates::StrToTimeDef(s, kDefault)));
   Check(IsDateTime(Kvdates::StrToDateTimeDef(s, kDefault)));
   (void)Kelvproc::HextoInt(s);

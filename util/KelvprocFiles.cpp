@@ -131,7 +131,7 @@ void MkTree(const AnsiString& Path) {
   else if (HasDrive(Path))
     from = 3;
   for (size_t i = from; i < Path.size(); ++i)
-    if (IsSeparator(Path[i]) && i > 0) vcl::CreateDir(HostPath(Path.substr(0, i)));
+    if (IsSeparator(Path[i])) vcl::CreateDir(HostPath(Path.substr(0, i)));
 }
 
 void FastFile(const AnsiString& FileName, const void* Buffer, Longint Count) {

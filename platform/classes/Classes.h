@@ -163,6 +163,8 @@ class TComponent : public TPersistent {
   virtual void SetParentComponent(TComponent* Value) { (void)Value; }
 
   AnsiString GetNamePath() const override { return FName; }
+  // Name and Tag.
+  static const TPropertyTable* OwnPublishedProperties();
 
   // Sent to every component on the owner when a component is inserted or removed, and to the
   // components that asked for FreeNotification.

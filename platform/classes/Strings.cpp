@@ -1,5 +1,7 @@
 #include "platform/classes/Strings.h"
 
+#include "platform/classes/Filer.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -437,6 +439,30 @@ void TStringList::SetSorted(bool Value) {
   if (FSorted == Value) return;
   if (Value) Sort();
   FSorted = Value;
+}
+
+void TStrings::DefineProperties(TFiler* Filer) {
+  Filer->DefineProperty(
+      "Strings",
+      [this](TReader& Reader) {
+        BeginUpdate();
+        try {
+          Clear();
+          Reader.ReadListBegin();
+          while (!Reader.EndOfList()) Add(Reader.ReadString());
+          Reader.ReadListEnd();
+        } catch (...) {
+          EndUpdate();
+          throw;
+        }
+        EndUpdate();
+      },
+      [this](TWriter& Writer) {
+        Writer.WriteListBegin();
+        for (Integer i = 0; i < Count(); ++i) Writer.WriteString(Get(i));
+        Writer.WriteListEnd();
+      },
+      Count() > 0);
 }
 
 }  // namespace vcl

@@ -63,6 +63,8 @@ class TStrings : public TPersistent {
   void SetCommaText(const AnsiString& Value);
 
   void Assign(TPersistent* Source) override;
+  // Form files carry the lines as the list property "Strings".
+  void DefineProperties(TFiler* Filer) override;
   bool Equals(TStrings* Strings) const;
 
   // OnChanging fires at the first BeginUpdate, OnChange at the last EndUpdate; changes in between

@@ -47,6 +47,15 @@ void detail::CheckOrdinalRange(Int64 V, Int64 Lo, Int64 Hi) {
   if (V < Lo || V > Hi) invalidValue();
 }
 
+const TPropertyTable* TComponent::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      // The name travels in the header of the object in form files.
+      Prop("Name", &TComponent::Name, &TComponent::SetName, Stored(false)),
+      Prop("Tag", &TComponent::Tag, &TComponent::SetTag, Default(0)),
+  };
+  return &t;
+}
+
 // ---- lists ----
 
 std::vector<const TPropInfo*> GetPropList(const TClassInfo& Class) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
@@ -60,14 +61,22 @@ class TTestBlob : public TPersistent {
   VCL_CLASS(TTestBlob, TPersistent)
  public:
   std::string Bytes;
-  void DefineProperties(TFiler* Filer) override { (void)Filer; }
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineBinaryProperty(
+        "Data", [this](TStream& S) { Bytes.resize(static_cast<size_t>(S.Size())), S.ReadBuffer(Bytes.data(), static_cast<Longint>(Bytes.size())); },
+        [this](TStream& S) { S.WriteBuffer(Bytes.data(), static_cast<Longint>(Bytes.size())); }, !Bytes.empty());
+  }
 };
 
 // Every property kind, with and without defaults and stored rules; logs setters in call order.
 class TGadget : public TComponent {
   VCL_CLASS(TGadget, TComponent)
  public:
-  explicit TGadget(TComponent* AOwner) : TComponent(AOwner), FFont(new TTestFont), FItems(new TStringList), FBlob(new TTestBlob) {}
+  explicit TGadget(TComponent* AOwner) : TComponent(AOwner), FFont(new TTestFont), FItems(new TStringList), FBlob(new TTestBlob) {
+    ++Alive;
+  }
+  ~TGadget() override { --Alive; }
+  static inline int Alive = 0;
 
   Shortint Tiny() const { return FTiny; }
   void SetTiny(Shortint V) { FTiny = V, log("Tiny"); }
@@ -224,5 +233,53 @@ class TBigGadget : public TGadget {
  private:
   Integer FExtra = 0;
 };
+
+// A control-like component: it has a parent, and a box writes the boxes it parents nested in it.
+class TBox : public TComponent {
+  VCL_CLASS(TBox, TComponent)
+ public:
+  using TComponent::TComponent;
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override { return FParent; }
+  void SetParentComponent(TComponent* Value) override { FParent = Value; }
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (Integer i = 0; i < Root->ComponentCount(); ++i)
+      if (auto* b = dynamic_cast<TBox*>(Root->Components(i)); b && b->FParent == this) Proc(b);
+  }
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer V) { FWidth = V; }
+  static const TPropertyTable* OwnPublishedProperties() {
+    static const TPropertyTable t{Prop("Width", &TBox::Width, &TBox::SetWidth, Default(0))};
+    return &t;
+  }
+
+ private:
+  TComponent* FParent = nullptr;
+  Integer FWidth = 0;
+};
+
+// A form-like root: registers its event handlers by name and writes its owned components, the
+// boxes through their parents.
+class TFormRoot : public TComponent {
+  VCL_CLASS(TFormRoot, TComponent)
+ public:
+  explicit TFormRoot(TComponent* AOwner) : TComponent(AOwner) {
+    RegisterMethod("G1Change", [this](TObject*) { ++Changes; });
+    RegisterMethod("G1Measure", [](TObject*, Integer& H) { H = 7; });
+  }
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    TComponent::GetChildren(Proc, Root);
+    for (Integer i = 0; i < ComponentCount(); ++i)
+      if (auto* b = dynamic_cast<TBox*>(Components(i)); b && b->GetParentComponent() == this) Proc(b);
+  }
+  int Changes = 0;
+};
+
+inline void RegisterFixtures() {
+  RegisterClass<TFormRoot>();
+  RegisterClass<TGadget>();
+  RegisterClass<TBigGadget>();
+  RegisterClass<TBox>();
+}
 
 }  // namespace fixtures

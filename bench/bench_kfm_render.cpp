@@ -1,0 +1,195 @@
+// Rendering a full form page at 300 dpi: 2500 objects (the sample's mix repeated) drawn by the
+// document into a 2550 x 3300 bitmap, against Cairo drawing the same primitives on an image
+// surface of that size without antialiasing.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "apps/kfm/KfmTool.h"
+
+using namespace kvKfm;
+
+namespace {
+
+constexpr int kWidth = 2550, kHeight = 3300;
+
+// The sample repeated until the document holds 2500 objects.
+TKFM& page() {
+  static TKFM doc;
+  static bool made = false;
+  if (!made) {
+    TKFM sample;
+    kfmtool::LoadSample(sample);
+    doc.Assign(&sample);
+    while (doc.ObjCount() < MaxObjects) {
+      for (Longint i = 0; i < sample.ObjCount() && doc.ObjCount() < MaxObjects; ++i) {
+        TKFMRec r = sample.GetObj(i);
+        if (r.HasStrings()) {
+          r.SetTextIndex(static_cast<Word>(doc.AddString(sample.GetString(static_cast<Smallint>(r.TextIndex())))));
+          r.SetFontIndex(static_cast<Word>(doc.AddString(sample.GetString(static_cast<Smallint>(r.FontIndex())))));
+        }
+        doc.Objects->Add(r.data());
+      }
+    }
+    doc.ShowFields = true;
+    made = true;
+  }
+  return doc;
+}
+
+struct Peer {
+  cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  ~Peer() { cairo_surface_destroy(Surface); }
+};
+
+void setColor(cairo_t* C, TColor Color) {
+  cairo_set_source_rgb(C, (Color & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, ((Color >> 16) & 0xFF) / 255.0);
+}
+
+// The same objects at the same scale through Cairo: rectangles, rounded rectangles, ellipses,
+// lines with dashes, and texts in their fonts, sizes and rotations.
+void drawPeer(cairo_t* C, TKFM& D) {
+  const double sx = double(kWidth) / D.Header.PageWidth(), sy = double(kHeight) / D.Header.PageHeight();
+  cairo_set_antialias(C, CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
+  cairo_set_font_options(C, fo);
+  cairo_font_options_destroy(fo);
+  cairo_set_source_rgb(C, 1, 1, 1);
+  cairo_paint(C);
+  for (Longint i = 0; i < D.ObjCount(); ++i) {
+    TKFMRec o = D.GetObj(i);
+    double x1 = std::trunc(sx * o.X()), y1 = std::trunc(sy * o.Y());
+    double x2 = std::trunc(sx * (o.X() + o.ObjWidth())), y2 = std::trunc(sy * (o.Y() + o.ObjHeight()));
+    switch (o.Kind()) {
+      case kfText:
+      case kfField: {
+        AnsiString font = D.GetString(static_cast<Smallint>(o.FontIndex()));
+        cairo_select_font_face(C, font.c_str(), (o.FontStyle() & fbItalic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                               (o.FontStyle() & fbBold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        int fh = o.FontHeight() > 0 ? o.FontHeight() : o.ObjHeight();
+        cairo_set_font_size(C, std::round(sx * fh));
+        setColor(C, TKFM::ByteToColor(o.FontColor()));
+        cairo_save(C);
+        cairo_move_to(C, x1, y1 + sx * fh);
+        if (o.Rotation() == 1) cairo_rotate(C, M_PI / 2);
+        if (o.Rotation() == 2) cairo_rotate(C, -M_PI / 2);
+        cairo_show_text(C, D.GetString(static_cast<Smallint>(o.TextIndex())).c_str());
+        cairo_restore(C);
+        break;
+      }
+      case kfFrame:
+      case kfCkBox:
+      case kfRoundRect:
+      case kfEllipse: {
+        double w = std::max(1.0, std::trunc(sx * o.LineWidth()));
+        cairo_new_path(C);
+        if (o.Kind() == kfEllipse) {
+          cairo_save(C);
+          cairo_translate(C, (x1 + x2) / 2, (y1 + y2) / 2);
+          cairo_scale(C, std::max(1.0, (x2 - x1) / 2), std::max(1.0, (y2 - y1) / 2));
+          cairo_arc(C, 0, 0, 1, 0, 2 * M_PI);
+          cairo_restore(C);
+        } else if (o.Radius() > 0 && o.Kind() != kfCkBox) {
+          double r = sx * o.Radius() / 2;
+          cairo_arc(C, x2 - r, y1 + r, r, -M_PI / 2, 0);
+          cairo_arc(C, x2 - r, y2 - r, r, 0, M_PI / 2);
+          cairo_arc(C, x1 + r, y2 - r, r, M_PI / 2, M_PI);
+          cairo_arc(C, x1 + r, y1 + r, r, M_PI, 3 * M_PI / 2);
+          cairo_close_path(C);
+        } else {
+          cairo_rectangle(C, x1 + w / 2, y1 + w / 2, x2 - x1 - w, y2 - y1 - w);
+        }
+        if (o.FillStyle() != fsClear && o.Kind() != kfCkBox) {
+          setColor(C, TKFM::ByteToColor(o.FillColor()));
+          cairo_fill_preserve(C);
+        }
+        setColor(C, TKFM::ByteToColor(o.LineColor()));
+        cairo_set_line_width(C, w);
+        static const double dash[] = {18, 6};
+        cairo_set_dash(C, dash, o.LineStyle() == 1 ? 2 : 0, 0);
+        cairo_stroke(C);
+        break;
+      }
+      case kfLine: {
+        double cx = std::trunc((x2 - x1) / 2) + x1, cy = std::trunc((y2 - y1) / 2) + y1;
+        double w = std::max(1.0, std::trunc(sx * o.LineWidth()));
+        setColor(C, TKFM::ByteToColor(o.LineColor()));
+        cairo_set_line_width(C, w);
+        static const double dash[] = {18, 6};
+        static const double dot[] = {3, 3};
+        if (o.LineStyle() == 1) cairo_set_dash(C, dash, 2, 0);
+        else if (o.LineStyle() == 2) cairo_set_dash(C, dot, 2, 0);
+        else cairo_set_dash(C, dash, 0, 0);
+        switch (o.LineType()) {
+          case ltHorz: cairo_move_to(C, x1, cy + 0.5); cairo_line_to(C, x2, cy + 0.5); break;
+          case ltVert: cairo_move_to(C, cx + 0.5, y1); cairo_line_to(C, cx + 0.5, y2); break;
+          case ltDiagL: cairo_move_to(C, x1, y1); cairo_line_to(C, x2, y2); break;
+          default: cairo_move_to(C, x2, y1); cairo_line_to(C, x1, y2); break;
+        }
+        cairo_stroke(C);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void BM_KfmRender(benchmark::State& State) {
+  TKFM& d = page();
+  vcl::TBitmap b(kWidth, kHeight);
+  for (auto _ : State) {
+    d.DrawTo(vcl::Rect(0, 0, kWidth, kHeight), b.Canvas(), true);
+    benchmark::DoNotOptimize(b.Bits());
+  }
+}
+BENCHMARK(BM_KfmRender)->Unit(benchmark::kMillisecond);
+
+void BM_CairoRender(benchmark::State& State) {
+  TKFM& d = page();
+  Peer p;
+  for (auto _ : State) {
+    cairo_t* c = cairo_create(p.Surface);
+    drawPeer(c, d);
+    cairo_destroy(c);
+    cairo_surface_flush(p.Surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(p.Surface));
+  }
+}
+BENCHMARK(BM_CairoRender)->Unit(benchmark::kMillisecond);
+
+template <typename F>
+double msPerRun(F&& Run, int Times) {
+  Run();  // warm the font caches
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < Times; ++i) Run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / Times;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  TKFM& d = page();
+  vcl::TBitmap b(kWidth, kHeight);
+  Peer p;
+  double ours = msPerRun([&] { d.DrawTo(vcl::Rect(0, 0, kWidth, kHeight), b.Canvas(), true); }, 5);
+  double peer = msPerRun(
+      [&] {
+        cairo_t* c = cairo_create(p.Surface);
+        drawPeer(c, d);
+        cairo_destroy(c);
+        cairo_surface_flush(p.Surface);
+      },
+      5);
+  std::printf("kfm_render: %ld objects, %d x %d pixels: %.2f ms per page (cairo %.2f ms)\n", long(d.ObjCount()), kWidth,
+              kHeight, ours, peer);
+  std::printf("ratio kfm_render %.3f\n", ours / peer);
+  benchmark::Shutdown();
+  return 0;
+}

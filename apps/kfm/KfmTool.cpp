@@ -278,25 +278,28 @@ std::vector<std::string> WriteDemo(const std::string& Dir) {
   TKFM d;
   LoadSample(d);
   std::vector<std::string> files;
-  auto path = [&](const char* Name) { return (std::filesystem::path(Dir) / Name).string(); };
-  d.ShowFields = true;
-  d.ScaleDraw(vcl::Rect(0, 0, 1600, 2070));
-  d.Bitmap->SaveToFile(path("order_form.png"));
-  files.push_back(path("order_form.png"));
-  d.ClearBMP();
-  d.ShowFields = false;
-  d.SaveAsBitmap(path("order_form.bmp"));
-  files.push_back(path("order_form.bmp"));
-  d.SaveAsMetafile(path("order_form.wmf"), false);
-  files.push_back(path("order_form.wmf"));
-  d.SaveAsMetafile(path("order_form.emf"), true);
-  files.push_back(path("order_form.emf"));
-  d.SaveAsRTF(path("order_form.rtf"));
-  files.push_back(path("order_form.rtf"));
-  d.SaveToFile(path("order_form.kfm"));
-  files.push_back(path("order_form.kfm"));
-  d.SaveKFL(path("order_form.kfl"));
-  files.push_back(path("order_form.kfl"));
+  auto step = [&](const char* Name, auto&& Write) {
+    std::string path = (std::filesystem::path(Dir) / Name).string();
+    try {
+      Write(path);
+      files.push_back(path);
+    } catch (const std::exception& e) {
+      files.push_back(path + " not written: " + e.what());
+    }
+  };
+  step("order_form.png", [&](const std::string& P) {
+    d.ShowFields = true;
+    d.ScaleDraw(vcl::Rect(0, 0, 1600, 2070));
+    d.Bitmap->SaveToFile(P);
+    d.ClearBMP();
+    d.ShowFields = false;
+  });
+  step("order_form.bmp", [&](const std::string& P) { d.SaveAsBitmap(P); });
+  step("order_form.wmf", [&](const std::string& P) { d.SaveAsMetafile(P, false); });
+  step("order_form.emf", [&](const std::string& P) { d.SaveAsMetafile(P, true); });
+  step("order_form.rtf", [&](const std::string& P) { d.SaveAsRTF(P); });
+  step("order_form.kfm", [&](const std::string& P) { d.SaveToFile(P); });
+  step("order_form.kfl", [&](const std::string& P) { d.SaveKFL(P); });
   return files;
 }
 

@@ -5,6 +5,9 @@
 #include "package/KelvReg.h"
 #include "package/kelvane.h"
 #include "platform/designer/DesignRegistry.h"
+#if KV_DEMO_KFM
+#include "apps/kfm/KfmTool.h"
+#endif
 
 using namespace vcl;
 
@@ -51,5 +54,9 @@ int main() {
     for (const AnsiString& name : pkg.PalettePages) known = known || AnsiSameText(p.Name, name);
     if (!known) std::printf("Unexpected palette page \"%s\" with %zu components\n", p.Name.c_str(), p.Items.size());
   }
+#if KV_DEMO_KFM
+  std::printf("\nForm documents: the sample order form rendered and exported\n");
+  for (const std::string& f : kfmtool::WriteDemo("/tmp/kelvane-demo/forms")) std::printf("  %s\n", f.c_str());
+#endif
   return 0;
 }

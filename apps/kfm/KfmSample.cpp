@@ -140,12 +140,12 @@ void BuildSample(TKFM& Doc) {
   // Totals.
   const int ty = top + rowH * (rows + 1) + 16;
   b.Text(470, ty, "Subtotal", "Arial", 10);
-  b.Field(628, ty, "Subtotal", ffDollar);
+  b.Field(628, ty, "SubtotalAmount", ffDollar);
   b.Text(470, ty + 26, "Tax rate", "Arial", 10);
   b.Field(628, ty + 26, "TaxRate", ffReal);
   b.Line(ltHorz, 470, ty + 46, 300, 10, 0, 0, 2);
   b.Text(470, ty + 60, "TOTAL", "Arial", 12, fbBold);
-  b.Field(628, ty + 60, "Total", ffDollar, "Courier New", 12, fbBold);
+  b.Field(628, ty + 60, "TotalAmount", ffDollar, "Courier New", 12, fbBold);
 
   // Payment: check boxes with check-box fields placed on them.
   const int py = ty;
@@ -154,19 +154,19 @@ void BuildSample(TKFM& Doc) {
   for (int i = 0; i < 3; ++i) {
     int y = py + 24 + i * 26;
     b.Shape(kfCkBox, 44, y, 16, 16);
-    b.Field(47, y + 1, AnsiString("Pay") + ways[i], ffCheckBox);
-    b.Text(68, y, ways[i], "Arial", 10);
+    b.Field(47, y + 2, AnsiString("Pay") + ways[i], ffCheckBox, "Courier New", 8);
+    b.Text(112, y, ways[i], "Arial", 10);
   }
-  b.Text(160, py + 24, "Card no.", "Arial", 9);
-  b.Field(220, py + 24, "CardNo", ffCustom1);
-  b.Text(160, py + 50, "Expires", "Arial", 9);
-  b.Field(220, py + 50, "CardExpiry", ffCustom2);
+  b.Text(170, py + 24, "Card no.", "Arial", 9);
+  b.Field(230, py + 24, "CardNo", ffCustom1);
+  b.Text(170, py + 50, "Expires", "Arial", 9);
+  b.Field(230, py + 50, "CardExpiry", ffCustom2);
 
   // Notes in a hatched rounded box; a struck-out obsolete line.
   const int ny = ty + 110;
   b.Shape(kfRoundRect, 30, ny, 420, 110, 1, fsDiagonal, 8, 7, 1, 20);
   b.Text(44, ny + 8, "Notes", "Times New Roman", 11, fbBold | fbItalic);
-  b.Field(44, ny + 34, "Notes", ffText, "Arial", 9, fbItalic);
+  b.Field(44, ny + 34, "NotesText", ffText, "Arial", 9, fbItalic);
   b.Text(44, ny + 80, "Delivery within 10 days", "Arial", 8, fbStrikeOut, 9);
 
   // The office box: a void cross, a dashed stamp ellipse, a cross-hatched seal.

@@ -53,10 +53,10 @@ TKFMRec text(Page& P, const AnsiString& S, int X, int Y, int W, int H, int FontH
   return r;
 }
 
-const vcl::TCanvasOp& only(const std::vector<vcl::TCanvasOp>& Ops) {
+// The one drawing operation expected.
+vcl::TCanvasOp only(const std::vector<vcl::TCanvasOp>& Ops) {
   EXPECT_EQ(Ops.size(), 1u);
-  static vcl::TCanvasOp none;
-  return Ops.empty() ? none : Ops.back();
+  return Ops.empty() ? vcl::TCanvasOp{} : Ops.back();
 }
 
 TEST(KfmDraw, CornersScaleAndShift) {
@@ -104,7 +104,7 @@ TEST(KfmDraw, ShadingOfFilledShapes) {
     r.SetFillColor(c.Fill);
     p.Doc.ShadeStyle = c.Shade;
     Smallint i = p.Add(r);
-    const auto& op = only(p.Draw(i, vcl::Rect(0, 0, 800, 1035)));
+    const auto op = only(p.Draw(i, vcl::Rect(0, 0, 800, 1035)));
     EXPECT_EQ(op.BrushColor, c.Color) << DrawTypeName(c.Kind) << " shade " << int(c.Shade);
     EXPECT_EQ(op.BrushStyle, c.Style) << DrawTypeName(c.Kind) << " shade " << int(c.Shade);
   }
@@ -129,7 +129,7 @@ TEST(KfmDraw, FillAndLineStyleCodes) {
     r.SetFillColor(9);
     r.SetLineStyle(c.Line);
     Smallint i = p.Add(r);
-    const auto& op = only(p.Draw(i, vcl::Rect(0, 0, 800, 1035)));
+    const auto op = only(p.Draw(i, vcl::Rect(0, 0, 800, 1035)));
     EXPECT_EQ(op.BrushStyle, c.Brush) << int(c.Fill);
     EXPECT_EQ(op.PenStyle, c.Pen) << int(c.Line);
   }
@@ -179,7 +179,7 @@ TEST(KfmDraw, TextHeightsScaleWithScaleX) {
   for (const auto& c : cases) {
     Page p;
     Smallint i = p.Add(text(p, "Hello", 10, 20, 60, c.ObjHeight, c.FontHeight));
-    const auto& op = only(p.Draw(i, c.R));
+    const auto op = only(p.Draw(i, c.R));
     EXPECT_EQ(op.Name, "TextOut");
     EXPECT_EQ(op.FontHeight, -c.Want) << c.FontHeight << "/" << c.ObjHeight;
     EXPECT_EQ(op.BrushStyle, vcl::bsClear);
@@ -203,7 +203,7 @@ TEST(KfmDraw, TurnedTexts) {
     r.SetFontStyle(fbBold | fbStrikeOut);
     r.SetFontColor(12);
     Smallint i = p.Add(r);
-    const auto& op = only(p.Draw(i, vcl::Rect(0, 0, 1600, 1035)));
+    const auto op = only(p.Draw(i, vcl::Rect(0, 0, 1600, 1035)));
     EXPECT_EQ(op.ToString(), c.Call);
     EXPECT_EQ(op.FontEscapement, c.Escapement);
     EXPECT_TRUE(op.FontStyle == (vcl::TFontStyles{vcl::fsBold, vcl::fsStrikeOut}));
@@ -222,7 +222,7 @@ TEST(KfmDraw, FieldsShowOnlyTheirNamesAtDesignTime) {
   Smallint i = p.Add(r);
   EXPECT_TRUE(p.Draw(i, vcl::Rect(0, 0, 800, 1035)).empty());
   p.Doc.ShowFields = true;
-  const auto& op = only(p.Draw(i, vcl::Rect(0, 0, 800, 1035)));
+  const auto op = only(p.Draw(i, vcl::Rect(0, 0, 800, 1035)));
   EXPECT_EQ(op.ToString(), "TextOut(10,20,'Total')");
   EXPECT_EQ(op.FontHeight, -11);
 }
@@ -233,7 +233,7 @@ TEST(KfmDraw, BadStringIndicesDrawTheErrorText) {
   r.SetTextIndex(40);
   r.SetFontIndex(0xFFFF);
   Smallint i = p.Add(r);
-  const auto& op = only(p.Draw(i, vcl::Rect(0, 0, 800, 1035)));
+  const auto op = only(p.Draw(i, vcl::Rect(0, 0, 800, 1035)));
   EXPECT_EQ(op.Text, "ERROR 40");
   EXPECT_EQ(op.FontName, "ERROR -1");
 }
@@ -248,7 +248,7 @@ TEST(KfmDraw, CheckBoxIsNormalisedInTheDocumentToo) {
   r.SetLineColor(12);
   r.Bytes[16] = 0x3C;  // unused by the kind: stays
   Smallint i = p.Add(r);
-  const auto& op = only(p.Draw(i, vcl::Rect(0, 0, 800, 1035)));
+  const auto op = only(p.Draw(i, vcl::Rect(0, 0, 800, 1035)));
   EXPECT_EQ(op.ToString(), "Rectangle(10,10,30,30)");
   EXPECT_EQ(op.BrushStyle, vcl::bsClear);
   EXPECT_EQ(op.PenColor, 0);
@@ -269,7 +269,7 @@ TEST(KfmDraw, RoundedCornersAndPenWidths) {
   r.SetLineWidth(200);  // 400 pixels at scale 2, kept to a byte: 144
   r.SetLineColor(4);
   Smallint i = p.Add(r);
-  const auto& op = only(p.Draw(i, vcl::Rect(0, 0, 1600, 3105)));
+  const auto op = only(p.Draw(i, vcl::Rect(0, 0, 1600, 3105)));
   EXPECT_EQ(op.ToString(), "RoundRect(20,30,220,180,24,36)");
   EXPECT_EQ(op.PenWidth, 144);
   EXPECT_EQ(op.PenColor, 0x800000);
@@ -311,7 +311,7 @@ TEST(KfmDraw, LineTypes) {
 
 TEST(KfmDraw, KindsThatDrawNothing) {
   Page p;
-  for (int kind : {kfNone, kfUnused, 9, 200}) {
+  for (int kind : {int(kfNone), int(kfUnused), 9, 200}) {
     Smallint i = p.Add(shape(static_cast<TDrawType>(kind), 0, 0, 10, 10));
     EXPECT_TRUE(p.Draw(i, vcl::Rect(0, 0, 800, 1035)).empty()) << kind;
   }

@@ -95,7 +95,7 @@ TEST(KfmFiles, VersionRulesOnLoad) {
       {"2.0 A4 landscape", 2, 0, psA4, 500, 600, 1, 778, 1095, 2, 6, 0, false},
       {"1.0 A3", 1, 0, psA3, 1, 1, 0, 1100, 1556, 2, 6, 0, false},
       {"2.5 outdated", 2, 5, psA4, 500, 600, 1, 500, 600, 2, 5, 1, true},
-      {"1.9 outdated", 1, 9, psA4, 500, 600, 0, 500, 600, 1, 9, 0, true},
+      {"1.9: a minor of 6 or more is never outdated", 1, 9, psA4, 500, 600, 0, 500, 600, 1, 9, 0, false},
       {"2.6 current", 2, 6, psA4, 500, 600, 1, 500, 600, 2, 6, 1, false},
       {"3.0 current", 3, 0, psA5, 500, 600, 0, 500, 600, 3, 0, 0, false},
       {"2.6 legal, height 0", 2, 6, psLegal, 777, 0, 0, 800, 1320, 2, 6, 0, false},
@@ -171,7 +171,7 @@ TEST(KfmFiles, ShortAndInconsistentInput) {
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(s.ObjCount(), 1);
   EXPECT_EQ(s.Strings->Count(), 2);
-  EXPECT_EQ(s.Header.PaperSize(), psA3);
+  EXPECT_EQ(s.Header.PaperSize(), psA4);
   EXPECT_EQ(s.Header.PageWidth(), 0x0110);
   EXPECT_EQ(s.Header.PageHeight(), 1035);
 

@@ -58,16 +58,21 @@ struct TFormValue {
   std::vector<TFormCollectionItem> Collection;
   Integer Line = 0;                // in the text form, 0 when read from the binary form
 
+  // Collection holds a type completed below; the members that destroy or copy it are defined
+  // after it, which Clang's library needs.
+  TFormValue();
+  TFormValue(const TFormValue&);
+  TFormValue(TFormValue&&) noexcept;
+  TFormValue& operator=(const TFormValue&);
+  TFormValue& operator=(TFormValue&&) noexcept;
+  ~TFormValue();
+
   static TFormValue Integer64(Int64 V);  // the smallest integer tag that holds V
   static TFormValue Ident(const AnsiString& V);
   static TFormValue String(const AnsiString& V);  // short or long string by length
-  static TFormValue Boolean(bool V) { return Of(V ? vaTrue : vaFalse); }
+  static TFormValue Boolean(bool V);
   static TFormValue ExtendedValue(Extended V);
-  static TFormValue Of(TValueType T) {
-    TFormValue v;
-    v.Type = T;
-    return v;
-  }
+  static TFormValue Of(TValueType T);
   bool IsInteger() const { return Type == vaInt8 || Type == vaInt16 || Type == vaInt32 || Type == vaInt64; }
   bool IsString() const { return Type == vaString || Type == vaLString || Type == vaWString || Type == vaUTF8String; }
   // The value of any string tag as bytes of the ANSI code page (characters outside it become '?').
@@ -87,6 +92,19 @@ struct TFormCollectionItem {
   TFormValue Index;
   std::vector<TFormProperty> Props;
 };
+
+inline TFormValue::TFormValue() = default;
+inline TFormValue::TFormValue(const TFormValue&) = default;
+inline TFormValue::TFormValue(TFormValue&&) noexcept = default;
+inline TFormValue& TFormValue::operator=(const TFormValue&) = default;
+inline TFormValue& TFormValue::operator=(TFormValue&&) noexcept = default;
+inline TFormValue::~TFormValue() = default;
+inline TFormValue TFormValue::Of(TValueType T) {
+  TFormValue v;
+  v.Type = T;
+  return v;
+}
+inline TFormValue TFormValue::Boolean(bool V) { return Of(V ? vaTrue : vaFalse); }
 
 struct TFormObject {
   Byte Flags = 0;

@@ -239,9 +239,10 @@ TEST(kvDynarr, ShiftAndSwap) {
   expectRaise<EDynArraySwapError>([&] { a.Swap(0, 1); }, "Dynamic Array: Unable to swap elements.");
   expectRaise<EDynArrayShiftError>([&] { a.Shift(0, 1); }, "Dynamic Array: Unable to move element.");
   fillChars(a, "ABCD");
-  for (auto [i, j] : {std::pair{1, 1}, {-1, 2}, {0, 4}, {4, 0}})
+  for (auto ij : {std::pair{1, 1}, {-1, 2}, {0, 4}, {4, 0}})
     for (bool shift : {true, false})
-      expectRaise<EDynArrayIndexBounds>([&] { shift ? a.Shift(i, j) : a.Swap(i, j); }, "Dynamic Array: Index out of Bounds.");
+      expectRaise<EDynArrayIndexBounds>([&] { shift ? a.Shift(ij.first, ij.second) : a.Swap(ij.first, ij.second); },
+                                        "Dynamic Array: Index out of Bounds.");
   EXPECT_EQ(bytesOf(a), "ABCD");
 }
 

@@ -1,0 +1,543 @@
+// The control hierarchy every visual component derives from: TControl (position, parent, colour,
+// font, text, mouse and drag handling, the message entry WndProc), TWinControl (children, window
+// state, focus and keyboard), and the two painting bases TGraphicControl and TCustomControl.
+// Windows are not the machine's: a top-level form owns the surface and its children are regions of
+// it with their own handle, style word and messages.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Classes.h"
+#include "platform/controls/Messages.h"
+#include "platform/graphics/Graphics.h"
+
+namespace vcl {
+
+class TControl;
+class TWinControl;
+class TCustomForm;
+class TPopupMenu;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+enum TControlStyleItem {
+  csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
+  csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
+  csNoStdEvents, csDisplayDragImage, csReflector
+};
+using TControlStyle = Set<TControlStyleItem>;
+
+enum TControlStateItem { csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating };
+using TControlState = Set<TControlStateItem>;
+
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = Set<TShiftStateItem>;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// Border of windowed controls and forms; controls use the first two.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+
+using TCursor = Smallint;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crNo = -18;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+constexpr TCursor crSize = crSizeAll;
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+
+// Key and mouse-key flags of a message as the shift state events see.
+TShiftState KeysToShiftState(Word Keys);
+TShiftState KeyDataToShiftState(LPARAM KeyData);
+// True when Key is the character after the single ampersand of Caption, compared without case.
+bool IsAccel(Word Key, const AnsiString& Caption);
+// Caption without its accelerator ampersands ("&&" stays as one "&").
+AnsiString StripHotkey(const AnsiString& Caption);
+
+// A reference to a control that reads null once the control is destroyed: framework code that
+// calls out to event handlers holds one, so a handler may free the control it was called for.
+class TControlRef {
+ public:
+  TControlRef() = default;
+  explicit TControlRef(TControl* Control);
+  TControl* Get() const;
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  TControl* FControl = nullptr;
+  std::uint64_t FSerial = 0;
+};
+
+// Window creation parameters: the style words subclasses extend in CreateParams.
+struct TCreateParams {
+  AnsiString Caption;
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  Integer X = 0, Y = 0, Width = 0, Height = 0;
+  HWND WndParent = 0;
+  AnsiString WinClassName;
+};
+
+// A canvas bound to a control: while the control paints, its origin and clip put the control's
+// client area in place on its form's surface. Outside painting it draws on the surface directly.
+class TControlCanvas : public TCanvas {
+  VCL_CLASS(TControlCanvas, TCanvas)
+ public:
+  explicit TControlCanvas(TControl* Control) : FControl(Control) {}
+  TControl* Control() const { return FControl; }
+  // Binds the canvas to the control's place on its surface (the whole visible client area).
+  // Returns false when the control is not on a surface.
+  bool Bind();
+  void Unbind();
+
+ private:
+  TControl* FControl;
+};
+
+class TControl : public TComponent {
+  VCL_CLASS(TControl, TComponent)
+ public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  // ---- position ----
+  Integer Left() const { return FLeft; }
+  Integer Top() const { return FTop; }
+  Integer Width() const { return FWidth; }
+  Integer Height() const { return FHeight; }
+  void SetLeft(Integer Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+  void SetTop(Integer Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+  void SetWidth(Integer Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+  void SetHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+  virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+  // The client area in client coordinates (origin 0, 0).
+  virtual TRect GetClientRect() const;
+  TRect ClientRect() const { return GetClientRect(); }
+  Integer ClientWidth() const { return GetClientRect().Width(); }
+  Integer ClientHeight() const { return GetClientRect().Height(); }
+  void SetClientWidth(Integer Value);
+  void SetClientHeight(Integer Value);
+  virtual void SetClientSize(Integer W, Integer H);
+  // The client area's top-left in screen coordinates.
+  virtual TPoint ClientOrigin() const;
+  TPoint ClientToScreen(const TPoint& P) const;
+  TPoint ScreenToClient(const TPoint& P) const;
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign Value);
+
+  // ---- state ----
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool Value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible here and in every parent up to a top-level form that is shown.
+  virtual bool Showing() const;
+  bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
+  AnsiString Caption() const { return GetText(); }
+  void SetCaption(const AnsiString& Value) { SetText(Value); }
+  AnsiString Text() const { return GetText(); }
+  virtual AnsiString GetText() const;
+  virtual void SetText(const AnsiString& Value);
+  const AnsiString& Hint() const { return FHint; }
+  void SetHint(const AnsiString& Value) { FHint = Value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value);
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* Value);
+  TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+  TControlState ControlState() const { return FControlState; }
+  void SetControlState(TControlState Value) { FControlState = Value; }
+  bool IsControl() const { return false; }
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  bool MouseCapture() const;
+  void SetMouseCapture(bool Value);
+
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* AParent);
+  TComponent* GetParentComponent() const override;
+  // With csSetCaption, a text that still equals the old name follows the new name.
+  void SetName(const AnsiString& NewName) override;
+  bool HasParent() const override { return true; }
+  void SetParentComponent(TComponent* Value) override;
+  virtual bool IsWindowed() const { return false; }
+
+  // ---- painting ----
+  virtual void Invalidate();
+  virtual void Update();
+  virtual void Repaint();
+  void Refresh() { Repaint(); }
+  void BringToFront();
+  void SendToBack();
+
+  // ---- messages ----
+  LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
+  virtual void WndProc(TMessage& Message);
+  // Calls the handler of the message (the classes' virtual handlers below), else DefaultHandler.
+  virtual void Dispatch(TMessage& Message);
+  virtual void DefaultHandler(TMessage& Message);
+
+  // ---- actions ----
+  virtual void Click();
+  virtual void DblClick();
+  void BeginDrag(bool Immediate);
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+  // The control whose OnDragDrop a drop would reach, on the same parent chain.
+  virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+
+  Longint HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Longint Value) { FHelpContext = Value; }
+
+  // The form this control lies on (the top-most form of the parent chain), or null.
+  TCustomForm* GetParentFormOf() const;
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+
+ protected:
+  friend class TWinControl;
+  friend class TApplication;
+  friend class TControlRef;
+  friend class TControlCanvas;
+
+  virtual void Paint() {}
+  // Called once the control knows its new size (windowed controls after WM_SIZE).
+  virtual void Resize() {}
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
+  // Size and position changes of a control with a window report themselves as WM_SIZE/WM_MOVE.
+  virtual void BoundsChanged(bool Moved, bool Sized);
+  void RequestAlign();
+  // Pixels of the parent's client area this control covers, in that area's coordinates.
+  void InvalidateControl(bool IsVisible, bool IsOpaque);
+  virtual void SetZOrder(bool TopMost);
+  virtual TPoint SurfaceOffset() const;  // client (0,0) on the form surface
+  void setParentDirect(TWinControl* P) { FParent = P; }
+  void setVisibleDirect(bool V) { FVisible = V; }
+
+  // ---- message handlers; an override calls the base class's to run "inherited" ----
+  virtual void WMLButtonDown(TMessage& Message);
+  virtual void WMLButtonUp(TMessage& Message);
+  virtual void WMLButtonDblClk(TMessage& Message);
+  virtual void WMRButtonDown(TMessage& Message);
+  virtual void WMRButtonUp(TMessage& Message);
+  virtual void WMRButtonDblClk(TMessage& Message);
+  virtual void WMMButtonDown(TMessage& Message);
+  virtual void WMMButtonUp(TMessage& Message);
+  virtual void WMMouseMove(TMessage& Message);
+  virtual void WMSetText(TMessage& Message);
+  virtual void WMGetText(TMessage& Message);
+  virtual void WMGetTextLength(TMessage& Message);
+  virtual void WMPaint(TMessage& Message);
+  virtual void WMCancelMode(TMessage& Message);
+  virtual void CMMouseEnter(TMessage& Message);
+  virtual void CMMouseLeave(TMessage& Message);
+  virtual void CMEnabledChanged(TMessage& Message);
+  virtual void CMVisibleChanged(TMessage& Message);
+  virtual void CMColorChanged(TMessage& Message);
+  virtual void CMFontChanged(TMessage& Message);
+  virtual void CMTextChanged(TMessage& Message);
+  virtual void CMParentColorChanged(TMessage& Message);
+  virtual void CMParentFontChanged(TMessage& Message);
+  virtual void CMParentShowHintChanged(TMessage& Message);
+  virtual void CMDialogKey(TMessage& Message);
+  virtual void CMDialogChar(TMessage& Message);
+  virtual void CMHitTest(TMessage& Message);
+
+  Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  TControlStyle FControlStyle;
+  TControlState FControlState;
+
+ private:
+  void fontChanged();
+  void doMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
+  void doMouseUp(TMessage& Message, TMouseButton Button);
+
+  TWinControl* FParent = nullptr;
+  TAlign FAlign = alNone;
+  bool FVisible = true;
+  bool FEnabled = true;
+  TColor FColor = clWindow;
+  bool FParentColor = true;
+  std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  AnsiString FText;
+  AnsiString FHint;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  TCursor FCursor = crDefault;
+  TPopupMenu* FPopupMenu = nullptr;
+  TDragMode FDragMode = dmManual;
+  TCursor FDragCursor = crDrag;
+  Longint FHelpContext = 0;
+  std::uint64_t FSerial = 0;
+};
+
+using TTabOrder = Smallint;
+
+class TWinControl : public TControl {
+  VCL_CLASS(TWinControl, TControl)
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+  bool IsWindowed() const override { return true; }
+
+  // ---- children ----
+  // Non-windowed children first, then windowed ones, each in z-order (bottom first).
+  Integer ControlCount() const { return static_cast<Integer>(FControls.size() + FWinControls.size()); }
+  TControl* Controls(Integer Index) const;
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+  bool ContainsControl(const TControl* Control) const;
+  // The child at a client point: visible ones, enabled unless AllowDisabled, windowed ones above
+  // graphic ones, the top-most of each; null when none.
+  TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = true) const;
+  void Broadcast(TMessage& Message);
+  void NotifyControls(UINT Msg);
+  virtual void AlignControls(TControl* AControl, TRect& Rect);
+  void Realign();
+  void DisableAlign() { ++FAlignLevel; }
+  void EnableAlign();
+
+  // ---- window ----
+  HWND Handle();
+  HWND WindowHandle() const { return FHandle; }
+  bool HandleAllocated() const { return FHandle != 0; }
+  void HandleNeeded();
+  void RecreateWnd();
+  // The style word of the window (0 before it exists).
+  DWORD WindowStyle() const { return FStyle; }
+  DWORD WindowExStyle() const { return FExStyle; }
+  // Pixels of the non-client frame on each side of the client area: the border of the style
+  // word (BorderInsets) and the scroll bars.
+  virtual TRect NonClientInsets() const;
+  virtual TRect BorderInsets() const;
+  TRect GetClientRect() const override;
+  TPoint ClientOrigin() const override;
+  bool Showing() const override;
+
+  // ---- focus and tab order ----
+  TTabOrder TabOrder() const;
+  void SetTabOrder(TTabOrder Value);
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
+  virtual bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+  // Tab order of every focusable descendant, depth first.
+  void GetTabOrderList(std::vector<TWinControl*>& List) const;
+  TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent) const;
+  void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+
+  void Invalidate() override;
+  void Update() override;
+  void Repaint() override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // Paints this control and its children into Surface's canvas with the clip given in surface
+  // coordinates. The form calls it for its invalid region.
+  void PaintWindow(TCanvas& Surface, const TRect& SurfaceClip);
+
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+
+ protected:
+  friend class TControl;
+  friend class TCustomForm;
+  friend class TApplication;
+
+  virtual void CreateParams(TCreateParams& Params);
+  virtual void CreateWnd();
+  virtual void CreateWindowHandle(const TCreateParams& Params);
+  virtual void DestroyWnd();
+  virtual void DestroyWindowHandle();
+  void CreateHandle();
+  void DestroyHandle();
+  TCreateParams currentParams() const;
+
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyPress(Char& Key);
+  virtual void KeyUp(Word& Key, TShiftState Shift);
+  // Whether the form (with KeyPreview) or the control's own event consumed the key.
+  bool DoKeyDown(TMessage& Message);
+  bool DoKeyPress(TMessage& Message);
+  bool DoKeyUp(TMessage& Message);
+  // Paints the non-client frame (the border of the style word) in surface coordinates.
+  virtual void PaintNonClient(TCanvas& Surface, const TRect& Outer);
+  // Fills the client area with Color (WM_ERASEBKGND's default).
+  virtual void EraseBackground(TCanvas& Canvas);
+  virtual void PaintHandler(TCanvas& Surface, const TRect& ClientInSurface, const TRect& Clip);
+  void PaintControls(TCanvas& Surface, const TRect& ClientInSurface, const TRect& Clip);
+  TPoint SurfaceOffset() const override;
+  void SetZOrder(bool TopMost) override;
+  void BoundsChanged(bool Moved, bool Sized) override;
+  // Invalidates a rectangle of the client area (client coordinates).
+  void InvalidateRect(const TRect& R);
+
+  void Dispatch(TMessage& Message) override;
+  virtual void WMSize(TMessage& Message);
+  virtual void WMMove(TMessage& Message);
+  virtual void WMSetFocus(TMessage& Message);
+  virtual void WMKillFocus(TMessage& Message);
+  virtual void WMKeyDown(TMessage& Message);
+  virtual void WMKeyUp(TMessage& Message);
+  virtual void WMChar(TMessage& Message);
+  virtual void WMSysChar(TMessage& Message);
+  virtual void WMGetDlgCode(TMessage& Message);
+  virtual void WMEraseBkgnd(TMessage& Message);
+  // Draws the graphic children; window classes that draw themselves do so before calling it.
+  void WMPaint(TMessage& Message) override;
+  // While WM_PAINT runs: a canvas on the client area, clipped to what is being painted.
+  TCanvas* PaintCanvas();
+  virtual void WMHScroll(TMessage& Message);
+  virtual void WMVScroll(TMessage& Message);
+  virtual void WMNCActivate(TMessage& Message);
+  virtual void WMCut(TMessage& Message);
+  virtual void WMCopy(TMessage& Message);
+  virtual void WMPaste(TMessage& Message);
+  virtual void WMClear(TMessage& Message);
+  virtual void WMNextDlgCtl(TMessage& Message);
+  virtual void CMEnter(TMessage& Message);
+  virtual void CMExit(TMessage& Message);
+  virtual void CMCtl3DChanged(TMessage& Message);
+  virtual void CMParentCtl3DChanged(TMessage& Message);
+  void CMColorChanged(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+  void CMEnabledChanged(TMessage& Message) override;
+  void CMVisibleChanged(TMessage& Message) override;
+  void CMDialogKey(TMessage& Message) override;
+  void CMDialogChar(TMessage& Message) override;
+  void CMShowHintChanged(TMessage& Message);
+
+ private:
+  void destroyChildren();
+
+  std::vector<TControl*> FControls;
+  std::vector<TWinControl*> FWinControls;
+  std::vector<TWinControl*> FTabList;
+  HWND FHandle = 0;
+  DWORD FStyle = 0;
+  DWORD FExStyle = 0;
+  bool FTabStop = false;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  TBorderStyle FBorderStyle = bsNone;
+  std::unique_ptr<TControlCanvas> FPaintCanvas;
+  Integer FAlignLevel = 0;
+  bool FAligning = false;
+};
+
+// A control without a window that paints on its parent's surface.
+class TGraphicControl : public TControl {
+  VCL_CLASS(TGraphicControl, TControl)
+ public:
+  explicit TGraphicControl(TComponent* AOwner);
+  ~TGraphicControl() override;
+  TCanvas* Canvas() const { return FCanvas.get(); }
+
+ protected:
+  void WMPaint(TMessage& Message) override;
+
+ private:
+  std::unique_ptr<TControlCanvas> FCanvas;
+};
+
+// A windowed control that paints itself through Paint on its Canvas.
+class TCustomControl : public TWinControl {
+  VCL_CLASS(TCustomControl, TWinControl)
+ public:
+  explicit TCustomControl(TComponent* AOwner);
+  ~TCustomControl() override;
+  TCanvas* Canvas() const { return FCanvas.get(); }
+
+ protected:
+  void WMPaint(TMessage& Message) override;
+
+ private:
+  std::unique_ptr<TControlCanvas> FCanvas;
+};
+
+// The form a control lies on (the form at the top of its parent chain), or null.
+TCustomForm* GetParentForm(const TControl* Control);
+// The control of a window handle, or null when the window is gone.
+TWinControl* FindControl(HWND Handle);
+// How many windows exist now (tests check that forms release theirs).
+size_t WindowCount();
+
+// The popup menu shown for right clicks; the menu unit installs it.
+using TPopupHook = void (*)(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos);
+void SetPopupHook(TPopupHook Hook);
+
+}  // namespace vcl

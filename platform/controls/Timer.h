@@ -1,0 +1,32 @@
+// The timer component: OnTimer fires every Interval milliseconds of the application clock while
+// Enabled, from the application's loop, on the user-interface thread.
+#pragma once
+
+#include "platform/classes/Classes.h"
+
+namespace vcl {
+
+class TTimer : public TComponent {
+  VCL_CLASS(TTimer, TComponent)
+ public:
+  explicit TTimer(TComponent* AOwner);
+  ~TTimer() override;
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  Cardinal Interval() const { return FInterval; }
+  void SetInterval(Cardinal Value);
+  // Counts time while enabled with a non-zero interval; a tick without a handler does nothing.
+  bool Running() const { return FEnabled && FInterval != 0; }
+
+  TNotifyEvent OnTimer;
+
+ protected:
+  friend class TApplication;
+  virtual void Timer();
+
+ private:
+  bool FEnabled = true;
+  Cardinal FInterval = 1000;
+};
+
+}  // namespace vcl

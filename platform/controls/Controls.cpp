@@ -107,18 +107,6 @@ TShiftState KeyDataToShiftState(LPARAM KeyData) {
   return s;
 }
 
-bool IsAccel(Word Key, const AnsiString& Caption) {
-  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
-    if (Caption[i] != '&') continue;
-    if (Caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return AnsiUpperChar(static_cast<Char>(Caption[i + 1])) == AnsiUpperChar(static_cast<Char>(Key & 0xFF));
-  }
-  return false;
-}
-
 AnsiString StripHotkey(const AnsiString& Caption) {
   AnsiString r;
   for (size_t i = 0; i < Caption.size(); ++i) {
@@ -643,6 +631,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 TWinControl::~TWinControl() {
   Destroying();
   if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(this, true);
+  // Leave the parent while this is still known as a windowed control.
+  if (Parent()) Parent()->RemoveControl(this);
   destroyChildren();
   DestroyHandle();
 }

@@ -78,8 +78,6 @@ using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integ
 // Key and mouse-key flags of a message as the shift state events see.
 TShiftState KeysToShiftState(Word Keys);
 TShiftState KeyDataToShiftState(LPARAM KeyData);
-// True when Key is the character after the single ampersand of Caption, compared without case.
-bool IsAccel(Word Key, const AnsiString& Caption);
 // Caption without its accelerator ampersands ("&&" stays as one "&").
 AnsiString StripHotkey(const AnsiString& Caption);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/system/Types.h"
+#include "platform/winapi/Windows.h"
 
 namespace vcl {
 
@@ -15,8 +16,6 @@ using HWND = std::uintptr_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
-using UINT = std::uint32_t;
-using DWORD = std::uint32_t;
 
 struct TMessage {
   UINT Msg = 0;

@@ -1,0 +1,216 @@
+#include "platform/hosts/headless/HeadlessHost.h"
+
+#include <algorithm>
+
+namespace vcl {
+
+class THeadlessWindow : public THostWindow {
+ public:
+  THeadlessWindow(THeadlessHost* Host, TCustomForm* Form) : FHost(Host), FForm(Form) { Host->FWindows.push_back(this); }
+  ~THeadlessWindow() override {
+    if (!FHost) return;
+    auto& w = FHost->FWindows;
+    w.erase(std::remove(w.begin(), w.end(), this), w.end());
+  }
+  void SetCaption(const AnsiString& Caption) override { FCaption = Caption; }
+  void SetClientBounds(const TRect& ScreenRect) override { FBounds = ScreenRect; }
+  void SetVisible(bool Visible) override { FVisible = Visible; }
+  void Present(const TBitmap&, const TRect&) override { ++FPresents; }
+
+  THeadlessHost* FHost;
+  TCustomForm* FForm;
+  AnsiString FCaption;
+  TRect FBounds;
+  bool FVisible = false;
+  Integer FPresents = 0;
+};
+
+THeadlessHost::THeadlessHost() = default;
+
+THeadlessHost::~THeadlessHost() {
+  // Windows outlive a replaced host only as dead objects; forget them here.
+  for (THeadlessWindow* w : FWindows) w->FHost = nullptr;
+}
+
+std::unique_ptr<THostWindow> THeadlessHost::CreateHostWindow(TCustomForm* Form) {
+  return std::make_unique<THeadlessWindow>(this, Form);
+}
+
+void THeadlessHost::WaitForWork(Cardinal TimeoutMs) {
+  (void)TimeoutMs;
+  if (FScript.empty()) {
+    TCustomForm* m = Application->ModalForm();
+    if (m)
+      throw EModalStall("Modal form \"" + m->Caption() + "\" (" + m->ClassName() +
+                        ") waits for an answer and none was scripted");
+    throw EModalStall("The message loop waits for input and none was scripted");
+  }
+  auto step = std::move(FScript.front());
+  FScript.pop_front();
+  step();
+}
+
+void THeadlessHost::QueueModal(std::function<void(TCustomForm&)> Step) {
+  QueueStep([Step = std::move(Step)]() {
+    TCustomForm* m = Application->ModalForm();
+    if (!m) throw EModalStall("A modal step was scripted but no modal form is shown");
+    Step(*m);
+  });
+}
+
+void THeadlessHost::QueueModalResult(TModalResult Result) {
+  QueueModal([Result](TCustomForm& F) { F.SetModalResult(Result); });
+}
+
+void THeadlessHost::AdvanceTime(Cardinal Ms) {
+  Cardinal target = FNow + Ms;
+  while (true) {
+    Cardinal d = Application->NextTimerDelay();
+    if (d == ~0u || d > target - FNow) break;
+    FNow += d;
+    Application->ProcessMessages();
+  }
+  FNow = target;
+  Application->ProcessMessages();
+}
+
+TCustomForm* THeadlessHost::KeyForm() const {
+  if (Screen && Screen->ActiveForm()) return Screen->ActiveForm();
+  if (Application && Application->ModalForm()) return Application->ModalForm();
+  return nullptr;
+}
+
+TCustomForm* THeadlessHost::formOf(TControl* Control, TPoint& P) const {
+  TControl* top = Control;
+  while (top->Parent()) top = top->Parent();
+  auto* f = dynamic_cast<TCustomForm*>(top);
+  if (!f) throw EInvalidOperation("The control is not on a form");
+  P = f->ScreenToClient(Control->ClientToScreen(P));
+  return f;
+}
+
+void THeadlessHost::MouseMove(TCustomForm* Form, Integer X, Integer Y, TShiftState Shift) {
+  Application->HostMouseMove(Form, X, Y, Shift);
+  Application->ProcessMessages();
+}
+
+void THeadlessHost::MouseDown(TCustomForm* Form, Integer X, Integer Y, TMouseButton Button, TShiftState Shift,
+                              Integer Clicks) {
+  Application->HostMouseMove(Form, X, Y, Shift);
+  Application->HostMouseButton(Form, Button, true, X, Y, Shift, Clicks);
+  Application->ProcessMessages();
+}
+
+void THeadlessHost::MouseUp(TCustomForm* Form, Integer X, Integer Y, TMouseButton Button, TShiftState Shift) {
+  Application->HostMouseMove(Form, X, Y, Shift);
+  Application->HostMouseButton(Form, Button, false, X, Y, Shift, 1);
+  Application->ProcessMessages();
+}
+
+void THeadlessHost::Click(TCustomForm* Form, Integer X, Integer Y, TShiftState Shift) {
+  TControlRef f(Form);
+  MouseDown(Form, X, Y, mbLeft, Shift, 1);
+  if (f) MouseUp(Form, X, Y, mbLeft, Shift);
+}
+
+void THeadlessHost::DoubleClick(TCustomForm* Form, Integer X, Integer Y) {
+  TControlRef f(Form);
+  MouseDown(Form, X, Y, mbLeft, {}, 1);
+  if (f) MouseUp(Form, X, Y);
+  if (f) MouseDown(Form, X, Y, mbLeft, {}, 2);
+  if (f) MouseUp(Form, X, Y);
+}
+
+void THeadlessHost::MouseMove(TControl* Control, Integer X, Integer Y, TShiftState Shift) {
+  TPoint p{X, Y};
+  TCustomForm* f = formOf(Control, p);
+  MouseMove(f, p.X, p.Y, Shift);
+}
+
+void THeadlessHost::MouseDown(TControl* Control, Integer X, Integer Y, TMouseButton Button, TShiftState Shift) {
+  TPoint p{X, Y};
+  TCustomForm* f = formOf(Control, p);
+  MouseDown(f, p.X, p.Y, Button, Shift);
+}
+
+void THeadlessHost::MouseUp(TControl* Control, Integer X, Integer Y, TMouseButton Button, TShiftState Shift) {
+  TPoint p{X, Y};
+  TCustomForm* f = formOf(Control, p);
+  MouseUp(f, p.X, p.Y, Button, Shift);
+}
+
+void THeadlessHost::Click(TControl* Control, Integer X, Integer Y, TShiftState Shift) {
+  TPoint p{X, Y};
+  TCustomForm* f = formOf(Control, p);
+  Click(f, p.X, p.Y, Shift);
+}
+
+void THeadlessHost::Click(TControl* Control) { Click(Control, Control->ClientWidth() / 2, Control->ClientHeight() / 2); }
+
+void THeadlessHost::KeyDown(Word Key, TShiftState Shift) {
+  TCustomForm* f = KeyForm();
+  if (!f) return;
+  Application->HostKey(f, Key, true, Shift);
+  Application->ProcessMessages();
+}
+
+void THeadlessHost::KeyUp(Word Key, TShiftState Shift) {
+  TCustomForm* f = KeyForm();
+  if (!f) return;
+  Application->HostKey(f, Key, false, Shift);
+  Application->ProcessMessages();
+}
+
+void THeadlessHost::PressKey(Word Key, TShiftState Shift) {
+  KeyDown(Key, Shift);
+  KeyUp(Key, Shift);
+}
+
+void THeadlessHost::TypeText(const AnsiString& Text) {
+  for (char c : Text) {
+    TCustomForm* f = KeyForm();
+    if (!f) return;
+    Application->HostText(f, AnsiString(1, c));
+    Application->ProcessMessages();
+  }
+}
+
+std::unique_ptr<TBitmap> THeadlessHost::Screenshot(TCustomForm* Form) {
+  Application->ProcessMessages();
+  return Form->Snapshot();
+}
+
+std::vector<TCustomForm*> THeadlessHost::VisibleWindows() const {
+  std::vector<TCustomForm*> r;
+  for (THeadlessWindow* w : FWindows)
+    if (w->FVisible) r.push_back(w->FForm);
+  return r;
+}
+
+THeadlessHost& InstallHeadlessHost() {
+  InitControls();
+  auto h = std::make_unique<THeadlessHost>();
+  THeadlessHost& ref = *h;
+  Application->SetHost(std::move(h));
+  return ref;
+}
+
+THeadlessHost* HeadlessHost() {
+  if (!Application) return nullptr;
+  return dynamic_cast<THeadlessHost*>(Application->Host());
+}
+
+}  // namespace vcl
+
+extern "C" {
+// Referenced by the library's link options so the registration below is always linked in.
+int kv_headless_host_anchor = 0;
+}
+
+namespace {
+struct TRegisterHeadless {
+  TRegisterHeadless() {
+    vcl::RegisterHost("headless", []() -> std::unique_ptr<vcl::THost> { return std::make_unique<vcl::THeadlessHost>(); });
+  }
+} gRegisterHeadless;
+}  // namespace

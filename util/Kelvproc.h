@@ -169,8 +169,12 @@ void FastFile(const AnsiString& FileName, const void* Buffer, Longint Count);
 // Reads min(Count, file size) bytes from the start of the file; returns how many.
 Longint LoadFile(const AnsiString& FileName, void* Buffer, Longint Count);
 
-// LoadDFM / SaveDFM (binary form files to text lines and back) belong here and come with the form
-// file layer.
+// Loads a binary form file (with or without the designer's resource header) into Lines as its
+// text form, one line per item.
+void LoadDFM(const AnsiString& FileName, vcl::TStrings* Lines);
+// Writes the text form in Lines to the file as a binary form file with a resource header. The text
+// is converted before the file is touched, so text with an error leaves an existing file as it was.
+void SaveDFM(const AnsiString& FileName, vcl::TStrings* Lines);
 
 // ---- messages ----
 

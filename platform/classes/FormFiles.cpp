@@ -371,11 +371,34 @@ AnsiString exactCurrencyText(Int64 scaled) {
   return (neg ? "-" : "") + s;
 }
 
+bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Names the text form can carry: identifiers, with dots where Dotted, and for property names none
+// of the words that open or close objects.
+bool validName(const AnsiString& s, bool Dotted, bool Property) {
+  if (s.empty() || !isIdentStart(s[0]) || s.back() == '.') return false;
+  for (size_t i = 1; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '.' ? !Dotted || s[i - 1] == '.' : !(isIdentStart(c) || isDigit(c))) return false;
+  }
+  if (Property)
+    for (const char* w : {"object", "inherited", "inline", "end"})
+      if (SameText(s, w)) return false;
+  return true;
+}
+
+void checkName(const AnsiString& s, bool Dotted, bool Property) {
+  if (!validName(s, Dotted, Property)) throw EWriteError("Invalid identifier '" + s + "' for the text form");
+}
+
 class TextWriter {
  public:
   AnsiString Out;
 
   void Object(const TFormObject& o, size_t indent) {
+    checkName(o.ClassName, false, false);
+    if (!o.Name.empty()) checkName(o.Name, false, false);
     Out += AnsiString(indent, ' ');
     Out += (o.Flags & ffInline) ? "inline " : (o.Flags & ffInherited) ? "inherited " : "object ";
     if (!o.Name.empty()) Out += o.Name + ": ";
@@ -390,6 +413,7 @@ class TextWriter {
  private:
   void props(const std::vector<TFormProperty>& ps, size_t indent) {
     for (const auto& p : ps) {
+      checkName(p.Name, true, true);
       Out += AnsiString(indent, ' ') + p.Name + " = ";
       value(p.Value, indent);
       Out += "\r\n";
@@ -462,6 +486,7 @@ class TextWriter {
         Out += exactCurrencyText(v.Int) + "c";
         break;
       case vaIdent:
+        checkName(v.Str, true, false);
         Out += v.Str;
         break;
       case vaString:
@@ -491,7 +516,10 @@ class TextWriter {
       }
       case vaSet:
         Out += '[';
-        for (size_t i = 0; i < v.Names.size(); ++i) Out += (i ? ", " : "") + v.Names[i];
+        for (size_t i = 0; i < v.Names.size(); ++i) {
+          checkName(v.Names[i], false, false);
+          Out += (i ? ", " : "") + v.Names[i];
+        }
         Out += ']';
         break;
       case vaList:
@@ -520,8 +548,6 @@ class TextWriter {
 
 // ---------------------------------------------------------------- text reader
 
-bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 int hexValue(char c) { return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
@@ -996,6 +1022,14 @@ TFormValue TFormValue::Integer64(Int64 V) {
   v.Type = V >= -128 && V <= 127 ? vaInt8 : V >= -32768 && V <= 32767 ? vaInt16 : V >= INT32_MIN && V <= INT32_MAX ? vaInt32 : vaInt64;
   return v;
 }
+
+TFormValue TFormValue::Of(TValueType T) {
+  TFormValue v;
+  v.Type = T;
+  return v;
+}
+
+TFormValue TFormValue::Boolean(bool V) { return Of(V ? vaTrue : vaFalse); }
 
 TFormValue TFormValue::Ident(const AnsiString& V) {
   TFormValue v;

@@ -215,7 +215,8 @@ bool IntToIdent(const TPropInfo& Prop, Longint Value, AnsiString& Ident) {
 
 AnsiString FloatToExactText(Extended Value, TFloatType Type) {
   if (std::isnan(Value)) return "NAN";
-  if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
+  // Beyond every range, so it reads back as infinity wherever a number is read.
+  if (std::isinf(Value)) return Value < 0 ? "-1e99999" : "1e99999";
   char buf[64];
   int maxDigits = Type == ftSingle ? 9 : Type == ftDouble || Type == ftCurrency ? 17 : 21;
   for (int digits = Type == ftSingle ? 6 : 15; digits <= maxDigits; ++digits) {

@@ -1023,14 +1023,6 @@ TFormValue TFormValue::Integer64(Int64 V) {
   return v;
 }
 
-TFormValue TFormValue::Of(TValueType T) {
-  TFormValue v;
-  v.Type = T;
-  return v;
-}
-
-TFormValue TFormValue::Boolean(bool V) { return Of(V ? vaTrue : vaFalse); }
-
 TFormValue TFormValue::Ident(const AnsiString& V) {
   TFormValue v;
   v.Type = vaIdent;

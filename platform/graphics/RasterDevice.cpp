@@ -2,6 +2,7 @@
 // integer rules (half-open rectangles, line end points left out, the pen inside the box, hatch
 // and text backgrounds left alone unless the brush is solid).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -189,11 +190,20 @@ class Painter {
       SolidSpan(y, x0, x1, c, m);
       return;
     }
+    // The hatch repeats every 8 pixels: take the row's 8 bits once and visit only the set ones.
     TBrushStyle s = b.Style();
+    unsigned bits = 0;
+    for (Integer i = 0; i < 8; ++i)
+      if (hatchBit(s, i, y)) bits |= 1u << i;
+    if (!bits) return;
     ForSpan(y, x0, x1, [&](Integer a, Integer e) {
-      std::uint32_t* p = At(a, y);
-      for (Integer x = a; x < e; ++x, ++p)
-        if (hatchBit(s, x, y)) *p = rop2(m, c, *p);
+      std::uint32_t* row = At(0, y);
+      for (Integer base = a & ~7; base < e; base += 8)
+        for (unsigned m8 = bits; m8; m8 &= m8 - 1) {
+          Integer x = base + std::countr_zero(m8);
+          if (x < a || x >= e) continue;
+          row[x] = m == pmCopy ? c : rop2(m, c, row[x]);
+        }
     });
   }
 
@@ -313,20 +323,50 @@ struct PenStroke {
     double ax = x0 + 0.5, ay = y0 + 0.5, bx = x1 + 0.5, by = y1 + 0.5;
     double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
     Integer left = Integer(std::floor(std::min(x0, x1) + 0.5 - r)), right = Integer(std::ceil(std::max(x0, x1) + 0.5 + r));
-    for (Integer y = top; y <= bot; ++y) {
-      if (y < 0 || y >= P.H) continue;
-      Integer lo = INT32_MAX, hi = INT32_MIN;
-      double py = y + 0.5;
-      for (Integer x = left; x <= right; ++x) {
-        double px = x + 0.5;
-        double t = len2 > 0 ? std::clamp(((px - ax) * vx + (py - ay) * vy) / len2, 0.0, 1.0) : 0.0;
-        double qx = ax + t * vx - px, qy = ay + t * vy - py;
-        if (qx * qx + qy * qy <= r * r) {
-          lo = std::min(lo, x);
-          hi = std::max(hi, x);
+    auto inside = [&](Integer x, double py) {
+      double px = x + 0.5;
+      double t = len2 > 0 ? std::clamp(((px - ax) * vx + (py - ay) * vy) / len2, 0.0, 1.0) : 0.0;
+      double qx = ax + t * vx - px, qy = ay + t * vy - py;
+      return qx * qx + qy * qy <= r * r;
+    };
+    const double vlen = std::sqrt(len2);
+    for (Integer y = std::max(top, 0); y <= std::min(bot, P.H - 1); ++y) {
+      // The stroke is convex: each row meets it in one interval, the union of what the two end
+      // discs and the band between them give; the pixel test then settles the rounded ends.
+      double py = y + 0.5, lo = 1e300, hi = -1e300;
+      auto take = [&](double a, double b) {
+        if (a <= b) {
+          lo = std::min(lo, a);
+          hi = std::max(hi, b);
         }
+      };
+      for (auto [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+        double d = r * r - (py - cy) * (py - cy);
+        if (d >= 0) take(cx - std::sqrt(d), cx + std::sqrt(d));
       }
-      if (lo <= hi) P.SolidSpan(y, lo, hi + 1, Color, Mode);
+      if (len2 > 0) {
+        double a = -1e300, b = 1e300, dy = py - ay;
+        auto clip = [&](double k, double m0, double m1) {  // m0 <= (px - ax) * k <= m1
+          if (k == 0) {
+            if (m0 > 0 || m1 < 0) b = a - 1;
+            return;
+          }
+          double u = m0 / k, w = m1 / k;
+          if (u > w) std::swap(u, w);
+          a = std::max(a, ax + u);
+          b = std::min(b, ax + w);
+        };
+        clip(vx, -dy * vy, len2 - dy * vy);
+        clip(vy, dy * vx - r * vlen, dy * vx + r * vlen);
+        take(a, b);
+      }
+      if (lo > hi) continue;
+      Integer l = std::max(left, Integer(std::ceil(lo - 0.5))), h = std::min(right, Integer(std::floor(hi - 0.5)));
+      while (l > left && inside(l - 1, py)) --l;
+      while (l <= h && !inside(l, py)) ++l;
+      while (h < right && inside(h + 1, py)) ++h;
+      while (h >= l && !inside(h, py)) --h;
+      if (l <= h) P.SolidSpan(y, l, h + 1, Color, Mode);
     }
   }
 };
@@ -741,6 +781,27 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
       cs = std::cos(a);
       sn = std::sin(a);
     }
+  }
+  // A quarter turn maps buffer pixels one to one onto device pixels: walk the buffer with
+  // integers (the same pixels the general mapping below picks).
+  if (esc == 900 || esc == 2700) {
+    for (Integer by = 0; by < bh; ++by) {
+      Integer iv = by - margin;
+      const Byte* row = buf.data() + size_t(by) * size_t(bw);
+      for (Integer bx = 0; bx < bw; ++bx) {
+        Integer iu = bx - margin;
+        unsigned c = row[bx];
+        bool back = opaque && iu >= 0 && iu < width && iv >= 0 && iv < cell;
+        if (!c && !back) continue;
+        Integer x = esc == 900 ? ox + iv : ox - iv - 1;
+        Integer y = esc == 900 ? oy - iu - 1 : oy + iu;
+        if (x < 0 || y < 0 || x >= p.W || y >= p.H || !p.Visible(x, y)) continue;
+        std::uint32_t* d = p.At(x, y);
+        if (back) *d = bg;
+        if (c) *d = blend(*d, fg, c);
+      }
+    }
+    return;
   }
   // Device box of the turned upright box (-margin .. width+margin, -margin .. cell+margin).
   double us[2] = {double(-margin), double(width + margin)}, vs[2] = {double(-margin), double(cell + margin)};

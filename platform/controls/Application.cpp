@@ -416,7 +416,7 @@ Integer TApplication::FireDueTimers() {
   std::vector<TTimerEntry> due;
   for (auto& e : FTimers)
     if (static_cast<std::int32_t>(now - e.Due) >= 0) due.push_back(e);
-  std::stable_sort(due.begin(), due.end(), [now](const TTimerEntry& a, const TTimerEntry& b) {
+  std::stable_sort(due.begin(), due.end(), [](const TTimerEntry& a, const TTimerEntry& b) {
     return static_cast<std::int32_t>(a.Due - b.Due) < 0 || (a.Due == b.Due && a.Id < b.Id);
   });
   Integer fired = 0;

@@ -186,7 +186,7 @@ class TCustomForm : public TScrollingWinControl {
   friend class TWinControl;
   friend class TControl;
   void CreateParams(TCreateParams& Params) override;
-  void Paint();
+  void Paint() override;
   void Resize() override;
   virtual void DoShow();
   virtual void DoHide();

@@ -80,9 +80,7 @@ class THeadlessHost : public THost {
   TSize FScreen{1024, 768};
   Integer FBeeps = 0;
   std::vector<THeadlessWindow*> FWindows;
-  Integer FClickCount = 0;
   TPoint FLastClick{-100, -100};
-  Cardinal FLastClickTime = 0;
 };
 
 // Installs a new headless host in the application (dropping the old host) and returns it.

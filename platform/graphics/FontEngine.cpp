@@ -129,6 +129,23 @@ TFontInstance::~TFontInstance() = default;
 
 size_t GlyphCacheBytes() { return engine().Bytes; }
 
+Integer TFontInstance::Advance(Byte C) {
+  if (FGlyphs[C].Loaded) return FGlyphs[C].Advance;
+  if (FHasAdvance[C]) return FAdvance[C];
+  FHasAdvance[C] = true;
+  FT_Face face = static_cast<FT_Face>(FFace);
+  if (!face) return FAdvance[C] = 0;
+  // The same loading as Glyph, so both give the same advance.
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(EmPixels));
+  FT_Int32 flags = FT_LOAD_DEFAULT | (FMono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(C));
+  if (FT_Load_Glyph(face, gi, flags) != 0) return FAdvance[C] = 0;
+  FT_GlyphSlot slot = face->glyph;
+  if (FSynthItalic) FT_GlyphSlot_Oblique(slot);
+  if (FSynthBold) FT_GlyphSlot_Embolden(slot);
+  return FAdvance[C] = Integer((slot->advance.x + 32) >> 6);
+}
+
 const TGlyphImage& TFontInstance::Glyph(Byte C) {
   TGlyphImage& g = FGlyphs[C];
   if (g.Loaded) return g;

@@ -40,7 +40,8 @@ class TFontInstance {
   Integer CellHeight() const { return Ascent + Descent; }
   // The glyph of a Windows-1252 byte.
   const TGlyphImage& Glyph(Byte C);
-  Integer Advance(Byte C) { return Glyph(C).Advance; }
+  // Needs the outline only: metrics of huge sizes must not render every character.
+  Integer Advance(Byte C);
 
   ~TFontInstance();
 
@@ -50,6 +51,8 @@ class TFontInstance {
   bool FSynthBold = false;
   bool FSynthItalic = false;
   std::array<TGlyphImage, 256> FGlyphs;
+  std::array<Integer, 256> FAdvance{};
+  std::array<bool, 256> FHasAdvance{};
   size_t FBytes = 0;
 };
 

@@ -13,6 +13,8 @@
 namespace vcl {
 class TStream;
 class TStrings;
+class TCanvas;
+class TBitmap;
 }  // namespace vcl
 
 namespace Kelvproc {
@@ -197,6 +199,9 @@ AnsiString IntToState(Smallint N);
 Byte ColorToByte(TColor Color);
 TColor ByteToColor(Byte Index);
 
-// DrawTrans (a bitmap drawn with one colour transparent) belongs here and comes with the graphics.
+// Draws Bitmap with its top-left at (X, Y), leaving Canvas unchanged where the bitmap has the
+// colour Transparent: two work copies (that colour made black, and made white) are combined with
+// the destination by source-AND and then source-OR.
+void DrawTrans(vcl::TCanvas* Canvas, Smallint X, Smallint Y, vcl::TBitmap* Bitmap, TColor Transparent);
 
 }  // namespace Kelvproc

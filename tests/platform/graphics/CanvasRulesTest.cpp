@@ -139,3 +139,339 @@ TEST(CanvasRules, HatchBrushLeavesBackgroundAlone) {
   s.C()->FillRect(Rect(0, 0, 4, 4));
   EXPECT_EQ(s.Picture(), "....\n....\n....\n....\n");
 }
+
+TEST(CanvasRules, PenStylesWidthsAndClear) {
+  struct Case {
+    TPenStyle Style;
+    Integer Width;
+    TBrushStyle Brush;
+    std::string Row;  // row 0 of a 30-pixel line from x = 0 to 30
+  } cases[] = {
+      {psSolid, 1, bsClear, std::string(30, '#')},
+      {psSolid, 0, bsClear, std::string(30, '#')},  // width 0 draws one pixel wide
+      {psDash, 1, bsClear, std::string(18, '#') + std::string(6, '.') + std::string(6, '#')},
+      {psDot, 1, bsClear, "###...###...###...###...###..."},
+      {psDashDot, 1, bsClear, std::string(9, '#') + "......###......" + std::string(6, '#')},
+      {psClear, 1, bsClear, std::string(30, '.')},
+      // Gaps take the brush colour when the brush is solid (marked 'g').
+      {psDot, 1, bsSolid, "###ggg###ggg###ggg###ggg###ggg"},
+      // Wider than one pixel: solid whatever the style.
+      {psDash, 2, bsClear, std::string(30, '#')},
+  };
+  for (const Case& c : cases) {
+    Surface s(32, 4);
+    s.C()->Pen()->SetStyle(c.Style);
+    s.C()->Pen()->SetWidth(c.Width);
+    s.C()->Brush()->SetStyle(c.Brush);
+    if (c.Brush == bsSolid) s.C()->Brush()->SetColor(clLime);
+    s.C()->MoveTo(0, 1);
+    s.C()->LineTo(30, 1);
+    std::string row;
+    for (Integer x = 0; x < 30; ++x) {
+      TColor p = s.At(x, 1);
+      row += p == clBlack ? '#' : p == clLime ? 'g' : p == clWhite ? '.' : '?';
+    }
+    EXPECT_EQ(row, c.Row) << "style " << c.Style << " width " << c.Width;
+  }
+}
+
+TEST(CanvasRules, NullPenShrinksFilledShapesByOne) {
+  Surface s(6, 6);
+  s.C()->Pen()->SetStyle(psClear);
+  s.C()->Brush()->SetColor(clRed);
+  s.C()->Rectangle(1, 1, 5, 5);
+  EXPECT_EQ(s.Picture(),
+            "......\n"
+            ".###..\n"
+            ".###..\n"
+            ".###..\n"
+            "......\n"
+            "......\n");
+}
+
+TEST(CanvasRules, PenModesAgainstTheDestination) {
+  struct Case {
+    TPenMode Mode;
+    TColor Dest, Pen, Result;
+  } cases[] = {
+      {pmCopy, 0x123456, 0x0000FF, 0x0000FF},   {pmXor, 0x123456, 0x0000FF, 0x1234A9},
+      {pmNot, 0x123456, 0x0000FF, 0xEDCBA9},    {pmNop, 0x123456, 0x0000FF, 0x123456},
+      {pmBlack, 0x123456, 0x0000FF, 0x000000},  {pmWhite, 0x123456, 0x0000FF, 0xFFFFFF},
+      {pmMerge, 0x123456, 0x0000FF, 0x1234FF},  {pmMask, 0x123456, 0x0000FF, 0x000056},
+      {pmNotCopy, 0x123456, 0x0000FF, 0xFFFF00}, {pmNotXor, 0x123456, 0x0000FF, 0xEDCB56},
+      {pmMaskPenNot, 0x123456, 0x0000FF, 0x0000A9}, {pmMergeNotPen, 0x123456, 0x0000FF, 0xFFFF56},
+  };
+  for (const Case& c : cases) {
+    Surface s(4, 3);
+    s.C()->Brush()->SetColor(c.Dest);
+    s.C()->FillRect(Rect(0, 0, 4, 3));
+    s.C()->Pen()->SetColor(c.Pen);
+    s.C()->Pen()->SetMode(c.Mode);
+    s.C()->MoveTo(0, 1);
+    s.C()->LineTo(4, 1);
+    EXPECT_EQ(s.At(2, 1), c.Result) << "mode " << c.Mode;
+    EXPECT_EQ(s.At(2, 0), c.Dest);
+  }
+}
+
+TEST(CanvasRules, RasterOperationsOfCopyRectAndDraw) {
+  const TColor src = 0x00F0CC, dst = 0x0F33AA, brush = 0x5A5A5A;
+  struct Case {
+    TCopyMode Mode;
+    TColor Result;
+  } cases[] = {
+      {cmSrcCopy, src},
+      {cmSrcAnd, src & dst},
+      {cmSrcPaint, src | dst},
+      {cmSrcInvert, src ^ dst},
+      {cmSrcErase, src & (~dst & 0xFFFFFF)},
+      {cmNotSrcCopy, ~src & 0xFFFFFF},
+      {cmNotSrcErase, ~(src | dst) & 0xFFFFFF},
+      {cmMergePaint, (~src & 0xFFFFFF) | dst},
+      {cmDstInvert, ~dst & 0xFFFFFF},
+      {cmBlackness, 0},
+      {cmWhiteness, 0xFFFFFF},
+      {cmPatCopy, brush},
+      {cmPatInvert, brush ^ dst},
+      {cmMergeCopy, brush & src},
+  };
+  TBitmap source(3, 3);
+  source.Canvas()->Brush()->SetColor(src);
+  source.Canvas()->FillRect(Rect(0, 0, 3, 3));
+  for (const Case& c : cases) {
+    for (bool viaDraw : {false, true}) {
+      Surface s(5, 5);
+      s.C()->Brush()->SetColor(dst);
+      s.C()->FillRect(Rect(0, 0, 5, 5));
+      s.C()->Brush()->SetColor(brush);
+      s.C()->SetCopyMode(c.Mode);
+      if (viaDraw)
+        s.C()->Draw(1, 1, &source);
+      else
+        s.C()->CopyRect(Rect(1, 1, 4, 4), source.Canvas(), Rect(0, 0, 3, 3));
+      EXPECT_EQ(s.At(2, 2), c.Result) << std::hex << c.Mode << (viaDraw ? " Draw" : " CopyRect");
+      EXPECT_EQ(s.At(4, 4), dst);
+      EXPECT_EQ(s.At(0, 0), dst);
+    }
+  }
+}
+
+TEST(CanvasRules, StretchDrawScalesByNearestPixel) {
+  TBitmap src(2, 2);
+  src.SetPixel(0, 0, clRed);
+  src.SetPixel(1, 0, clLime);
+  src.SetPixel(0, 1, clBlue);
+  src.SetPixel(1, 1, clBlack);
+  Surface s(6, 6);
+  s.C()->StretchDraw(Rect(1, 1, 5, 5), &src);
+  EXPECT_EQ(s.At(1, 1), clRed);
+  EXPECT_EQ(s.At(2, 2), clRed);
+  EXPECT_EQ(s.At(3, 1), clLime);
+  EXPECT_EQ(s.At(1, 4), clBlue);
+  EXPECT_EQ(s.At(4, 4), clBlack);
+  EXPECT_EQ(s.At(5, 5), clWhite);
+  EXPECT_EQ(s.At(0, 0), clWhite);
+}
+
+TEST(CanvasRules, BrushCopyReplacesOneColourByTheBrush) {
+  TBitmap src(3, 1);
+  src.SetPixel(0, 0, clRed);
+  src.SetPixel(1, 0, clLime);
+  src.SetPixel(2, 0, clRed);
+  Surface s(5, 2);
+  s.C()->Brush()->SetColor(clBlue);
+  s.C()->BrushCopy(Rect(1, 0, 4, 1), &src, Rect(0, 0, 3, 1), clRed);
+  EXPECT_EQ(s.At(0, 0), clWhite);
+  EXPECT_EQ(s.At(1, 0), clBlue);
+  EXPECT_EQ(s.At(2, 0), clLime);
+  EXPECT_EQ(s.At(3, 0), clBlue);
+  EXPECT_EQ(s.At(4, 0), clWhite);
+  EXPECT_EQ(src.GetPixel(0, 0), clRed);  // the source stays as it was
+}
+
+TEST(CanvasRules, TransparentBitmapUsesLowerLeftPixel) {
+  TBitmap glyph(2, 2);
+  glyph.SetPixel(0, 0, clRed);
+  glyph.SetPixel(1, 0, clFuchsia);
+  glyph.SetPixel(0, 1, clFuchsia);  // lower-left: the transparent colour
+  glyph.SetPixel(1, 1, clNavy);
+  EXPECT_EQ(glyph.TransparentColor(), clFuchsia);
+  glyph.SetTransparent(true);
+  Surface s(3, 3);
+  s.C()->Brush()->SetColor(clYellow);
+  s.C()->FillRect(Rect(0, 0, 3, 3));
+  s.C()->Draw(1, 1, &glyph);
+  EXPECT_EQ(s.At(1, 1), clRed);
+  EXPECT_EQ(s.At(2, 1), clYellow);
+  EXPECT_EQ(s.At(1, 2), clYellow);
+  EXPECT_EQ(s.At(2, 2), clNavy);
+  glyph.SetTransparentColor(clRed);
+  EXPECT_EQ(glyph.TransparentMode(), tmFixed);
+  EXPECT_EQ(glyph.TransparentColor(), clRed);
+}
+
+TEST(CanvasRules, OriginAndClipConfineChildPainting) {
+  Surface s(10, 10);
+  s.C()->SetOrigin(Point(4, 3));
+  s.C()->SetClipRect(Rect(0, 0, 3, 2));
+  EXPECT_EQ(s.C()->ClipRect(), Rect(0, 0, 3, 2));
+  s.C()->Brush()->SetColor(clRed);
+  s.C()->FillRect(Rect(-5, -5, 50, 50));
+  for (Integer y = 0; y < 10; ++y)
+    for (Integer x = 0; x < 10; ++x) {
+      bool inside = x >= 4 && x < 7 && y >= 3 && y < 5;
+      EXPECT_EQ(s.At(x, y), inside ? clRed : clWhite) << x << "," << y;
+    }
+  EXPECT_EQ(s.C()->Pixels(0, 0), clRed);
+  EXPECT_EQ(s.C()->Pixels(5, 5), CLR_INVALID);  // outside the clip
+  // A region with a hole: ExcludeClipRect.
+  Surface r(6, 1);
+  r.C()->ExcludeClipRect(Rect(2, 0, 4, 1));
+  r.C()->Brush()->SetColor(clBlack);
+  r.C()->FillRect(Rect(0, 0, 6, 1));
+  EXPECT_EQ(r.Picture(), "##..##\n");
+  TCanvasState st = r.C()->SaveState();
+  r.C()->ResetClip();
+  r.C()->SetOrigin(Point(1, 0));
+  r.C()->RestoreState(st);
+  EXPECT_EQ(r.C()->Origin(), Point(0, 0));
+  EXPECT_EQ(r.C()->ClipRect(), Rect(0, 0, 6, 1));
+}
+
+TEST(CanvasRules, DrawingFarOutsideIsClippedSafely) {
+  Surface s(4, 4);
+  TCanvas* c = s.C();
+  c->MoveTo(-100000, -100000);
+  c->LineTo(100000, 100000);
+  c->Rectangle(-50, -50, 2, 2);
+  c->Ellipse(-1000, -1000, 1000, 1000);
+  c->Pen()->SetWidth(9);
+  c->MoveTo(-20, 2);
+  c->LineTo(30, 2);
+  EXPECT_EQ(s.At(0, 0), clBlack);  // the 9-pixel pen covers the whole bitmap, clipped at its edges
+  EXPECT_EQ(s.At(3, 3), clBlack);
+  c->SetPixels(-1, 0, clRed);
+  c->SetPixels(4, 4, clRed);
+  c->TextOut(-3, -3, "Wg");
+  c->TextOut(3, 3, "Wg");
+  const TPoint tri[] = {{-10, -10}, {20, 0}, {0, 20}};
+  c->Polygon(tri, 3);
+  c->Arc(-5, -5, 9, 9, 0, 0, 4, 4);
+  EXPECT_EQ(s.Bmp.Width(), 4);
+  EXPECT_EQ(c->Pixels(-1, 0), CLR_INVALID);
+  EXPECT_EQ(c->Pixels(4, 0), CLR_INVALID);
+}
+
+TEST(CanvasRules, FocusRectAndXorPenUndoThemselves) {
+  Surface s(9, 7);
+  s.C()->Brush()->SetColor(clTeal);
+  s.C()->FillRect(Rect(2, 2, 6, 5));
+  TBitmap before;
+  before.Assign(&s.Bmp);
+  s.C()->DrawFocusRect(Rect(1, 1, 8, 6));
+  Integer changed = 0;
+  for (Integer y = 0; y < 7; ++y)
+    for (Integer x = 0; x < 9; ++x)
+      if (s.At(x, y) != before.GetPixel(x, y)) {
+        ++changed;
+        EXPECT_TRUE(x == 1 || x == 7 || y == 1 || y == 5) << x << "," << y;
+      }
+  EXPECT_GT(changed, 6);
+  EXPECT_LT(changed, 2 * (7 + 5) - 4);  // dotted, not solid
+  s.C()->DrawFocusRect(Rect(1, 1, 8, 6));
+  s.C()->Pen()->SetMode(pmXor);
+  s.C()->Pen()->SetColor(clRed);
+  for (int i = 0; i < 2; ++i) {
+    s.C()->MoveTo(0, 0);
+    s.C()->LineTo(8, 6);
+  }
+  for (Integer y = 0; y < 7; ++y)
+    for (Integer x = 0; x < 9; ++x) EXPECT_EQ(s.At(x, y), before.GetPixel(x, y)) << x << "," << y;
+}
+
+TEST(CanvasRules, PieChordArcStayOnTheirSide) {
+  // Quarter from the right (east) counter-clockwise to the top (north).
+  Surface s(21, 21);
+  s.C()->Brush()->SetColor(clRed);
+  s.C()->Pie(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(s.At(15, 5), clRed);     // inside the north-east quarter
+  EXPECT_EQ(s.At(5, 15), clWhite);   // south-west stays
+  EXPECT_EQ(s.At(5, 5), clWhite);    // north-west stays
+  EXPECT_EQ(s.At(15, 15), clWhite);  // south-east stays
+  Surface a(21, 21);
+  a.C()->Arc(0, 0, 21, 21, 20, 10, 10, 0);
+  Integer painted = 0;
+  for (Integer y = 0; y < 21; ++y)
+    for (Integer x = 0; x < 21; ++x)
+      if (a.At(x, y) != clWhite) {
+        ++painted;
+        EXPECT_TRUE(x >= 9 && y <= 11) << x << "," << y;
+      }
+  EXPECT_GT(painted, 10);
+  Surface ch(21, 21);
+  ch.C()->Brush()->SetColor(clBlue);
+  ch.C()->Chord(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(ch.At(16, 4), clBlue);    // between the arc and the chord
+  EXPECT_EQ(ch.At(11, 9), clWhite);   // the centre's side of the chord
+}
+
+TEST(CanvasRules, PolygonFillsAndOutlinesEveryVertex) {
+  Surface s(8, 8);
+  s.C()->Brush()->SetColor(clRed);
+  const TPoint sq[] = {{1, 1}, {6, 1}, {6, 6}, {1, 6}};
+  s.C()->Polygon(sq, 4);
+  for (TPoint p : sq) EXPECT_EQ(s.At(p.X, p.Y), clBlack);
+  EXPECT_EQ(s.At(3, 3), clRed);
+  EXPECT_EQ(s.At(7, 7), clWhite);
+  Surface l(8, 8);
+  l.C()->MoveTo(7, 7);
+  l.C()->Polyline(sq, 4);
+  EXPECT_EQ(l.At(1, 6), clWhite);  // the last point is not painted
+  EXPECT_EQ(l.At(6, 6), clBlack);
+  EXPECT_EQ(l.C()->PenPos(), Point(7, 7));
+}
+
+TEST(CanvasRecording, OperationsWithTheirStateInOrder) {
+  Surface s(20, 20);
+  TCanvas* c = s.C();
+  c->StartRecording();
+  c->Pen()->SetColor(clRed);
+  c->MoveTo(1, 2);
+  c->LineTo(5, 6);
+  c->Brush()->SetStyle(bsClear);
+  c->Rectangle(0, 0, 10, 10);
+  c->TextOut(3, 4, "Hi");
+  TBitmap b(2, 2);
+  c->Draw(7, 8, &b);
+  c->StopRecording();
+  c->FillRect(Rect(0, 0, 1, 1));
+  EXPECT_EQ(c->RecordedCalls(),
+            (std::vector<AnsiString>{"MoveTo(1,2)", "LineTo(5,6)", "Rectangle(0,0,10,10)", "TextOut(3,4,'Hi')",
+                                     "Draw(7,8,2,2)"}));
+  const auto& ops = c->Recorded();
+  EXPECT_EQ(ops[1].PenColor, clRed);
+  EXPECT_EQ(ops[2].BrushStyle, bsClear);
+  EXPECT_EQ(ops[3].FontName, "MS Sans Serif");
+  EXPECT_EQ(s.At(1, 2), clRed);  // recorded and drawn
+}
+
+TEST(CanvasEvents, ChangeEventsAndLocking) {
+  TBitmap b(4, 4);
+  int canvasChanges = 0, bitmapChanges = 0;
+  b.Canvas()->OnChange = [&](TObject*) { ++canvasChanges; };
+  b.OnChange = [&](TObject*) { ++bitmapChanges; };
+  b.Canvas()->FillRect(Rect(0, 0, 2, 2));
+  b.Canvas()->LineTo(3, 3);
+  EXPECT_EQ(canvasChanges, 2);
+  EXPECT_EQ(bitmapChanges, 2);
+  TCanvas* c = b.Canvas();
+  EXPECT_TRUE(c->TryLock());
+  EXPECT_FALSE(c->TryLock());
+  c->Lock();
+  EXPECT_EQ(c->LockCount(), 2);
+  c->Unlock();
+  c->Unlock();
+  EXPECT_EQ(c->LockCount(), 0);
+  TCanvas none;
+  EXPECT_THROW(none.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);
+}

@@ -1,0 +1,275 @@
+// Fonts, colours and text on the raster device: name matching, metrics, backgrounds, turning.
+#include <gtest/gtest.h>
+
+#include "platform/graphics/FontEngine.h"
+#include "platform/graphics/Graphics.h"
+
+using namespace vcl;
+
+namespace {
+
+Integer countNot(const TBitmap& b, TColor c, TRect r) {
+  Integer n = 0;
+  for (Integer y = r.Top; y < r.Bottom; ++y)
+    for (Integer x = r.Left; x < r.Right; ++x)
+      if (b.GetPixel(x, y) != c) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Colors, SystemColoursResolveThroughTheClassicScheme) {
+  struct Case {
+    TColor Color, Rgb;
+  } cases[] = {
+      {clBtnFace, 0xC0C0C0},  {clBtnShadow, 0x808080},     {clBtnHighlight, 0xFFFFFF},
+      {clWindow, 0xFFFFFF},   {clWindowText, 0x000000},    {clHighlight, 0x800000},
+      {clHighlightText, 0xFFFFFF}, {clGrayText, 0x808080}, {clBtnText, 0x000000},
+      {clInfoBk, 0xE1FFFF},   {clRed, 0x0000FF},           {clNavy, 0x800000},
+      {TColorOf(0x800000FFu), 0},  // an index past the scheme
+      {clNone, 0},            {TColorOf(0x01123456u), 0x123456},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ColorToRGB(c.Color), c.Rgb) << std::hex << c.Color;
+  EXPECT_EQ(static_cast<std::uint32_t>(clBtnFace), 0x8000000Fu);
+  TColor old = SetSysColor(COLOR_BTNFACE, 0x123456);
+  EXPECT_EQ(ColorToRGB(clBtnFace), 0x123456);
+  SetSysColor(COLOR_BTNFACE, old);
+  EXPECT_EQ(ColorToRGB(clBtnFace), 0xC0C0C0);
+}
+
+TEST(Colors, NamesAndTextForms) {
+  EXPECT_EQ(ColorToString(clBtnFace), "clBtnFace");
+  EXPECT_EQ(ColorToString(0x123456), "$00123456");
+  EXPECT_EQ(StringToColor("clAqua"), clAqua);
+  EXPECT_EQ(StringToColor("$00FF0000"), clBlue);
+  EXPECT_EQ(StringToColor("255"), clRed);
+  EXPECT_THROW(StringToColor("clNoSuch"), EConvertError);
+}
+
+TEST(Fonts, SizeAndHeightAtTheResolution) {
+  struct Case {
+    Integer Size, Height;
+  } cases[] = {{8, -11}, {9, -12}, {10, -13}, {12, -16}, {24, -32}};
+  for (const Case& c : cases) {
+    TFont f;
+    f.SetSize(c.Size);
+    EXPECT_EQ(f.Height(), c.Height);
+    TFont g;
+    g.SetHeight(c.Height);
+    EXPECT_EQ(g.Size(), c.Size);
+  }
+  TFont printer;
+  printer.SetPixelsPerInch(300);
+  printer.SetSize(10);
+  EXPECT_EQ(printer.Height(), -42);
+  TFont screen;
+  screen.Assign(&printer);  // keeps the point size
+  EXPECT_EQ(screen.Size(), 10);
+  EXPECT_EQ(screen.Height(), -13);
+}
+
+TEST(Fonts, ChangeEventsAndAssign) {
+  TFont f;
+  int changes = 0;
+  f.OnChange = [&](TObject* s) {
+    EXPECT_EQ(s, &f);
+    ++changes;
+  };
+  f.SetName("Arial");
+  f.SetName("Arial");  // unchanged: no event
+  f.SetStyle(TFontStyles{fsBold, fsUnderline});
+  f.SetColor(clRed);
+  EXPECT_EQ(changes, 3);
+  TFont g;
+  g.Assign(&f);
+  EXPECT_TRUE(g.SameAs(f));
+  TPen p;
+  TBrush b;
+  EXPECT_THROW(p.Assign(&b), EConvertError);
+  b.SetStyle(bsClear);
+  b.SetColor(clRed);  // a colour makes a clear brush solid again
+  EXPECT_EQ(b.Style(), bsSolid);
+}
+
+TEST(Fonts, NamesMatchTheShippedFaces) {
+  struct Case {
+    const char* Name;
+    bool Bold;
+    const char* Family;
+    const char* FileEnd;
+  } cases[] = {
+      {"Arial", false, "Liberation Sans", "LiberationSans-Regular.ttf"},
+      {"Arial", true, "Liberation Sans", "LiberationSans-Bold.ttf"},
+      {"Courier New", false, "Liberation Mono", "LiberationMono-Regular.ttf"},
+      {"Times New Roman", false, "Liberation Serif", "LiberationSerif-Regular.ttf"},
+      {"MS Sans Serif", false, "Liberation Sans", "LiberationSans-Regular.ttf"},
+      {"DejaVu Sans", false, "DejaVu Sans", "DejaVuSans.ttf"},
+      {"No Such Face At All", false, "Liberation Sans", "LiberationSans-Regular.ttf"},
+  };
+  for (const Case& c : cases) {
+    detail::TFontMatch m = detail::MatchFont(c.Name, c.Bold, false);
+    EXPECT_EQ(m.Family, c.Family) << c.Name;
+    ASSERT_GE(m.File.size(), strlen(c.FileEnd)) << c.Name;
+    EXPECT_EQ(m.File.substr(m.File.size() - strlen(c.FileEnd)), c.FileEnd) << c.Name;
+  }
+}
+
+TEST(Text, MetricsFollowHeightSign) {
+  TBitmap b(10, 10);
+  TCanvas* c = b.Canvas();
+  c->Font()->SetName("Arial");
+  for (Integer h : {-11, -13, -16, -20, 15, 24}) {
+    c->Font()->SetHeight(h);
+    TTextMetric m = c->TextMetrics();
+    EXPECT_EQ(c->TextHeight("Xg"), m.tmAscent + m.tmDescent) << h;
+    // Above 0 the cell height, below 0 the character height (cell minus internal leading).
+    EXPECT_EQ(h > 0 ? m.tmHeight : m.tmHeight - m.tmInternalLeading, h > 0 ? h : -h) << h;
+  }
+  c->Font()->SetName("Courier New");
+  c->Font()->SetSize(10);
+  EXPECT_EQ(c->TextWidth("iiii"), c->TextWidth("WWWW"));
+  EXPECT_EQ(c->TextWidth("ab") + c->TextWidth("cd"), c->TextWidth("abcd"));
+  c->Font()->SetName("Arial");
+  EXPECT_LT(c->TextWidth("iiii"), c->TextWidth("WWWW"));
+  TCanvas detached;  // measuring needs no device
+  detached.Font()->SetName("Arial");
+  detached.Font()->SetSize(10);
+  EXPECT_EQ(detached.TextWidth("Hello"), c->TextWidth("Hello"));
+}
+
+TEST(Text, CellTopLeftAndBackgroundOnlyWithSolidBrush) {
+  for (bool solid : {true, false}) {
+    TBitmap b(60, 30);
+    TCanvas* c = b.Canvas();
+    c->Font()->SetName("Arial");
+    c->Font()->SetSize(10);
+    c->Font()->SetColor(clBlack);
+    c->Brush()->SetColor(clYellow);
+    if (!solid) c->Brush()->SetStyle(bsClear);
+    TSize ext = c->TextExtent("Hm");
+    c->TextOut(5, 4, "Hm");
+    TRect cell = Bounds(5, 4, ext.cx, ext.cy);
+    // Nothing outside the cell.
+    EXPECT_EQ(countNot(b, clWhite, Rect(0, 0, 60, 4)), 0);
+    EXPECT_EQ(countNot(b, clWhite, Rect(0, 0, 5, 30)), 0);
+    EXPECT_EQ(countNot(b, clWhite, Rect(0, cell.Bottom, 60, 30)), 0);
+    EXPECT_EQ(countNot(b, clWhite, Rect(cell.Right + 1, 0, 60, 30)), 0);
+    // The cell's top row is background: yellow with a solid brush, untouched with a clear one.
+    for (Integer x = cell.Left; x < cell.Right; ++x) EXPECT_EQ(b.GetPixel(x, cell.Top), solid ? clYellow : clWhite);
+    EXPECT_GT(countNot(b, solid ? clYellow : clWhite, cell), 10);  // the glyphs
+    EXPECT_EQ(c->PenPos(), Point(5 + ext.cx, 4));
+  }
+}
+
+TEST(Text, NonAntialiasedQualityUsesOnlyTheTwoColours) {
+  for (TFontQuality q : {fqNonAntialiased, fqDefault}) {
+    TBitmap b(80, 30);
+    TCanvas* c = b.Canvas();
+    c->Font()->SetName("Times New Roman");
+    c->Font()->SetSize(12);
+    c->Font()->SetQuality(q);
+    c->Brush()->SetStyle(bsClear);
+    c->TextOut(2, 2, "Soft grey");
+    Integer other = 0;
+    for (Integer y = 0; y < 30; ++y)
+      for (Integer x = 0; x < 80; ++x) {
+        TColor p = b.GetPixel(x, y);
+        if (p != clBlack && p != clWhite) ++other;
+      }
+    if (q == fqNonAntialiased)
+      EXPECT_EQ(other, 0);
+    else
+      EXPECT_GT(other, 0);
+  }
+}
+
+TEST(Text, EscapementTurnsExactlyForRightAngles) {
+  const AnsiString text = "Ag_";
+  TBitmap up(1, 1);
+  up.Canvas()->Font()->SetName("Arial");
+  up.Canvas()->Font()->SetSize(11);
+  up.Canvas()->Font()->SetStyle(TFontStyles{fsUnderline});
+  TSize ext = up.Canvas()->TextExtent(text);
+  const Integer W = ext.cx, H = ext.cy;
+  up.SetSize(W, H);
+  up.Canvas()->Brush()->SetColor(clAqua);
+  up.Canvas()->TextOut(0, 0, text);
+  struct Case {
+    Integer Escapement;
+    Integer BmpW, BmpH, X, Y;
+    // Where upright pixel (u, v) lands.
+    std::function<TPoint(Integer, Integer)> Map;
+  } cases[] = {
+      {900, H, W, 0, W, [&](Integer u, Integer v) { return Point(v, W - u - 1); }},
+      {2700, H, W, H, 0, [&](Integer u, Integer v) { return Point(H - v - 1, u); }},
+      {1800, W, H, W, H, [&](Integer u, Integer v) { return Point(W - u - 1, H - v - 1); }},
+  };
+  for (const Case& c : cases) {
+    TBitmap t(c.BmpW, c.BmpH);
+    t.Canvas()->Font()->Assign(up.Canvas()->Font());
+    t.Canvas()->Font()->SetEscapement(c.Escapement);
+    t.Canvas()->Brush()->SetColor(clAqua);
+    t.Canvas()->TextOut(c.X, c.Y, text);
+    Integer mismatches = 0;
+    for (Integer v = 0; v < H; ++v)
+      for (Integer u = 0; u < W; ++u) {
+        TPoint p = c.Map(u, v);
+        if (t.GetPixel(p.X, p.Y) != up.GetPixel(u, v)) ++mismatches;
+      }
+    EXPECT_EQ(mismatches, 0) << c.Escapement;
+  }
+  // Other angles draw the same amount of ink, turned.
+  TBitmap d(80, 80);
+  d.Canvas()->Font()->Assign(up.Canvas()->Font());
+  d.Canvas()->Font()->SetEscapement(450);
+  d.Canvas()->Brush()->SetStyle(bsClear);
+  d.Canvas()->TextOut(20, 60, text);
+  TBitmap u2(80, 80);
+  u2.Canvas()->Font()->Assign(up.Canvas()->Font());
+  u2.Canvas()->Brush()->SetStyle(bsClear);
+  u2.Canvas()->TextOut(20, 20, text);
+  Integer inkTurned = countNot(d, clWhite, Rect(0, 0, 80, 80)), inkUp = countNot(u2, clWhite, Rect(0, 0, 80, 80));
+  EXPECT_GT(inkTurned, inkUp / 2);
+  EXPECT_LT(inkTurned, inkUp * 2);
+  // The baseline rises to the right and the cell hangs to the lower right of the start point.
+  EXPECT_EQ(countNot(d, clWhite, Rect(0, 0, 19, 80)), 0);
+  EXPECT_EQ(countNot(d, clWhite, Rect(0, 60 + H * 3 / 4 + 2, 80, 80)), 0);
+  EXPECT_GT(countNot(d, clWhite, Rect(20 + W / 3, 0, 80, 56)), 0);
+}
+
+TEST(Text, Windows1252BytesAndStyles) {
+  TBitmap b(40, 20);
+  TCanvas* c = b.Canvas();
+  c->Font()->SetName("Arial");
+  c->Font()->SetSize(10);
+  // The euro sign and e-acute of the code page are real glyphs, not the missing-glyph box.
+  EXPECT_NE(c->TextWidth("\x80"), c->TextWidth("\x81"));
+  EXPECT_EQ(c->TextWidth("\xE9"), c->TextWidth("e"));
+  Integer plain = c->TextWidth("mmmm");
+  c->Font()->SetStyle(TFontStyles{fsBold});
+  EXPECT_GT(c->TextWidth("mmmm"), plain);
+  // Underline and strike-out add full-width rows.
+  c->Font()->SetStyle(TFontStyles{fsUnderline, fsStrikeOut});
+  c->Brush()->SetStyle(bsClear);
+  c->TextOut(0, 0, "i i");
+  Integer fullRows = 0;
+  Integer w = c->TextWidth("i i");
+  for (Integer y = 0; y < 20; ++y) {
+    bool full = true;
+    for (Integer x = 0; x < w; ++x) full = full && b.GetPixel(x, y) == clBlack;
+    if (full) ++fullRows;
+  }
+  EXPECT_GE(fullRows, 2);
+}
+
+TEST(Text, GlyphCacheStaysBounded) {
+  TBitmap b(1, 1);
+  TCanvas* c = b.Canvas();
+  AnsiString all;
+  for (int ch = 32; ch < 256; ++ch) all += char(ch);
+  for (Integer h = 10; h < 140; h += 2) {
+    c->Font()->SetHeight(-h);
+    c->TextOut(0, 0, all);
+  }
+  EXPECT_LE(detail::GlyphCacheBytes(), detail::kGlyphCacheLimit + (size_t(4) << 20));
+}

@@ -124,12 +124,14 @@ const std::map<AnsiString, Painter>& painters() {
          brush(c, clNavy);
          c->FillRect(Rect(11, 15, 13, 17));
        }},
-      {"TKVLABEL",  // a capital A
+      {"TKVLABEL",  // a capital A on a ruled line
        [](TCanvas* c) {
-         pen(c, clBlack, 2);
-         line(c, 5, 20, 12, 4);
-         line(c, 12, 4, 19, 20);
-         line(c, 8, 14, 16, 14);
+         pen(c, clNavy, 2);
+         line(c, 5, 19, 12, 3);
+         line(c, 12, 3, 19, 19);
+         line(c, 8, 13, 16, 13);
+         pen(c, clRed);
+         line(c, 2, 21, 22, 21);
        }},
       {"TKVLISTBOX",  // list with a check box column
        [](TCanvas* c) {

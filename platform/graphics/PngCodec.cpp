@@ -45,16 +45,19 @@ void errorFn(png_structp png, png_const_charp msg) {
 
 void warnFn(png_structp, png_const_charp) {}
 
-// Returns 0 on success and fills *out (malloc'd, 0x00RRGGBB); otherwise an error text in ctx.
-int decode(ReadCtx* ctx, std::uint32_t** out, png_uint_32* ow, png_uint_32* oh) {
+// Buffers live in the caller's memory so a longjmp cannot lose them; the caller frees them.
+struct Buffers {
+  Byte* RowBuf = nullptr;
+  std::uint32_t* Pixels = nullptr;
+  png_bytep* Rows = nullptr;
+};
+
+// Returns 0 on success and fills b->Pixels (0x00RRGGBB); otherwise an error text in ctx.
+int decode(ReadCtx* ctx, Buffers* b, png_uint_32* ow, png_uint_32* oh) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx, errorFn, warnFn);
   if (!png) return 1;
   png_infop info = png_create_info_struct(png);
-  Byte* rowbuf = nullptr;
-  std::uint32_t* pixels = nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
-    std::free(rowbuf);
-    std::free(pixels);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     return 1;
   }
@@ -80,25 +83,22 @@ int decode(ReadCtx* ctx, std::uint32_t** out, png_uint_32* ow, png_uint_32* oh) 
     std::snprintf(ctx->Error, sizeof ctx->Error, "unexpected row layout");
     png_longjmp(png, 1);
   }
-  rowbuf = static_cast<Byte*>(std::malloc(rb * h));
-  pixels = static_cast<std::uint32_t*>(std::malloc(size_t(w) * h * 4 + 4));
-  if (!rowbuf || !pixels) {
+  b->RowBuf = static_cast<Byte*>(std::malloc(rb * h));
+  b->Pixels = static_cast<std::uint32_t*>(std::malloc(size_t(w) * h * 4 + 4));
+  b->Rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+  if (!b->RowBuf || !b->Pixels || !b->Rows) {
     std::snprintf(ctx->Error, sizeof ctx->Error, "out of memory");
     png_longjmp(png, 1);
   }
-  png_bytep* rows = static_cast<png_bytep*>(png_malloc(png, sizeof(png_bytep) * h));
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = rowbuf + rb * y;
-  png_read_image(png, rows);
-  png_free(png, rows);
+  for (png_uint_32 y = 0; y < h; ++y) b->Rows[y] = b->RowBuf + rb * y;
+  png_read_image(png, b->Rows);
   int ch = int(rb / w);
   for (png_uint_32 y = 0; y < h; ++y)
     for (png_uint_32 x = 0; x < w; ++x) {
-      const Byte* p = rowbuf + rb * y + size_t(x) * size_t(ch);
-      pixels[size_t(y) * w + x] = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+      const Byte* p = b->RowBuf + rb * y + size_t(x) * size_t(ch);
+      b->Pixels[size_t(y) * w + x] = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
     }
-  std::free(rowbuf);
   png_destroy_read_struct(&png, &info, nullptr);
-  *out = pixels;
   *ow = w;
   *oh = h;
   return 0;
@@ -145,15 +145,20 @@ int encode(WriteCtx* ctx, Integer W, Integer H, const std::uint32_t* px, Byte* r
 
 TDecodedImage DecodePng(const Byte* Data, size_t Size) {
   ReadCtx ctx{Data, Size, 0, {0}};
-  std::uint32_t* px = nullptr;
+  Buffers b;
   png_uint_32 w = 0, h = 0;
-  if (decode(&ctx, &px, &w, &h) != 0)
+  int rc = decode(&ctx, &b, &w, &h);
+  std::free(b.RowBuf);
+  std::free(b.Rows);
+  if (rc != 0) {
+    std::free(b.Pixels);
     throw EInvalidGraphic(AnsiString("Invalid PNG image: ") + (ctx.Error[0] ? ctx.Error : "cannot be read"));
+  }
   TDecodedImage img;
   img.Width = Integer(w);
   img.Height = Integer(h);
-  img.Pixels.assign(px, px + size_t(w) * h);
-  std::free(px);
+  img.Pixels.assign(b.Pixels, b.Pixels + size_t(w) * h);
+  std::free(b.Pixels);
   img.Format = pf24bit;
   img.Consumed = ctx.Pos;
   return img;

@@ -185,7 +185,11 @@ void Msg(const AnsiString& Text);
 void MsgI(Longint Value);
 void MsgF(double Value);
 
-// kvInputQuery / kvInputBox (the built input dialog) belong here and come with the controls.
+// The built input dialog: a prompt, an edit holding Value (all selected) and OK and Cancel buttons,
+// shown modally. True and the edited text in Value when closed with OK; Value stays otherwise.
+bool kvInputQuery(const AnsiString& Caption, const AnsiString& Prompt, AnsiString& Value);
+// kvInputQuery with Value = Default; the default when cancelled.
+AnsiString kvInputBox(const AnsiString& Caption, const AnsiString& Prompt, const AnsiString& Default);
 
 // ---- tables ----
 

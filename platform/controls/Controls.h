@@ -271,6 +271,8 @@ class TControl : public TComponent {
   virtual TPoint SurfaceOffset() const;  // client (0,0) on the form surface
   void setParentDirect(TWinControl* P) { FParent = P; }
   void setVisibleDirect(bool V) { FVisible = V; }
+  // Stores the text without messages: for window classes that edit their own text.
+  void SetTextDirect(const AnsiString& Value) { FText = Value; }
 
   // ---- message handlers; an override calls the base class's to run "inherited" ----
   virtual void WMLButtonDown(TMessage& Message);

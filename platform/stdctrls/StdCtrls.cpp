@@ -1,0 +1,791 @@
+#include "platform/stdctrls/StdCtrls.h"
+
+#include <algorithm>
+
+namespace vcl {
+
+namespace {
+TRect offsetRect(TRect r, Integer dx, Integer dy) { return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
+// A canvas for measuring text in a font when no paint is running.
+TCanvas& measureCanvas(TFont* Font) {
+  static TBitmap* b = new TBitmap(1, 1);
+  b->Canvas()->SetFont(Font);
+  return *b->Canvas();
+}
+}  // namespace
+
+void Frame3D(TCanvas* Canvas, TRect& R, TColor TopLeft, TColor BottomRight, Integer Width) {
+  Canvas->Pen()->SetWidth(1);
+  Canvas->Pen()->SetStyle(psSolid);
+  for (Integer i = 0; i < Width; ++i) {
+    R.Right -= 1;
+    R.Bottom -= 1;
+    Canvas->Pen()->SetColor(TopLeft);
+    Canvas->MoveTo(R.Left, R.Bottom);
+    Canvas->LineTo(R.Left, R.Top);
+    Canvas->LineTo(R.Right, R.Top);
+    Canvas->Pen()->SetColor(BottomRight);
+    Canvas->LineTo(R.Right, R.Bottom);
+    Canvas->LineTo(R.Left - 1, R.Bottom);
+    R = Rect(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
+  }
+}
+
+TRect DrawButtonFace(TCanvas* Canvas, const TRect& R, bool Pressed, bool IsDefault) {
+  TRect r = R;
+  if (IsDefault || Pressed) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(clWindowFrame);
+    Canvas->FrameRect(r);
+    r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+  }
+  if (Pressed) {
+    Canvas->Brush()->SetColor(clBtnShadow);
+    Canvas->FrameRect(r);
+    r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+  } else {
+    Frame3D(Canvas, r, clBtnHighlight, cl3DDkShadow, 1);
+    Frame3D(Canvas, r, cl3DLight, clBtnShadow, 1);
+  }
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(clBtnFace);
+  Canvas->FillRect(r);
+  return r;
+}
+
+// ---- TCustomLabel ----
+
+TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  FControlStyle = FControlStyle + TControlStyle{csOpaque, csReplicatable};
+  FLeft = 0;
+  FTop = 0;
+  FWidth = 65;
+  FHeight = 17;
+}
+
+void TCustomLabel::SetAutoSize(bool Value) {
+  if (FAutoSize == Value) return;
+  FAutoSize = Value;
+  AdjustBounds();
+}
+
+void TCustomLabel::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TCustomLabel::SetShowAccelChar(bool Value) {
+  if (FShowAccelChar == Value) return;
+  FShowAccelChar = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool Value) {
+  if (FTransparent == Value) return;
+  FTransparent = Value;
+  if (Value)
+    FControlStyle >> csOpaque;
+  else
+    FControlStyle << csOpaque;
+  Invalidate();
+}
+
+void TCustomLabel::SetFocusControl(TWinControl* Value) {
+  FFocusControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomLabel::SetLayout(TTextLayout Value) {
+  if (FLayout == Value) return;
+  FLayout = Value;
+  Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+UINT TCustomLabel::textFlags() const {
+  UINT f = DT_EXPANDTABS;
+  if (FWordWrap) f |= DT_WORDBREAK;
+  if (!FShowAccelChar) f |= DT_NOPREFIX;
+  if (FAlignment == taCenter) f |= DT_CENTER;
+  if (FAlignment == taRightJustify) f |= DT_RIGHT;
+  return f;
+}
+
+void TCustomLabel::AdjustBounds() {
+  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  TCanvas& c = measureCanvas(Font());
+  TRect r = Rect(0, 0, FWordWrap ? FWidth : 0, 0);
+  AnsiString t = Caption();
+  if (t.empty() || (FShowAccelChar && t.size() == 1 && t[0] == '&')) t = " ";
+  DrawText(&c, t, -1, r, textFlags() | DT_CALCRECT);
+  Integer x = FLeft;
+  if (FAlignment == taRightJustify) x = FLeft + FWidth - r.Right;
+  if (FAlignment == taCenter) x = FLeft + (FWidth - r.Right) / 2;
+  SetBounds(x, FTop, r.Right, r.Bottom);
+}
+
+void TCustomLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
+void TCustomLabel::Paint() {
+  TCanvas* c = Canvas();
+  if (!FTransparent) {
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(Color());
+    c->FillRect(ClientRect());
+  }
+  c->Brush()->SetStyle(bsClear);
+  c->SetFont(Font());
+  TRect r = ClientRect();
+  if (FLayout != tlTop) {
+    TRect m = r;
+    DrawText(c, Caption(), -1, m, textFlags() | DT_CALCRECT);
+    Integer off = r.Height() - m.Height();
+    r.Top += FLayout == tlBottom ? off : off / 2;
+  }
+  if (!Enabled()) {
+    // Disabled text: a highlight copy one pixel down and right under the grey text.
+    TRect h = offsetRect(r, 1, 1);
+    c->Font()->SetColor(clBtnHighlight);
+    DrawText(c, Caption(), -1, h, textFlags());
+    c->Font()->SetColor(clBtnShadow);
+  }
+  DrawText(c, Caption(), -1, r, textFlags());
+}
+
+void TCustomLabel::CMTextChanged(TMessage& Message) {
+  TGraphicControl::CMTextChanged(Message);
+  Invalidate();
+  AdjustBounds();
+}
+
+void TCustomLabel::CMFontChanged(TMessage& Message) {
+  TGraphicControl::CMFontChanged(Message);
+  AdjustBounds();
+}
+
+void TCustomLabel::CMDialogChar(TMessage& Message) {
+  if (FFocusControl && Enabled() && FShowAccelChar && IsAccel(Message.CharCode(), Caption()) &&
+      FFocusControl->CanFocus()) {
+    FFocusControl->SetFocus();
+    Message.Result = 1;
+    return;
+  }
+  TGraphicControl::CMDialogChar(Message);
+}
+
+// ---- TButton ----
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csDoubleClicks};
+  SetTabStop(true);
+  FWidth = 75;
+  FHeight = 25;
+  SetColor(clBtnFace);
+}
+
+void TButton::SetDefault(bool Value) {
+  if (FDefault == Value) return;
+  FDefault = Value;
+  Invalidate();
+}
+
+void TButton::Click() {
+  TControlRef self(this);
+  if (TCustomForm* f = GetParentForm(this))
+    if (FModalResult != mrNone) f->SetModalResult(FModalResult);
+  if (self) TWinControl::Click();
+}
+
+void TButton::Dispatch(TMessage& Message) { TWinControl::Dispatch(Message); }
+
+void TButton::DrawButton(TCanvas* C, const TRect& Face, bool Down) {
+  C->SetFont(Font());
+  C->Brush()->SetStyle(bsClear);
+  TRect r = Face;
+  if (Down) r = offsetRect(r, 1, 1);
+  UINT f = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  if (!Enabled()) {
+    TRect h = offsetRect(r, 1, 1);
+    C->Font()->SetColor(clBtnHighlight);
+    DrawText(C, Caption(), -1, h, f);
+    C->Font()->SetColor(clBtnShadow);
+  }
+  DrawText(C, Caption(), -1, r, f);
+}
+
+void TButton::WMPaint(TMessage& Message) {
+  if (TCanvas* c = PaintCanvas()) {
+    // The default look goes to the focused button, or to the default one while no button has focus.
+    bool looksDefault = Focused();
+    if (!looksDefault && FDefault) {
+      TWinControl* f = FindControl(GetFocus());
+      looksDefault = !dynamic_cast<TButton*>(f);
+    }
+    TRect face = DrawButtonFace(c, ClientRect(), FPressed, looksDefault);
+    DrawButton(c, face, FPressed);
+    if (Focused()) {
+      c->Brush()->SetStyle(bsSolid);
+      c->Brush()->SetColor(clBtnFace);
+      c->Font()->SetColor(clBlack);
+      c->DrawFocusRect(Rect(4, 4, Width() - 4, Height() - 4));
+    }
+  }
+  TWinControl::WMPaint(Message);
+}
+
+void TButton::WMLButtonDown(TMessage& Message) {
+  TControlRef self(this);
+  if (CanFocus() && !Focused()) SetFocus();
+  if (!self) return;
+  FMouseDown = true;
+  FPressed = true;
+  Invalidate();
+  TWinControl::WMLButtonDown(Message);
+}
+
+void TButton::WMMouseMove(TMessage& Message) {
+  if (FMouseDown) {
+    bool inside = PtInRect(ClientRect(), Message.Pos());
+    if (inside != FPressed) {
+      FPressed = inside;
+      Invalidate();
+    }
+  }
+  TWinControl::WMMouseMove(Message);
+}
+
+void TButton::WMLButtonUp(TMessage& Message) {
+  FMouseDown = false;
+  if (FPressed) {
+    FPressed = false;
+    Invalidate();
+  }
+  TWinControl::WMLButtonUp(Message);
+}
+
+void TButton::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_BUTTON; }
+
+void TButton::WMSetFocus(TMessage& Message) {
+  TWinControl::WMSetFocus(Message);
+  if (TCustomForm* f = GetParentForm(this)) f->Invalidate();
+}
+
+void TButton::WMKillFocus(TMessage& Message) {
+  FSpaceDown = false;
+  if (FPressed && !FMouseDown) FPressed = false;
+  TWinControl::WMKillFocus(Message);
+  if (TCustomForm* f = GetParentForm(this)) f->Invalidate();
+}
+
+void TButton::CMDialogKey(TMessage& Message) {
+  Word k = Message.CharCode();
+  bool mine = false;
+  if (k == VK_RETURN) {
+    TWinControl* focused = FindControl(GetFocus());
+    mine = focused == this || (FDefault && !dynamic_cast<TButton*>(focused));
+  } else if (k == VK_ESCAPE) {
+    mine = FCancel;
+  }
+  if (mine && CanFocus()) {
+    Click();
+    Message.Result = 1;
+    return;
+  }
+  TWinControl::CMDialogKey(Message);
+}
+
+void TButton::CMDialogChar(TMessage& Message) {
+  if (IsAccel(Message.CharCode(), Caption()) && CanFocus()) {
+    Click();
+    Message.Result = 1;
+    return;
+  }
+  TWinControl::CMDialogChar(Message);
+}
+
+void TButton::CMTextChanged(TMessage& Message) {
+  TWinControl::CMTextChanged(Message);
+  Invalidate();
+}
+
+void TButton::DefaultHandler(TMessage& Message) {
+  // The push button's own keys: Space presses it and releasing Space clicks.
+  if (Message.Msg == WM_KEYDOWN && Message.CharCode() == VK_SPACE && !FSpaceDown) {
+    FSpaceDown = true;
+    FPressed = true;
+    Invalidate();
+    return;
+  }
+  if (Message.Msg == WM_KEYUP && Message.CharCode() == VK_SPACE && FSpaceDown) {
+    FSpaceDown = false;
+    FPressed = false;
+    Invalidate();
+    Click();
+    return;
+  }
+  TWinControl::DefaultHandler(Message);
+}
+
+// ---- TCustomEdit ----
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csFixedHeight};
+  FWidth = 121;
+  FHeight = 25;
+  SetTabStop(true);
+  SetParentColor(false);
+  SetColor(clWindow);
+  SetBorderStyle(bsSingle);
+  SetCursor(crIBeam);
+  adjustHeight();
+}
+
+void TCustomEdit::Loaded() {
+  TWinControl::Loaded();
+  adjustHeight();
+}
+
+void TCustomEdit::adjustHeight() {
+  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  TTextMetric tm = measureCanvas(Font()).TextMetrics();
+  TRect b = BorderInsets();
+  // The classic single-line edit: the font's cell plus a few pixels of margin and the border.
+  Integer margin = BorderStyle() == bsSingle ? (Ctl3D() ? 2 : 4) : 0;
+  SetHeight(tm.tmHeight + margin + b.Top + b.Bottom);
+}
+
+void TCustomEdit::CMFontChanged(TMessage& Message) {
+  TWinControl::CMFontChanged(Message);
+  adjustHeight();
+}
+
+void TCustomEdit::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  adjustHeight();
+}
+
+void TCustomEdit::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.Style |= ES_AUTOHSCROLL;
+  if (FReadOnly) Params.Style |= ES_READONLY;
+  if (FCharCase == ecUpperCase) Params.Style |= ES_UPPERCASE;
+  if (FCharCase == ecLowerCase) Params.Style |= ES_LOWERCASE;
+  if (FPasswordChar) Params.Style |= ES_PASSWORD;
+  if (!FHideSelection) Params.Style |= ES_NOHIDESEL;
+}
+
+void TCustomEdit::SetMaxLength(Integer Value) { FMaxLength = std::max(0, Value); }
+void TCustomEdit::SetReadOnly(bool Value) {
+  if (FReadOnly == Value) return;
+  FReadOnly = Value;
+  RecreateWnd();
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase Value) {
+  if (FCharCase == Value) return;
+  FCharCase = Value;
+  AnsiString t = Text();
+  AnsiString n = Value == ecUpperCase ? AnsiUpperCase(t) : Value == ecLowerCase ? AnsiLowerCase(t) : t;
+  if (n != t) SetText(n);
+  RecreateWnd();
+}
+
+void TCustomEdit::SetPasswordChar(Char Value) {
+  if (FPasswordChar == Value) return;
+  FPasswordChar = Value;
+  RecreateWnd();
+  Invalidate();
+}
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::WMSetText(TMessage& Message) {
+  TControlRef self(this);
+  TWinControl::WMSetText(Message);
+  Integer n = static_cast<Integer>(GetText().size());
+  FSelStart = std::min(FSelStart, n);
+  FSelLength = 0;
+  FAnchor = FSelStart;
+  FScroll = 0;
+  FModified = false;
+  Invalidate();
+  Change();
+}
+
+void TCustomEdit::setCaret(Integer Pos, bool Extend) {
+  Integer n = static_cast<Integer>(GetText().size());
+  Pos = std::clamp(Pos, 0, n);
+  if (!Extend) FAnchor = Pos;
+  FSelStart = std::min(FAnchor, Pos);
+  FSelLength = std::abs(Pos - FAnchor);
+  // The caret sits where it moved to: at the end opposite the anchor.
+  Invalidate();
+  (void)0;
+}
+
+void TCustomEdit::SetSelStart(Integer Value) {
+  Integer n = static_cast<Integer>(GetText().size());
+  FSelStart = std::clamp(Value, 0, n);
+  FSelLength = 0;
+  FAnchor = FSelStart;
+  Invalidate();
+}
+
+void TCustomEdit::SetSelLength(Integer Value) {
+  Integer n = static_cast<Integer>(GetText().size());
+  FSelLength = std::clamp(Value, 0, n - FSelStart);
+  FAnchor = FSelStart;
+  Invalidate();
+}
+
+AnsiString TCustomEdit::SelText() const { return GetText().substr(static_cast<size_t>(FSelStart), static_cast<size_t>(FSelLength)); }
+
+void TCustomEdit::SetSelText(const AnsiString& Value) { replaceSelection(Value, false); }
+
+void TCustomEdit::SelectAll() {
+  FAnchor = 0;
+  FSelStart = 0;
+  FSelLength = static_cast<Integer>(GetText().size());
+  Invalidate();
+}
+
+void TCustomEdit::ClearSelection() { replaceSelection("", false); }
+
+void TCustomEdit::replaceSelection(const AnsiString& S, bool ByUser) {
+  if (ByUser && FReadOnly) return;
+  AnsiString ins = S;
+  if (FCharCase == ecUpperCase) ins = AnsiUpperCase(ins);
+  if (FCharCase == ecLowerCase) ins = AnsiLowerCase(ins);
+  AnsiString t = GetText();
+  if (FMaxLength > 0) {
+    Integer room = FMaxLength - (static_cast<Integer>(t.size()) - FSelLength);
+    if (room <= 0 && !ins.empty()) {
+      if (Application) Application->Beep();
+      return;
+    }
+    if (static_cast<Integer>(ins.size()) > room) ins.resize(static_cast<size_t>(std::max(0, room)));
+  }
+  if (ins.empty() && FSelLength == 0) return;
+  t.replace(static_cast<size_t>(FSelStart), static_cast<size_t>(FSelLength), ins);
+  Integer caret = FSelStart + static_cast<Integer>(ins.size());
+  TControlRef self(this);
+  SetTextDirect(t);
+  FSelStart = caret;
+  FSelLength = 0;
+  FAnchor = caret;
+  FModified = true;
+  Invalidate();
+  Change();
+}
+
+void TCustomEdit::CopyToClipboard() {
+  if (FSelLength > 0 && !FPasswordChar) Application->Host()->SetClipboardText(SelText());
+}
+
+void TCustomEdit::CutToClipboard() {
+  if (FReadOnly || FPasswordChar) return;
+  CopyToClipboard();
+  replaceSelection("", true);
+}
+
+void TCustomEdit::PasteFromClipboard() {
+  AnsiString s = Application->Host()->ClipboardText();
+  // One line only: the paste stops at the first line break.
+  size_t nl = s.find_first_of("\r\n");
+  if (nl != AnsiString::npos) s.resize(nl);
+  replaceSelection(s, true);
+}
+
+void TCustomEdit::WMCut(TMessage&) { CutToClipboard(); }
+void TCustomEdit::WMCopy(TMessage&) { CopyToClipboard(); }
+void TCustomEdit::WMPaste(TMessage&) { PasteFromClipboard(); }
+void TCustomEdit::WMClear(TMessage&) { replaceSelection("", true); }
+
+void TCustomEdit::WMGetDlgCode(TMessage& Message) {
+  Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+  DWORD style = HandleAllocated() ? WindowStyle() : currentParams().Style;
+  if (style & ES_MULTILINE) Message.Result |= DLGC_WANTALLKEYS;
+}
+
+void TCustomEdit::DefaultHandler(TMessage& Message) {
+  if (Message.Msg == WM_KEYDOWN) {
+    TShiftState s = KeyDataToShiftState(Message.LParam);
+    bool ext = s.Contains(ssShift);
+    Integer caret = FSelStart == FAnchor ? FSelStart + FSelLength : FSelStart;
+    Integer n = static_cast<Integer>(GetText().size());
+    switch (Message.CharCode()) {
+      case VK_LEFT: setCaret(ext ? caret - 1 : (FSelLength && !ext ? FSelStart : caret - 1), ext); return;
+      case VK_RIGHT: setCaret(ext ? caret + 1 : (FSelLength && !ext ? FSelStart + FSelLength : caret + 1), ext); return;
+      case VK_HOME: setCaret(0, ext); return;
+      case VK_END: setCaret(n, ext); return;
+      case VK_DELETE:
+        if (FReadOnly) return;
+        if (s.Contains(ssShift)) {
+          CutToClipboard();
+          return;
+        }
+        if (FSelLength == 0) {
+          if (FSelStart >= n) return;
+          FSelLength = 1;
+        }
+        replaceSelection("", true);
+        return;
+      case VK_INSERT:
+        if (s.Contains(ssCtrl)) CopyToClipboard();
+        if (s.Contains(ssShift)) PasteFromClipboard();
+        return;
+      default: break;
+    }
+  } else if (Message.Msg == WM_CHAR) {
+    Byte ch = static_cast<Byte>(Message.CharCode());
+    switch (ch) {
+      case 3: CopyToClipboard(); return;
+      case 22: PasteFromClipboard(); return;
+      case 24: CutToClipboard(); return;
+      case 8:
+        if (FReadOnly) return;
+        if (FSelLength == 0) {
+          if (FSelStart == 0) return;
+          --FSelStart;
+          FSelLength = 1;
+        }
+        replaceSelection("", true);
+        return;
+      default:
+        if (ch >= 32) replaceSelection(AnsiString(1, static_cast<char>(ch)), true);
+        return;
+    }
+  }
+  TWinControl::DefaultHandler(Message);
+}
+
+AnsiString TCustomEdit::displayText() const {
+  AnsiString t = GetText();
+  if (FPasswordChar) t.assign(t.size(), FPasswordChar);
+  return t;
+}
+
+Integer TCustomEdit::CharAtX(Integer X) {
+  TCanvas& c = measureCanvas(Font());
+  AnsiString t = displayText();
+  std::vector<Integer> adv = c.CharAdvances(t);
+  Integer x = 1 - FScroll;
+  for (size_t i = 0; i < adv.size(); ++i) {
+    if (X < x + adv[i] / 2) return static_cast<Integer>(i);
+    x += adv[i];
+  }
+  return static_cast<Integer>(t.size());
+}
+
+void TCustomEdit::WMPaint(TMessage& Message) {
+  if (TCanvas* c = PaintCanvas()) {
+    TRect r = ClientRect();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(Color());
+    c->FillRect(r);
+    c->SetFont(Font());
+    if (!Enabled()) c->Font()->SetColor(clGrayText);
+    AnsiString t = displayText();
+    std::vector<Integer> adv = c->CharAdvances(t);
+    std::vector<Integer> xs(adv.size() + 1, 0);
+    for (size_t i = 0; i < adv.size(); ++i) xs[i + 1] = xs[i] + adv[i];
+    Integer caret = FSelStart == FAnchor ? FSelStart + FSelLength : FSelStart;
+    // Keep the caret in view.
+    Integer cx = xs[static_cast<size_t>(caret)];
+    if (cx - FScroll > r.Width() - 3) FScroll = cx - (r.Width() - 3);
+    if (cx - FScroll < 0) FScroll = cx;
+    Integer x0 = 1 - FScroll, y0 = 1;
+    c->Brush()->SetStyle(bsClear);
+    c->TextOut(x0, y0, t);
+    bool showSel = FSelLength > 0 && (Focused() || !FHideSelection);
+    if (showSel) {
+      Integer a = xs[static_cast<size_t>(FSelStart)], b = xs[static_cast<size_t>(FSelStart + FSelLength)];
+      c->Brush()->SetStyle(bsSolid);
+      c->Brush()->SetColor(clHighlight);
+      c->Font()->SetColor(clHighlightText);
+      TRect sel = Rect(x0 + a, y0, x0 + b, y0 + c->TextHeight("Wg"));
+      c->TextRect(sel, x0 + a, y0, t.substr(static_cast<size_t>(FSelStart), static_cast<size_t>(FSelLength)));
+    }
+    if (Focused()) {
+      c->Pen()->SetColor(clBlack);
+      c->Pen()->SetWidth(1);
+      c->MoveTo(x0 + cx, y0);
+      c->LineTo(x0 + cx, y0 + c->TextHeight("Wg"));
+    }
+  }
+  TWinControl::WMPaint(Message);
+}
+
+void TCustomEdit::WMLButtonDown(TMessage& Message) {
+  TControlRef self(this);
+  if (CanFocus() && !Focused()) {
+    FControlState << csLButtonDown;
+    SetFocus();
+    FControlState >> csLButtonDown;
+  }
+  if (!self) return;
+  setCaret(CharAtX(Message.XPos()), KeysToShiftState(Message.Keys()).Contains(ssShift));
+  FSelecting = true;
+  TWinControl::WMLButtonDown(Message);
+}
+
+void TCustomEdit::WMLButtonDblClk(TMessage& Message) {
+  SelectAll();
+  TWinControl::WMLButtonDblClk(Message);
+}
+
+void TCustomEdit::WMMouseMove(TMessage& Message) {
+  if (FSelecting && (Message.Keys() & MK_LBUTTON)) setCaret(CharAtX(Message.XPos()), true);
+  if (!(Message.Keys() & MK_LBUTTON)) FSelecting = false;
+  TWinControl::WMMouseMove(Message);
+}
+
+void TCustomEdit::WMSetFocus(TMessage& Message) {
+  TWinControl::WMSetFocus(Message);
+  Invalidate();
+}
+
+void TCustomEdit::WMKillFocus(TMessage& Message) {
+  FSelecting = false;
+  TWinControl::WMKillFocus(Message);
+  Invalidate();
+}
+
+void TCustomEdit::CMEnter(TMessage& Message) {
+  if (FAutoSelect && !FControlState.Contains(csLButtonDown)) SelectAll();
+  TWinControl::CMEnter(Message);
+}
+
+// ---- TCheckBox ----
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  SetTabStop(true);
+  FWidth = 97;
+  FHeight = 17;
+}
+
+void TCheckBox::SetState(TCheckBoxState Value) {
+  if (FState == Value) return;
+  FState = Value;
+  Invalidate();
+  TWinControl::Click();
+}
+
+void TCheckBox::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TCheckBox::Toggle() {
+  switch (FState) {
+    case cbUnchecked: SetState(cbChecked); break;
+    case cbChecked: SetState(FAllowGrayed ? cbGrayed : cbUnchecked); break;
+    case cbGrayed: SetState(cbUnchecked); break;
+  }
+}
+
+// A click changes the state, and the state change fires OnClick.
+void TCheckBox::Click() { Toggle(); }
+
+void TCheckBox::WMPaint(TMessage& Message) {
+  if (TCanvas* c = PaintCanvas()) {
+    TRect r = ClientRect();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(Color());
+    c->FillRect(r);
+    Integer top = (r.Height() - 13) / 2;
+    Integer bx = FAlignment == taRightJustify ? 0 : r.Width() - 13;
+    TRect box = Bounds(bx, top, 13, 13);
+    TRect in = box;
+    Frame3D(c, in, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(c, in, cl3DDkShadow, cl3DLight, 1);
+    c->Brush()->SetColor(FState == cbGrayed || !Enabled() ? clBtnFace : clWindow);
+    c->FillRect(in);
+    if (FState != cbUnchecked) {
+      // The classic tick: seven columns, three pixels tall each.
+      c->Pen()->SetColor(FState == cbGrayed || !Enabled() ? clBtnShadow : clWindowText);
+      Integer x = in.Left + 1, y = in.Top + 3;
+      static const int dy[7] = {2, 3, 4, 3, 2, 1, 0};
+      for (int i = 0; i < 7; ++i) {
+        c->MoveTo(x + i, y + dy[i]);
+        c->LineTo(x + i, y + dy[i] + 3);
+      }
+    }
+    c->SetFont(Font());
+    if (!Enabled()) c->Font()->SetColor(clGrayText);
+    c->Brush()->SetStyle(bsClear);
+    TRect tr = FAlignment == taRightJustify ? Rect(17, 0, r.Right, r.Bottom) : Rect(0, 0, r.Right - 17, r.Bottom);
+    TRect calc = tr;
+    DrawText(c, Caption(), -1, calc, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT);
+    Integer th = calc.Height();
+    TRect text = Rect(tr.Left, (r.Height() - th) / 2, tr.Left + calc.Width(), (r.Height() - th) / 2 + th);
+    DrawText(c, Caption(), -1, text, DT_SINGLELINE);
+    if (Focused()) {
+      c->Brush()->SetStyle(bsSolid);
+      c->Brush()->SetColor(Color());
+      c->DrawFocusRect(Rect(text.Left - 1, text.Top, text.Right + 1, text.Bottom));
+    }
+  }
+  TWinControl::WMPaint(Message);
+}
+
+void TCheckBox::WMLButtonDown(TMessage& Message) {
+  TControlRef self(this);
+  if (CanFocus() && !Focused()) SetFocus();
+  if (self) TWinControl::WMLButtonDown(Message);
+}
+
+void TCheckBox::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_BUTTON; }
+void TCheckBox::WMSetFocus(TMessage& Message) {
+  TWinControl::WMSetFocus(Message);
+  Invalidate();
+}
+void TCheckBox::WMKillFocus(TMessage& Message) {
+  TWinControl::WMKillFocus(Message);
+  Invalidate();
+}
+
+void TCheckBox::CMDialogChar(TMessage& Message) {
+  if (IsAccel(Message.CharCode(), Caption()) && CanFocus()) {
+    SetFocus();
+    if (Focused()) Toggle();
+    Message.Result = 1;
+    return;
+  }
+  TWinControl::CMDialogChar(Message);
+}
+
+void TCheckBox::CMTextChanged(TMessage& Message) {
+  TWinControl::CMTextChanged(Message);
+  Invalidate();
+}
+
+void TCheckBox::DefaultHandler(TMessage& Message) {
+  if (Message.Msg == WM_KEYUP && Message.CharCode() == VK_SPACE) {
+    Toggle();
+    return;
+  }
+  TWinControl::DefaultHandler(Message);
+}
+
+}  // namespace vcl

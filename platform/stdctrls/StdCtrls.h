@@ -1,0 +1,221 @@
+// The first standard controls, drawn in the classic 3-D look: labels, push buttons, single-line
+// edits and check boxes.
+#pragma once
+
+#include "platform/controls/Forms.h"
+
+namespace vcl {
+
+// Draws the classic raised or sunken two-pixel frame inside R and returns the rectangle inside it.
+TRect DrawButtonFace(TCanvas* Canvas, const TRect& R, bool Pressed, bool IsDefault);
+// A one-pixel frame with TopLeft on the top and left edges and BottomRight on the others; R shrinks
+// by Width pixels on every side.
+void Frame3D(TCanvas* Canvas, TRect& R, TColor TopLeft, TColor BottomRight, Integer Width);
+
+class TCustomLabel : public TGraphicControl {
+  VCL_CLASS(TCustomLabel, TGraphicControl)
+ public:
+  explicit TCustomLabel(TComponent* AOwner);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+  TTextLayout Layout() const { return FLayout; }
+  void SetLayout(TTextLayout Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  void Paint() override;
+  virtual void AdjustBounds();
+  void Loaded() override;
+  void CMTextChanged(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+  void CMDialogChar(TMessage& Message) override;
+  UINT textFlags() const;
+
+ private:
+  bool FAutoSize = true;
+  TAlignment FAlignment = taLeftJustify;
+  bool FShowAccelChar = true;
+  bool FTransparent = false;
+  TWinControl* FFocusControl = nullptr;
+  TTextLayout FLayout = tlTop;
+  bool FWordWrap = false;
+};
+
+class TLabel : public TCustomLabel {
+  VCL_CLASS(TLabel, TCustomLabel)
+ public:
+  explicit TLabel(TComponent* AOwner) : TCustomLabel(AOwner) {}
+};
+
+class TButton : public TWinControl {
+  VCL_CLASS(TButton, TWinControl)
+ public:
+  explicit TButton(TComponent* AOwner);
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool Value) { FCancel = Value; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  // Sets the form's ModalResult to the button's (when not mrNone), then fires OnClick.
+  void Click() override;
+  bool Pressed() const { return FPressed; }
+
+ protected:
+  void Dispatch(TMessage& Message) override;
+  void WMPaint(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonUp(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void CMDialogKey(TMessage& Message) override;
+  void CMDialogChar(TMessage& Message) override;
+  void CMTextChanged(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  // The face and caption; TBitBtn adds its glyph.
+  virtual void DrawButton(TCanvas* Canvas, const TRect& Face, bool Down);
+
+ private:
+  bool FDefault = false;
+  bool FCancel = false;
+  TModalResult FModalResult = mrNone;
+  bool FPressed = false;
+  bool FMouseDown = false;
+  bool FSpaceDown = false;
+};
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// A single-line edit: caret, selection, keyboard editing and the clipboard of the host.
+class TCustomEdit : public TWinControl {
+  VCL_CLASS(TCustomEdit, TWinControl)
+ public:
+  explicit TCustomEdit(TComponent* AOwner);
+  Integer SelStart() const { return FSelStart; }
+  void SetSelStart(Integer Value);
+  Integer SelLength() const { return FSelLength; }
+  void SetSelLength(Integer Value);
+  AnsiString SelText() const;
+  void SetSelText(const AnsiString& Value);
+  void SelectAll();
+  void ClearSelection();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  void Clear() { SetText(""); }
+  Integer MaxLength() const { return FMaxLength; }
+  void SetMaxLength(Integer Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase Value);
+  Char PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(Char Value);
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value) { FHideSelection = Value; }
+  // Caret position (character index) under a client x.
+  Integer CharAtX(Integer X);
+
+  TNotifyEvent OnChange;
+
+ protected:
+  virtual void Change();
+  void CreateParams(TCreateParams& Params) override;
+  void DefaultHandler(TMessage& Message) override;
+  void WMPaint(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMSetText(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonDblClk(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMCut(TMessage& Message) override;
+  void WMCopy(TMessage& Message) override;
+  void WMPaste(TMessage& Message) override;
+  void WMClear(TMessage& Message) override;
+  void CMEnter(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+  void Loaded() override;
+  void adjustHeight();
+  // Replaces the selection by S as typing does (MaxLength, CharCase, ReadOnly apply).
+  void replaceSelection(const AnsiString& S, bool ByUser);
+  AnsiString displayText() const;
+  void setCaret(Integer Pos, bool Extend);
+
+ private:
+  Integer FSelStart = 0;
+  Integer FSelLength = 0;
+  Integer FAnchor = 0;
+  Integer FMaxLength = 0;
+  bool FReadOnly = false;
+  bool FAutoSelect = true;
+  bool FAutoSize = true;
+  TEditCharCase FCharCase = ecNormal;
+  Char FPasswordChar = 0;
+  bool FModified = false;
+  bool FHideSelection = true;
+  Integer FScroll = 0;
+  bool FSelecting = false;
+};
+
+class TEdit : public TCustomEdit {
+  VCL_CLASS(TEdit, TCustomEdit)
+ public:
+  explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCheckBox : public TWinControl {
+  VCL_CLASS(TCheckBox, TWinControl)
+ public:
+  explicit TCheckBox(TComponent* AOwner);
+  TCheckBoxState State() const { return FState; }
+  void SetState(TCheckBoxState Value);
+  bool Checked() const { return FState == cbChecked; }
+  void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  // The caption's side of the box: taRightJustify puts the box on the left (the default).
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  // Moves to the next state and fires OnClick.
+  void Toggle();
+
+ protected:
+  void Click() override;
+  void WMPaint(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void CMDialogChar(TMessage& Message) override;
+  void CMTextChanged(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+
+ private:
+  TCheckBoxState FState = cbUnchecked;
+  bool FAllowGrayed = false;
+  TAlignment FAlignment = taRightJustify;
+};
+
+}  // namespace vcl

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "platform/graphics/Codecs.h"
 #include "platform/graphics/FontEngine.h"
@@ -112,6 +113,27 @@ bool hatchBit(TBrushStyle s, Integer x, Integer y) {
   }
 }
 
+// Solid runs of pixels. On x86-64 the string store beats vector stores on long runs: it writes
+// whole cache lines without reading them first.
+// Short runs use the widest vector stores the processor has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void fillShort(std::uint32_t* p, Integer n, std::uint32_t c) {
+  std::fill_n(p, n, c);
+}
+
+inline void fillPixels(std::uint32_t* p, Integer n, std::uint32_t c) {
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+  if (n >= 512) {
+    size_t count = size_t(n);
+    asm volatile("rep stosl" : "+D"(p), "+c"(count) : "a"(c) : "memory");
+    return;
+  }
+#endif
+  fillShort(p, n, c);
+}
+
 struct Span {
   Integer L = 0, R = 0;  // [L, R)
   bool empty() const { return R <= L; }
@@ -126,14 +148,20 @@ class Painter {
       : W(bmp->Width()), H(bmp->Height()), Px(bmp->Bits()), St(s), Ox(s.Origin.X), Oy(s.Origin.Y) {
     TRect full{0, 0, W, H};
     if (!s.Clip) {
-      Clips.push_back(full);
+      One = full;
+      Clips = std::span<const TRect>(&One, 1);
     } else {
       for (const TRect& r : s.Clip->Rects()) {
         TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, W), std::min(r.Bottom, H)};
-        if (!IsRectEmpty(c)) Clips.push_back(c);
+        if (!IsRectEmpty(c)) Many.push_back(c);
+      }
+      if (Many.size() == 1) {
+        One = Many[0];
+        Clips = std::span<const TRect>(&One, 1);
+      } else {
+        Clips = std::span<const TRect>(Many.data(), Many.size());
       }
     }
-    if (Clips.size() == 1) One = Clips[0];
     Single = Clips.size() == 1;
   }
 
@@ -166,7 +194,7 @@ class Painter {
     ForSpan(y, x0, x1, [&](Integer a, Integer b) {
       std::uint32_t* p = At(a, y);
       if (m == pmCopy)
-        std::fill_n(p, b - a, c);
+        fillPixels(p, b - a, c);
       else
         for (Integer i = 0; i < b - a; ++i) p[i] = rop2(m, c, p[i]);
     });
@@ -211,7 +239,9 @@ class Painter {
   std::uint32_t* Px;
   const TDrawState& St;
   Integer Ox, Oy;
-  std::vector<TRect> Clips;
+  // The clip rectangles, intersected with the bitmap; no allocation for the one-rectangle case.
+  std::span<const TRect> Clips;
+  std::vector<TRect> Many;
   TRect One{};
   bool Single = false;
 };
@@ -529,6 +559,21 @@ void shapeOp(TBitmap* target, const TDrawState& S, const TRect& R, double rx, do
   std::uint32_t pc = ColorToPixel(ColorToRGB(S.Pen->Color()));
   auto inside = [&](Integer y, Integer a, Integer b) { p.BrushSpan(y, a, b, mode); };
   const std::vector<Integer>& pattern = dashPattern(S.Pen->Style());
+  if (!ellipse && (rx <= 0 || ry <= 0) && (pattern.empty() || pw > 1)) {
+    // Plain rectangle: bands of pen and brush, no curve arithmetic.
+    for (Integer y = std::max(r.Top, 0); y < std::min(r.Bottom, p.H); ++y) {
+      if (y < r.Top + pw || y >= r.Bottom - pw) {
+        p.SolidSpan(y, r.Left, r.Right, pc, mode);
+      } else if (pw > 0) {
+        p.SolidSpan(y, r.Left, std::min(r.Left + pw, r.Right), pc, mode);
+        inside(y, r.Left + pw, r.Right - pw);
+        p.SolidSpan(y, std::max(r.Right - pw, r.Left + pw), r.Right, pc, mode);
+      } else {
+        inside(y, r.Left, r.Right);
+      }
+    }
+    return;
+  }
   if (pen && pw == 1 && !pattern.empty() && !ellipse && rx == 0) {
     // Styled one-pixel outline of a plain rectangle: the dash runs round the frame.
     paintShape(p, inner, inner, false, pc, mode, r.Top, r.Bottom, inside);
@@ -641,7 +686,11 @@ void TRasterDevice::FillRect(const TDrawState& S, const TRect& R) {
     Integer t2 = std::max(t, p.One.Top), b2 = std::min(b, p.One.Bottom);
     if (a >= e) return;
     std::uint32_t c = ColorToPixel(ColorToRGB(br.Color()));
-    for (Integer y = t2; y < b2; ++y) std::fill_n(p.At(a, y), e - a, c);
+    if (a == 0 && e == p.W && b2 > t2) {
+      fillPixels(p.At(0, t2), (b2 - t2) * p.W, c);  // whole rows: one contiguous run
+      return;
+    }
+    for (Integer y = t2; y < b2; ++y) fillPixels(p.At(a, y), e - a, c);
     return;
   }
   for (Integer y = t; y < b; ++y) p.BrushSpan(y, l, r, pmCopy);

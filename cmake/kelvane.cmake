@@ -14,12 +14,17 @@ function(kv_folder_library_name dir out)
   set(${out} kv_${leaf} PARENT_SCOPE)
 endfunction()
 
-# kv_library(DEPS lib... [PRIVATE_DEPS lib...]) in a folder's CMakeLists.txt: one static library
-# of every .cpp and .h in the folder.
+# kv_library([NAME lib] DEPS lib... [PRIVATE_DEPS lib...]) in a folder's CMakeLists.txt: one static
+# library of every .cpp and .h in the folder. NAME replaces the name taken from the folder where two
+# folders end alike (controls/ beside platform/controls/).
 function(kv_library)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;PRIVATE_DEPS;EXTRA_SOURCES" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  kv_folder_library_name(${rel} name)
+  if(ARG_NAME)
+    set(name ${ARG_NAME})
+  else()
+    kv_folder_library_name(${rel} name)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources} ${headers} ${ARG_EXTRA_SOURCES})

@@ -1,0 +1,345 @@
+#include "platform/stdctrls/ComboBox.h"
+
+#include <algorithm>
+
+#include "platform/classes/TypInfo.h"
+
+namespace vcl {
+
+namespace {
+constexpr Integer ButtonWidth = 17;
+constexpr Word KeyF4 = 0x73;
+
+void bevel(TCanvas& C, const TRect& R, TColor TopLeft, TColor BottomRight) {
+  C.Pen()->SetStyle(psSolid);
+  C.Pen()->SetWidth(1);
+  C.Pen()->SetColor(TopLeft);
+  C.MoveTo(R.Left, R.Bottom - 1);
+  C.LineTo(R.Left, R.Top);
+  C.LineTo(R.Right - 1, R.Top);
+  C.Pen()->SetColor(BottomRight);
+  C.LineTo(R.Right - 1, R.Bottom - 1);
+  C.LineTo(R.Left - 1, R.Bottom - 1);
+}
+}  // namespace
+
+// ---- TComboDropList ----
+
+TComboDropList::TComboDropList(TComponent* AOwner, TComboBox* Combo) : TCustomControl(AOwner), FCombo(Combo) {
+  SetColor(clWindow);
+  SetParentColor(false);
+  SetFont(Combo->Font());
+  FHot = Combo->ItemIndex();
+}
+
+Integer TComboDropList::ItemHeight() const {
+  Canvas()->Font()->Assign(Font());
+  return std::max(1, Canvas()->TextHeight("Wg") + 2);
+}
+
+Integer TComboDropList::ItemAt(Integer Y) const {
+  if (Y < 1) return -1;
+  Integer i = FTopIndex + (Y - 1) / ItemHeight();
+  return i < FCombo->Items()->Count() ? i : -1;
+}
+
+void TComboDropList::ScrollTo(Integer Index) {
+  Integer visible = std::max(1, (Height() - 2) / ItemHeight());
+  if (Index < FTopIndex) FTopIndex = std::max(0, Index);
+  if (Index >= FTopIndex + visible) FTopIndex = Index - visible + 1;
+  Invalidate();
+}
+
+void TComboDropList::Paint() {
+  TCanvas* C = Canvas();
+  C->Font()->Assign(Font());
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(Color());
+  C->FillRect(ClientRect());
+  C->Brush()->SetStyle(bsClear);
+  C->Pen()->SetColor(clWindowFrame);
+  C->Rectangle(0, 0, Width(), Height());
+  const Integer h = ItemHeight();
+  TStrings* items = FCombo->Items();
+  for (Integer i = FTopIndex, y = 1; i < items->Count() && y < Height() - 1; ++i, y += h) {
+    TRect r{1, y, Width() - 1, std::min(y + h, Height() - 1)};
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(i == FHot ? clHighlight : Color());
+    C->FillRect(r);
+    C->Font()->SetColor(i == FHot ? clHighlightText : Font()->Color());
+    C->Brush()->SetStyle(bsClear);
+    C->TextOut(3, y + 1, items->Strings(i));
+  }
+}
+
+void TComboDropList::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  Integer i = ItemAt(Y);
+  if (i >= 0 && i != FHot) {
+    FHot = i;
+    Invalidate();
+  }
+}
+
+void TComboDropList::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  Integer i = ItemAt(Y);
+  TComboBox* combo = FCombo;
+  combo->SetDroppedDown(false);  // frees this list
+  if (i >= 0) combo->selectByUser(i);
+}
+
+// ---- TComboBox ----
+
+TComboBox::TComboBox(TComponent* AOwner) : TCustomControl(AOwner), FItems(std::make_unique<TStringList>()) {
+  TControlStyle s = ControlStyle();
+  s.Include(csSetCaption);
+  s.Include(csClickEvents);
+  SetControlStyle(s);
+  SetColor(clWindow);
+  SetParentColor(false);
+  SetTabStop(true);
+  SetBounds(Left(), Top(), 145, 21);
+  FItems->OnChange = [this](TObject*) { itemsChanged(); };
+}
+
+TComboBox::~TComboBox() {
+  FItems->OnChange = nullptr;
+  SetDroppedDown(false);
+}
+
+void TComboBox::itemsChanged() {
+  if (FItemIndex >= FItems->Count()) FItemIndex = -1;
+  if (FDropList) FDropList->Invalidate();
+  Invalidate();
+}
+
+void TComboBox::SetItemIndex(Integer Value) {
+  if (Value < -1 || Value >= FItems->Count()) Value = -1;
+  FItemIndex = Value;
+  TCustomControl::SetText(Value >= 0 ? FItems->Strings(Value) : AnsiString());
+  if (FDropList) {
+    FDropList->FHot = Value;
+    if (Value >= 0) FDropList->ScrollTo(Value);
+  }
+  Invalidate();
+}
+
+void TComboBox::SetText(const AnsiString& Value) {
+  Integer i = FItems->IndexOf(Value);
+  if (FStyle == csDropDownList) {
+    SetItemIndex(i);
+    return;
+  }
+  FItemIndex = i;
+  TCustomControl::SetText(Value);
+  Invalidate();
+}
+
+void TComboBox::Clear() {
+  FItems->Clear();
+  SetItemIndex(-1);
+}
+
+void TComboBox::SetStyle(TComboBoxStyle Value) {
+  if (Value == FStyle) return;
+  FStyle = Value;
+  if (FStyle == csDropDownList && FItemIndex < 0) TCustomControl::SetText(AnsiString());
+  Invalidate();
+}
+
+void TComboBox::SetSorted(bool Value) {
+  FSorted = Value;
+  AnsiString current = Text();
+  FItems->SetSorted(Value);
+  if (FItemIndex >= 0) FItemIndex = FItems->IndexOf(current);
+}
+
+TRect TComboBox::ButtonRect() const {
+  TRect c = ClientRect();
+  return TRect{std::max(c.Left, c.Right - 2 - ButtonWidth + 2), c.Top + 2, c.Right - 2, c.Bottom - 2};
+}
+
+void TComboBox::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TComboBox::DropDown() {
+  if (OnDropDown) OnDropDown(this);
+}
+
+void TComboBox::selectByUser(Integer Index) {
+  if (Index == FItemIndex && Text() == FItems->Strings(Index)) return;
+  SetItemIndex(Index);
+  Change();
+  Click();
+}
+
+void TComboBox::SetDroppedDown(bool Value) {
+  if (Value == DroppedDown()) return;
+  if (!Value) {
+    TComboDropList* list = FDropList;
+    FDropList = nullptr;
+    delete list;
+    return;
+  }
+  TCustomForm* form = GetParentForm(this);
+  if (!form || FStyle == csSimple) return;
+  DropDown();
+  auto* list = new TComboDropList(nullptr, this);
+  // Laid over the form's other controls, right below the box; clipped by the form.
+  TPoint at = form->ScreenToClient(ClientToScreen(Point(0, Height())));
+  Integer rows = std::max<Integer>(1, std::min(FDropDownCount, FItems->Count()));
+  list->SetBounds(at.X, at.Y, Width(), rows * list->ItemHeight() + 2);
+  list->SetParent(form);
+  list->BringToFront();
+  FDropList = list;
+  if (FItemIndex >= 0) list->ScrollTo(FItemIndex);
+}
+
+void TComboBox::Paint() {
+  TCanvas* C = Canvas();
+  const TRect r = ClientRect();
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(Color());
+  C->FillRect(r);
+  // Sunken frame, as a windowed edit has.
+  bevel(*C, r, clBtnShadow, clBtnHighlight);
+  bevel(*C, TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, cl3DDkShadow, cl3DLight);
+  TRect text{r.Left + 2, r.Top + 2, ButtonRect().Left, r.Bottom - 2};
+  C->Font()->Assign(Font());
+  if (!Enabled()) C->Font()->SetColor(clGrayText);
+  bool selected = Focused() && !DroppedDown();
+  if (selected && FStyle == csDropDownList) {
+    C->Brush()->SetColor(clHighlight);
+    C->FillRect(text);
+    C->Font()->SetColor(clHighlightText);
+  }
+  C->Brush()->SetStyle(bsClear);
+  Integer ty = text.Top + (text.Height() - C->TextHeight("Wg")) / 2;
+  C->TextRect(text, text.Left + 1, ty, Text());
+  if (selected && FStyle != csDropDownList) {
+    // The caret after the text.
+    Integer cx = text.Left + 1 + C->TextWidth(Text());
+    C->Pen()->SetColor(clWindowText);
+    C->MoveTo(cx, ty);
+    C->LineTo(cx, ty + C->TextHeight("Wg"));
+  } else if (selected) {
+    C->DrawFocusRect(text);
+  }
+  if (FStyle == csSimple) return;
+  TRect b = ButtonRect();
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(clBtnFace);
+  C->FillRect(b);
+  if (DroppedDown()) {
+    bevel(*C, b, clBtnShadow, clBtnShadow);
+  } else {
+    bevel(*C, b, clBtnHighlight, cl3DDkShadow);
+    bevel(*C, TRect{b.Left + 1, b.Top + 1, b.Right - 1, b.Bottom - 1}, cl3DLight, clBtnShadow);
+  }
+  // The arrow: a small downward triangle in the middle of the button.
+  Integer cx = (b.Left + b.Right) / 2, cy = (b.Top + b.Bottom) / 2 - 1;
+  C->Pen()->SetColor(Enabled() ? clBtnText : clGrayText);
+  for (Integer i = 0; i < 4; ++i) {
+    C->MoveTo(cx - 3 + i, cy + i);
+    C->LineTo(cx + 4 - i, cy + i);
+  }
+}
+
+void TComboBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && CanFocus()) SetFocus();
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  if (FStyle == csDropDownList || PtInRect(ButtonRect(), Point(X, Y))) SetDroppedDown(!DroppedDown());
+  Invalidate();
+}
+
+void TComboBox::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (Key == 0) return;
+  const Integer n = FItems->Count();
+  if ((Key == VK_DOWN && Shift.Contains(ssAlt)) || Key == KeyF4) {
+    SetDroppedDown(!DroppedDown());
+    Key = 0;
+  } else if (Key == VK_UP || Key == VK_DOWN) {
+    if (n > 0) {
+      Integer i = FItemIndex < 0 ? 0 : std::clamp(FItemIndex + (Key == VK_UP ? -1 : 1), 0, n - 1);
+      selectByUser(i);
+    }
+    Key = 0;
+  } else if (Key == VK_HOME || Key == VK_END) {
+    if (n > 0 && FStyle == csDropDownList) selectByUser(Key == VK_HOME ? 0 : n - 1);
+  } else if ((Key == VK_RETURN || Key == VK_ESCAPE) && DroppedDown()) {
+    SetDroppedDown(false);
+    Key = 0;
+  }
+}
+
+void TComboBox::KeyPress(Char& Key) {
+  TCustomControl::KeyPress(Key);
+  if (Key == 0) return;
+  const unsigned char k = static_cast<unsigned char>(Key);
+  if (FStyle == csDropDownList) {
+    // A character picks the next item starting with it, as the list of a real box does.
+    const Integer n = FItems->Count();
+    for (Integer step = 1; step <= n; ++step) {
+      Integer i = (std::max<Integer>(FItemIndex, -1) + step) % n;
+      AnsiString s = FItems->Strings(i);
+      if (!s.empty() && AnsiUpperCase(s.substr(0, 1)) == AnsiUpperCase(AnsiString(1, Key))) {
+        selectByUser(i);
+        break;
+      }
+    }
+    return;
+  }
+  AnsiString t = Text();
+  if (k == VK_BACK) {
+    if (t.empty()) return;
+    t.pop_back();
+  } else if (k >= 32) {
+    if (FMaxLength > 0 && static_cast<Integer>(t.size()) >= FMaxLength) return;
+    t += Key;
+  } else {
+    return;
+  }
+  FItemIndex = FItems->IndexOf(t);
+  TCustomControl::SetText(t);
+  Invalidate();
+  Change();
+}
+
+void TComboBox::WMGetDlgCode(TMessage& Message) {
+  TCustomControl::WMGetDlgCode(Message);
+  Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
+}
+
+void TComboBox::CMEnter(TMessage& Message) {
+  TCustomControl::CMEnter(Message);
+  Invalidate();
+}
+
+void TComboBox::CMExit(TMessage& Message) {
+  SetDroppedDown(false);
+  TCustomControl::CMExit(Message);
+  Invalidate();
+}
+
+const TPropertyTable* TComboBox::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("Style", &TComboBox::Style, &TComboBox::SetStyle, Default(csDropDown)),
+      Prop("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, Default(Integer(8))),
+      Prop("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength, Default(Integer(0))),
+      Prop("Sorted", &TComboBox::Sorted, &TComboBox::SetSorted, Default(false)),
+      Prop("Items", [](TComboBox* C) { return C->Items(); }, nullptr),
+      // The text after the items, so that it selects its item.
+      Prop("Text", [](TComboBox* C) { return C->Text(); }, [](TComboBox* C, const AnsiString& V) { C->SetText(V); },
+           Default(AnsiString())),
+      Event("OnChange", &TComboBox::OnChange),
+      Event("OnDropDown", &TComboBox::OnDropDown),
+  };
+  return &t;
+}
+
+}  // namespace vcl

@@ -1,0 +1,100 @@
+// The combo box: a one-line text with a button that drops down a list of items. The list is a
+// child of the box's form laid over the controls below the box while it is down; picking an
+// item with the mouse or the arrow keys makes it the text and raises OnChange.
+#pragma once
+
+#include <memory>
+
+#include "platform/classes/Strings.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/Forms.h"
+
+namespace vcl {
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+VCL_ENUM_NAMES(TComboBoxStyle, "csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable")
+
+class TComboBox;
+
+// The list shown while a combo box is dropped down.
+class TComboDropList : public TCustomControl {
+  VCL_CLASS(TComboDropList, TCustomControl)
+ public:
+  TComboDropList(TComponent* AOwner, TComboBox* Combo);
+  Integer ItemHeight() const;
+  Integer TopIndex() const { return FTopIndex; }
+  Integer HotIndex() const { return FHot; }
+  // The item at a client point, -1 when none.
+  Integer ItemAt(Integer Y) const;
+  void ScrollTo(Integer Index);
+
+ protected:
+  void Paint() override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+ private:
+  friend class TComboBox;
+  TComboBox* FCombo;
+  Integer FTopIndex = 0;
+  Integer FHot = -1;
+};
+
+class TComboBox : public TCustomControl {
+  VCL_CLASS(TComboBox, TCustomControl)
+ public:
+  explicit TComboBox(TComponent* AOwner);
+  ~TComboBox() override;
+
+  TStrings* Items() const { return FItems.get(); }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  // -1: no item. Setting it shows the item's text; it raises no OnChange.
+  Integer ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer Value);
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle Value);
+  Integer DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(Integer Value) { FDropDownCount = Value < 1 ? 1 : Value; }
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool Value);
+  Integer MaxLength() const { return FMaxLength; }
+  void SetMaxLength(Integer Value) { FMaxLength = Value < 0 ? 0 : Value; }
+  bool DroppedDown() const { return FDropList != nullptr; }
+  void SetDroppedDown(bool Value);
+  // The rectangle of the drop-down button in client coordinates.
+  TRect ButtonRect() const;
+  // In csDropDownList a text that is not an item selects nothing and shows nothing.
+  void SetText(const AnsiString& Value) override;
+  void Clear();
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+
+  static const TPropertyTable* OwnPublishedProperties();
+
+ protected:
+  friend class TComboDropList;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void CMExit(TMessage& Message) override;
+  void CMEnter(TMessage& Message) override;
+  virtual void Change();
+  virtual void DropDown();
+  // A user's pick: the item becomes the text, then OnChange and OnClick.
+  void selectByUser(Integer Index);
+
+ private:
+  void itemsChanged();
+  std::unique_ptr<TStringList> FItems;
+  Integer FItemIndex = -1;
+  TComboBoxStyle FStyle = csDropDown;
+  Integer FDropDownCount = 8;
+  bool FSorted = false;
+  Integer FMaxLength = 0;
+  TComboDropList* FDropList = nullptr;
+};
+
+}  // namespace vcl

@@ -9,6 +9,9 @@ namespace freereg {
 
 // In this order: Kvwave, Kvhelp, Kvgraph, Kvextra. Each unit adds its call in its place when its
 // components exist.
-void Register() {}
+void Register() {
+  Kvgraph::Register();
+  Kvextra::Register();
+}
 
 }  // namespace freereg

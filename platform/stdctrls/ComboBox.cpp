@@ -85,9 +85,8 @@ void TComboDropList::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   TCustomControl::MouseUp(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   Integer i = ItemAt(Y);
-  TComboBox* combo = FCombo;
-  combo->SetDroppedDown(false);  // frees this list
-  if (i >= 0) combo->selectByUser(i);
+  FCombo->SetDroppedDown(false);
+  if (i >= 0) FCombo->selectByUser(i);
 }
 
 // ---- TComboBox ----
@@ -104,9 +103,11 @@ TComboBox::TComboBox(TComponent* AOwner) : TCustomControl(AOwner), FItems(std::m
   FItems->OnChange = [this](TObject*) { itemsChanged(); };
 }
 
-TComboBox::~TComboBox() {
-  FItems->OnChange = nullptr;
-  SetDroppedDown(false);
+TComboBox::~TComboBox() { FItems->OnChange = nullptr; }
+
+void TComboBox::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDropList) FDropList = nullptr;
 }
 
 void TComboBox::itemsChanged() {
@@ -179,22 +180,26 @@ void TComboBox::selectByUser(Integer Index) {
 void TComboBox::SetDroppedDown(bool Value) {
   if (Value == DroppedDown()) return;
   if (!Value) {
-    TComboDropList* list = FDropList;
-    FDropList = nullptr;
-    delete list;
+    FDropList->Hide();
+    Invalidate();
     return;
   }
   TCustomForm* form = GetParentForm(this);
   if (!form || FStyle == csSimple) return;
   DropDown();
-  auto* list = new TComboDropList(nullptr, this);
+  if (!FDropList) FDropList = new TComboDropList(this, this);
+  TComboDropList* list = FDropList;
+  list->SetFont(Font());
+  list->FHot = FItemIndex;
+  list->FTopIndex = 0;
   // Laid over the form's other controls, right below the box; clipped by the form.
   TPoint at = form->ScreenToClient(ClientToScreen(Point(0, Height())));
   Integer rows = std::max<Integer>(1, std::min(FDropDownCount, FItems->Count()));
   list->SetBounds(at.X, at.Y, Width(), rows * list->ItemHeight() + 2);
   list->SetParent(form);
   list->BringToFront();
-  FDropList = list;
+  list->Show();
+  Invalidate();
   if (FItemIndex >= 0) list->ScrollTo(FItemIndex);
 }
 

@@ -59,13 +59,14 @@ class TComboBox : public TCustomControl {
   void SetSorted(bool Value);
   Integer MaxLength() const { return FMaxLength; }
   void SetMaxLength(Integer Value) { FMaxLength = Value < 0 ? 0 : Value; }
-  bool DroppedDown() const { return FDropList != nullptr; }
+  bool DroppedDown() const { return FDropList && FDropList->Visible(); }
   void SetDroppedDown(bool Value);
   // The rectangle of the drop-down button in client coordinates.
   TRect ButtonRect() const;
   // In csDropDownList a text that is not an item selects nothing and shows nothing.
   void SetText(const AnsiString& Value) override;
   void Clear();
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
@@ -94,6 +95,8 @@ class TComboBox : public TCustomControl {
   Integer FDropDownCount = 8;
   bool FSorted = false;
   Integer FMaxLength = 0;
+  // Owned by the box and parented by its form; hidden rather than freed when it closes, since
+  // it closes from inside its own mouse handling.
   TComboDropList* FDropList = nullptr;
 };
 

@@ -183,6 +183,7 @@ TEST_F(LabelTest, FormatNumFallsBackToTheUnroundedValue) {
   l->SetValue(50000);
   EXPECT_EQ(l->Caption(), "5000000.00%");  // in range: multiplied by 100
   l->SetFormat(lfoReal);
+  l->SetDigits(15);
   l->SetValue(123456789.126L);
   EXPECT_EQ(l->Caption(), "123456789.13");  // unrounded, then formatted with two decimals
   l->SetAutoRound(false);
@@ -201,7 +202,7 @@ TEST_F(LabelTest, DigitsLimitsTheIntegerPart) {
   l->SetDigits(4);
   l->SetValue(123456);
   l->SetFormat(lfoReal);
-  EXPECT_EQ(l->Caption(), "1.235E+05");
+  EXPECT_EQ(l->Caption(), "1.235E5");  // the general form
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -477,10 +478,16 @@ TEST_F(ComboTest, ComboBoxListAndEvents) {
   c->Perform(WM_LBUTTONUP, 0, MakeLParam(b.Left + 2, b.Top + 2));
   ASSERT_TRUE(c->DroppedDown());
   EXPECT_EQ(drops, 1);
-  Application->ProcessMessages();
-  auto px = Pixels();
-  (void)px;
-  c->SetDroppedDown(false);
+  // The list lies over the form below the box; a click on its first row picks "one".
+  TControl* list = Form->ControlAtPos(Point(12, 10 + c->Height() + 3), false);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list, c);
+  list->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(2, 3));
+  list->Perform(WM_LBUTTONUP, 0, MakeLParam(2, 3));
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->ItemIndex(), 0);
+  EXPECT_EQ(c->Text(), "one");
+  EXPECT_EQ(changes, 2);
   c->SetStyle(csDropDownList);
   c->SetText("nothing");
   EXPECT_EQ(c->ItemIndex(), -1);

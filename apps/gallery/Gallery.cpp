@@ -1,0 +1,199 @@
+#include "apps/gallery/Gallery.h"
+
+#include <cmath>
+#include <memory>
+
+#include "controls/Kvextra.h"
+#include "controls/Kvgraph.h"
+#include "package/KelvReg.h"
+#include "package/kelvane.h"
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
+#include "platform/designer/DesignRegistry.h"
+#include "platform/stdctrls/ComboBox.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/ScrollBox.h"
+#include "platform/stdctrls/StdCtrls.h"
+
+using namespace vcl;
+
+namespace gallery {
+
+namespace {
+
+void demoGraph(TComponent* C) {
+  auto* g = static_cast<Kvgraph::TkvGraph*>(C);
+  g->BeginUpdate();
+  g->SetDrawColor(clBlue);
+  g->SetDrawSize(2);
+  for (int x = 0; x < 300; x += 3) g->AddLine(float(x), 84 + 60 * std::sin(x / 30.0f), float(x + 3), 84 + 60 * std::sin((x + 3) / 30.0f));
+  g->SetDrawSize(1);
+  g->SetDrawColor(clRed);
+  g->AddBox(20, 20, 90, 60);
+  g->SetDrawColor(clGreen);
+  g->AddCircle(200, 100, 280, 150);
+  for (int i = 0; i < 12; ++i) g->AddPoint(float(110 + 5 * i), 30);
+  g->SetDrawColor(clBlack);
+  g->SetDrawSize(9);
+  g->AddText("sin(x)", 230, 40);
+  g->EndUpdate();
+}
+
+void demoScrollBox(TComponent* C) {
+  auto* box = static_cast<Kvextra::TkvScrollBox*>(C);
+  for (int i = 0; i < 6; ++i) {
+    auto* m = new Kvextra::TkvMeter(box->Owner());
+    m->SetParent(box);
+    m->SetBounds(8 + 40 * i, 8 + 45 * i, 160, 17);
+    m->SetPercent(Byte(15 * (i + 1)));
+  }
+  auto* counter = new Kvextra::TkvLabel(box->Owner());
+  counter->SetParent(box);
+  counter->SetBounds(8, 290, 200, 20);
+  counter->SetFormat(Kvextra::lfoInteger);
+  counter->SetShowZero(true);
+  counter->SetValue(0);
+  // OnScroll counts the scroll messages.
+  box->OnScroll = [counter](TObject*) { counter->SetValue(counter->Value() + 1); };
+}
+
+void demoDragImage(TComponent* C) {
+  auto* img = static_cast<Kvextra::TkvDragImage*>(C);
+  TBitmap* b = img->Picture()->Bitmap();
+  b->SetSize(img->Width(), img->Height());
+  TCanvas* cv = b->Canvas();
+  cv->Brush()->SetColor(clYellow);
+  cv->FillRect(Rect(0, 0, b->Width(), b->Height()));
+  cv->Pen()->SetColor(clMaroon);
+  cv->Brush()->SetColor(clRed);
+  cv->Ellipse(10, 10, b->Width() - 10, b->Height() - 10);
+  cv->Brush()->SetStyle(bsClear);
+  cv->TextOut(12, 2, "drag me");
+  img->Picture()->SetBitmap(b);
+  // The image follows its own drag gestures.
+  auto grab = std::make_shared<TPoint>();
+  img->OnNewClick = [grab](TObject*, Longint X, Longint Y) { *grab = Point(X, Y); };
+  img->OnNewDrag = [img, grab](TObject*, Longint X, Longint Y) {
+    img->SetBounds(img->Left() + X - grab->X, img->Top() + Y - grab->Y, img->Width(), img->Height());
+  };
+}
+
+void demoMeter(TComponent* C) {
+  auto* m = static_cast<Kvextra::TkvMeter*>(C);
+  m->SetPercent(60);
+  m->OnClick = [m](TObject*) { m->SetPercent(Byte((m->Percent() + 10) % 110)); };
+}
+
+void demoCombo(TComponent* C) {
+  auto* c = static_cast<Kvextra::TkvComboBox*>(C);
+  c->Items()->SetCommaText("One,Two,Three,Four,Five,Six,Seven,Eight,Nine,Ten");
+  c->SetLocator(Kvextra::loFill);
+  c->IndexByString("Two");
+}
+
+void demoLabel(TComponent* C) {
+  auto* l = static_cast<Kvextra::TkvLabel*>(C);
+  l->SetFormat(Kvextra::lfoDollar);
+  l->SetValue(1234.5L);
+}
+
+constexpr Integer PageWidth = 700;
+constexpr Integer Gap = 12;
+constexpr Integer CaptionHeight = 18;
+
+}  // namespace
+
+const std::vector<TDemoEntry>& DemoEntries() {
+  static const std::vector<TDemoEntry> entries{
+      {"TkvGraph", "Vector graph: records over a grid", 305, 169, demoGraph},
+      {"TkvScrollBox", "Scroll box: OnScroll counts, the thumb is tracked", 220, 140, demoScrollBox},
+      {"TkvDragImage", "Drag image: press and drag it", 120, 80, demoDragImage},
+      {"TkvMeter", "Meter: click to step the percentage", 160, 17, demoMeter},
+      {"TkvComboBox", "Locating combo box: aqua while focused", 145, 21, demoCombo},
+      {"TkvLabel", "Formatted label: a currency value", 160, 20, demoLabel},
+  };
+  return entries;
+}
+
+void RegisterFormClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  KelvReg::Register();
+  RegisterClass<TForm>();
+  RegisterClass<TLabel>();
+  RegisterClass<TButton>();
+  RegisterClass<TEdit>();
+  RegisterClass<TCheckBox>();
+  RegisterClass<TPanel>();
+  RegisterClass<TBevel>();
+  RegisterClass<TPaintBox>();
+  RegisterClass<TImage>();
+  RegisterClass<TScrollBox>();
+  RegisterClass<TComboBox>();
+}
+
+std::vector<TForm*> BuildPages(TComponent* Owner) {
+  RegisterFormClasses();
+  std::vector<TForm*> forms;
+  for (const AnsiString& pageName : kelvane::Package().PalettePages) {
+    auto* form = new TForm(Owner);
+    form->SetCaption(pageName + " - " + kelvane::Package().Description);
+    form->SetColor(clBtnFace);
+    const TPalettePage* page = nullptr;
+    std::vector<TPalettePage> pages = PalettePages();
+    for (const TPalettePage& p : pages)
+      if (SameText(p.Name, pageName)) page = &p;
+    Integer x = Gap, y = Gap, rowHeight = 0;
+    auto place = [&](const AnsiString& Caption, Integer W, Integer H) {
+      if (x > Gap && x + W > PageWidth - Gap) {
+        x = Gap;
+        y += rowHeight + Gap;
+        rowHeight = 0;
+      }
+      auto* cap = new TLabel(form);
+      cap->SetParent(form);
+      cap->SetBounds(x, y, W, CaptionHeight);
+      cap->SetCaption(Caption);
+      TPoint at = Point(x, y + CaptionHeight);
+      x += std::max(W, cap->Width()) + Gap;
+      rowHeight = std::max(rowHeight, H + CaptionHeight);
+      return at;
+    };
+    if (!page || page->Items.empty()) place("No components on this page yet", 200, 0);
+    if (page)
+      for (const TPaletteItem& item : page->Items) {
+        const TDemoEntry* entry = nullptr;
+        for (const TDemoEntry& e : DemoEntries())
+          if (item.Class.ClassName() == e.ClassName) entry = &e;
+        TComponent* comp = item.Class.Create(form);
+        auto* control = dynamic_cast<TControl*>(comp);
+        Integer w = entry ? entry->Width : control ? control->Width() : 120;
+        Integer h = entry ? entry->Height : control ? control->Height() : 0;
+        AnsiString caption = entry ? AnsiString(entry->Caption) : item.Class.ClassName();
+        if (!control) caption += " (non-visual)";
+        TPoint at = place(caption, w, control ? h : 0);
+        if (control) {
+          control->SetParent(form);
+          control->SetBounds(at.X, at.Y, w, h);
+        }
+        if (entry && entry->Setup) entry->Setup(comp);
+      }
+    form->SetClientWidth(PageWidth);
+    form->SetClientHeight(y + rowHeight + Gap);
+    forms.push_back(form);
+  }
+  return forms;
+}
+
+TCustomForm* LoadForm(const AnsiString& FileName, TComponent* Owner) {
+  RegisterFormClasses();
+  std::unique_ptr<TComponent> root(ReadComponentFile(FileName, nullptr));
+  auto* form = dynamic_cast<TCustomForm*>(root.get());
+  if (!form) throw EReadError("The file holds a " + root->ClassName() + ", not a form");
+  root.release();
+  if (Owner) Owner->InsertComponent(form);
+  return form;
+}
+
+}  // namespace gallery

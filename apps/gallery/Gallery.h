@@ -1,0 +1,39 @@
+// The gallery: one form per palette page with every registered component of that page live on
+// it, each under a short caption, and the loader that shows any form file the way an
+// application would.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/controls/Forms.h"
+
+namespace gallery {
+
+using vcl::AnsiString;
+
+// How the gallery shows one component class: its caption, the size of its cell, and what to do
+// to it once it sits on its page so that it shows what it can. A class without an entry is
+// shown as created, under its class name.
+struct TDemoEntry {
+  const char* ClassName;
+  const char* Caption;
+  vcl::Integer Width;
+  vcl::Integer Height;
+  std::function<void(vcl::TComponent*)> Setup;
+};
+
+const std::vector<TDemoEntry>& DemoEntries();
+
+// The forms of the palette pages, in page order, owned by Owner.
+std::vector<vcl::TForm*> BuildPages(vcl::TComponent* Owner);
+
+// Makes every class a form file may name known to the reader: the package's (through its
+// registration) and the standard controls.
+void RegisterFormClasses();
+
+// Reads a form file (either form) into a new form, as an application creates its forms: the
+// reader runs Loaded on every component. Raises on a missing or malformed file or an unknown class.
+vcl::TCustomForm* LoadForm(const AnsiString& FileName, vcl::TComponent* Owner);
+
+}  // namespace gallery

@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <list>
 #include <map>
@@ -169,6 +170,10 @@ const TGlyphImage& TFontInstance::Glyph(Byte C) {
   g.Coverage.assign(size_t(g.Width) * size_t(g.Height), 0);
   for (Integer y = 0; y < g.Height; ++y) {
     const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
+    if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      std::memcpy(g.Coverage.data() + size_t(y) * size_t(g.Width), row, size_t(g.Width));
+      continue;
+    }
     for (Integer x = 0; x < g.Width; ++x) {
       Byte v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? Byte(((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0)
                                                    : Byte(row[x]);

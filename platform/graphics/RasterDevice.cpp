@@ -771,7 +771,12 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
     if (opaque)
       for (Integer y = std::max(oy, 0); y < std::min(oy + cell, p.H); ++y) p.SolidSpan(y, ox, ox + width, bg, pmCopy);
     Integer base = oy + ascent;
+    // Glyphs far off the bitmap are not rendered at all (a glyph stays within a few em of its
+    // pen position); huge fonts would otherwise cost their whole bitmaps.
+    const Integer reach = 2 * fi->EmPixels + 2;
+    const bool rowsOff = oy - reach >= p.H || oy + cell + reach <= 0;
     for (size_t i = 0; i < Text.size(); ++i) {
+      if (rowsOff || ox + pos[i] - reach >= p.W || ox + pos[i + 1] + reach <= 0) continue;
       const detail::TGlyphImage& g = fi->Glyph(static_cast<unsigned char>(Text[i]));
       Integer gx = ox + pos[i] + g.Left, gy = base - g.Top;
       for (Integer r = 0; r < g.Height; ++r) {
@@ -800,6 +805,11 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
   // the turned box back into it. Multiples of 90 degrees map pixel for pixel.
   Integer margin = fi->EmPixels + 2;
   Integer bw = width + 2 * margin, bh = cell + 2 * margin;
+  // Nothing to do when the turned box misses the bitmap (and its glyphs need not be rendered).
+  {
+    Integer reach = width + cell + 2 * margin;
+    if (ox - reach >= p.W || ox + reach <= 0 || oy - reach >= p.H || oy + reach <= 0) return;
+  }
   std::vector<Byte> buf(size_t(bw) * size_t(bh), 0);
   Integer base = margin + ascent;
   for (size_t i = 0; i < Text.size(); ++i) {

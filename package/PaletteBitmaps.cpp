@@ -119,7 +119,8 @@ const std::map<AnsiString, Painter>& painters() {
          brush(c, clYellow);
          c->Ellipse(2, 2, 22, 20);
          pen(c, clNavy, 2);
-         c->Arc(8, 5, 16, 12, 8, 8, 13, 12);
+         c->Arc(8, 4, 17, 12, 17, 8, 8, 8);  // the upper half, east to west
+         line(c, 15, 9, 12, 12);
          line(c, 12, 12, 12, 14);
          brush(c, clNavy);
          c->FillRect(Rect(11, 15, 13, 17));
@@ -240,8 +241,8 @@ const std::map<AnsiString, Painter>& painters() {
          const TPoint spk[] = {{3, 9}, {7, 9}, {12, 4}, {12, 20}, {7, 15}, {3, 15}};
          c->Polygon(spk, 6);
          pen(c, clNavy);
-         c->Arc(8, 6, 17, 18, 16, 6, 16, 18);
-         c->Arc(8, 2, 22, 22, 21, 4, 21, 20);
+         c->Arc(8, 6, 17, 18, 16, 18, 16, 6);  // right-hand halves: south-east to north-east
+         c->Arc(8, 2, 22, 22, 21, 20, 21, 4);
        }},
   };
   return m;

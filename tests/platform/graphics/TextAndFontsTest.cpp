@@ -273,3 +273,44 @@ TEST(Text, GlyphCacheStaysBounded) {
   }
   EXPECT_LE(detail::GlyphCacheBytes(), detail::kGlyphCacheLimit + (size_t(4) << 20));
 }
+
+TEST(Text, TextRectClipsAndFillsItsRectangleOnlyWhenSolid) {
+  for (bool solid : {true, false}) {
+    TBitmap b(60, 24);
+    TCanvas* c = b.Canvas();
+    c->Font()->SetName("Arial");
+    c->Font()->SetSize(12);
+    c->Brush()->SetColor(clLime);
+    if (!solid) c->Brush()->SetStyle(bsClear);
+    const TRect r = Rect(10, 2, 30, 20);
+    c->TextRect(r, 12, 0, "WWWWWW");
+    // Nothing outside the rectangle, though the text is wider and starts above it.
+    EXPECT_EQ(countNot(b, clWhite, Rect(0, 0, 60, 2)), 0);
+    EXPECT_EQ(countNot(b, clWhite, Rect(30, 0, 60, 24)), 0);
+    EXPECT_EQ(countNot(b, clWhite, Rect(0, 0, 10, 24)), 0);
+    EXPECT_GT(countNot(b, solid ? clLime : clWhite, r), 0);
+    // The rectangle's corner: brush colour with a solid brush, untouched with a clear one.
+    EXPECT_EQ(b.GetPixel(10, 19), solid ? clLime : clWhite);
+  }
+}
+
+TEST(Regions, UnionSubtractAndEquality) {
+  TRegion r(Rect(0, 0, 10, 10));
+  r.Union(Rect(5, 5, 15, 15));
+  EXPECT_TRUE(r.Contains(14, 14));
+  EXPECT_TRUE(r.Contains(2, 2));
+  EXPECT_FALSE(r.Contains(12, 2));
+  EXPECT_EQ(r.Bounds(), Rect(0, 0, 15, 15));
+  r.Subtract(Rect(0, 0, 15, 5));
+  EXPECT_FALSE(r.Contains(2, 2));
+  // The same point set built from other rectangles compares equal; one without a corner does not.
+  TRegion expect(Rect(0, 5, 10, 10));
+  expect.Union(Rect(5, 10, 15, 15));
+  expect.Union(Rect(10, 5, 15, 10));
+  EXPECT_TRUE(expect == r);
+  TRegion partial(Rect(0, 5, 10, 10));
+  partial.Union(Rect(5, 10, 15, 15));
+  EXPECT_FALSE(partial == r);
+  r.Offset(100, 0);
+  EXPECT_TRUE(r.Contains(104, 7));
+}

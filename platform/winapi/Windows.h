@@ -53,6 +53,39 @@ BOOL GetTextMetrics(HDC DC, TTextMetric& Metrics);
 // True when Str marks VK's character with '&' as its accelerator (letters compare without case).
 bool IsAccel(Cardinal VK, const AnsiString& Str);
 
+// ---- fonts as objects: a font handle is a TFont ----
+using HGDIOBJ = TGraphicsObject*;
+using HFONT = TFont*;
+constexpr Integer LF_FACESIZE = 32;
+struct LOGFONT {
+  Longint lfHeight = 0;
+  Longint lfWidth = 0;
+  Longint lfEscapement = 0;  // tenths of a degree, counter-clockwise
+  Longint lfOrientation = 0;
+  Longint lfWeight = 400;
+  Byte lfItalic = 0;
+  Byte lfUnderline = 0;
+  Byte lfStrikeOut = 0;
+  Byte lfCharSet = 1;
+  Byte lfOutPrecision = 0;
+  Byte lfClipPrecision = 0;
+  Byte lfQuality = 0;
+  Byte lfPitchAndFamily = 0;
+  char lfFaceName[LF_FACESIZE] = {};
+};
+constexpr Longint FW_NORMAL = 400, FW_BOLD = 700;
+constexpr Byte NONANTIALIASED_QUALITY = 3, ANTIALIASED_QUALITY = 4;
+
+// A new font (the caller frees it with DeleteObject).
+HFONT CreateFontIndirect(const LOGFONT& LogFont);
+// Fills a LOGFONT (Size >= sizeof(LOGFONT)) from a font; returns the bytes written, 0 otherwise.
+Integer GetObject(HGDIOBJ Object, Integer Size, void* Buffer);
+// Makes Font the canvas's font and returns a font holding the one it replaces; selecting that one
+// back restores the canvas font and releases it.
+HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object);
+// Frees a font made by CreateFontIndirect; the fonts SelectObject hands out go with their reselection.
+BOOL DeleteObject(HGDIOBJ Object);
+
 // ---- device-independent bitmaps ----
 struct BITMAPINFOHEADER {
   Cardinal biSize = 40;

@@ -206,3 +206,32 @@ TEST(Dib, GetDIBAndStretchDIBitsRoundTrip) {
     EXPECT_EQ(dst.GetPixel(11, 7), clWhite);
   }
 }
+
+TEST(FontObjects, TurnedCopySelectedAndRestored) {
+  Surface a(40, 80), b(40, 80);
+  a.C()->Font()->SetColor(clRed);
+  a.C()->Font()->SetStyle(TFontStyles{fsItalic});
+  LOGFONT lf;
+  ASSERT_EQ(GetObject(a.C()->Font(), sizeof lf, &lf), Integer(sizeof lf));
+  EXPECT_EQ(std::string(lf.lfFaceName), "Arial");
+  EXPECT_EQ(lf.lfHeight, a.C()->Font()->Height());
+  EXPECT_EQ(lf.lfItalic, 1);
+  lf.lfEscapement = 900;
+  HFONT turned = CreateFontIndirect(lf);
+  HGDIOBJ old = SelectObject(a.C(), turned);
+  EXPECT_EQ(a.C()->Font()->Escapement(), 900);
+  EXPECT_EQ(a.C()->Font()->Color(), clRed);  // colour is the canvas's, not the object's
+  a.C()->TextOut(5, 70, "Up");
+  SelectObject(a.C(), old);
+  DeleteObject(turned);
+  EXPECT_EQ(a.C()->Font()->Escapement(), 0);
+  EXPECT_TRUE(a.C()->Font()->Style().Contains(fsItalic));
+  // The same as drawing with the font's own escapement.
+  b.C()->Font()->SetColor(clRed);
+  b.C()->Font()->SetStyle(TFontStyles{fsItalic});
+  b.C()->Font()->SetEscapement(900);
+  b.C()->TextOut(5, 70, "Up");
+  EXPECT_TRUE(diff(a.Bmp, b.Bmp).empty());
+  Surface blank(40, 80);
+  EXPECT_GT(diff(a.Bmp, blank.Bmp).size(), 20u);  // there is turned text to compare
+}

@@ -70,7 +70,7 @@ AnsiString TkvLabel::FormatNum(TLFormat F, Extended X) {
   try {
     v = (F == lfoPercent || F == lfoPctNoSign) ? X * 100 : X;
     if (FAutoRound) v = RoundDigits(FDecimals, v);
-  } catch (const Exception&) {
+  } catch (...) {
     // The rounding does not fit: show the value as it is (not scaled either).
     v = X;
   }
@@ -199,7 +199,7 @@ const TPropertyTable* TkvLabel::OwnPublishedProperties() {
       Prop("Font", [](TkvLabel* L) { return L->Font(); }, nullptr, Stored(&TkvLabel::StoreFont)),
       Prop("Text", &TkvLabel::Text, &TkvLabel::SetText, Default(AnsiString())),
       Prop("Value", &TkvLabel::Value, &TkvLabel::SetValue, Default(Extended(0))),
-      Prop("Date", &TkvLabel::GetDate, &TkvLabel::SetDate, AsDateTime(), Stored(false)),
+      Prop("Date", &TkvLabel::GetDate, &TkvLabel::SetDate, AsDateTime(), Default(TDateTime(0))),
       Prop("Checked", &TkvLabel::Checked, &TkvLabel::SetChecked, Stored(true)),
       Prop("Format", &TkvLabel::Format, &TkvLabel::SetFormat, Default(lfoText)),
       Prop("Decimals", &TkvLabel::Decimals, &TkvLabel::SetDecimals, Default(Smallint(2))),
@@ -275,10 +275,27 @@ void TkvMeter::Paint() {
   for (Longint i = 0; i < n; ++i) C->Rectangle(12 * i + 2, 2, 12 * i + 12, H - 2);
 }
 
+namespace {
+// Style is written by the names of the panel bevels; the table carries them itself.
+TPropInfo meterStyleProp() {
+  static const TEnumInfo names{"TPanelBevel", {"bvNone", "bvLowered", "bvRaised"}};
+  TPropInfo p = Prop(
+      "Style", [](TkvMeter* M) { return static_cast<Byte>(M->Style()); },
+      [](TkvMeter* M, Byte V) {
+        if (V > bvRaised) throw EPropertyError("Invalid property value");
+        M->SetStyle(static_cast<TPanelBevel>(V));
+      },
+      Stored(true));
+  p.Kind = pkEnumeration;
+  p.EnumType = &names;
+  return p;
+}
+}  // namespace
+
 const TPropertyTable* TkvMeter::OwnPublishedProperties() {
   static const TPropertyTable t{
       Prop("Percent", &TkvMeter::Percent, &TkvMeter::SetPercent, Stored(true)),
-      Prop("Style", &TkvMeter::Style, &TkvMeter::SetStyle, Stored(true)),
+      meterStyleProp(),
       Prop("BGColor", &TkvMeter::BGColor, &TkvMeter::SetBGColor, Stored(true)),
       Prop("Color", [](TkvMeter* M) { return M->Color(); }, [](TkvMeter* M, TColor V) { M->SetColor(V); },
            Stored(true)),

@@ -9,11 +9,6 @@
 #include "platform/stdctrls/ScrollBox.h"
 #include "platform/stdctrls/StdCtrls.h"
 
-// The meter's Style is written by the names of the panel bevels.
-namespace vcl {
-VCL_ENUM_NAMES(TPanelBevel, "bvNone", "bvLowered", "bvRaised")
-}
-
 namespace Kvextra {
 
 using vcl::AnsiString;

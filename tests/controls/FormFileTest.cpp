@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "controls/Kvextra.h"
+#include "controls/Kvgraph.h"
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/TypInfo.h"
+#include "tests/controls/ControlsTestSupport.h"
+
+using namespace vcl;
+using namespace Kvextra;
+
+namespace {
+
+class FormFileTest : public kvtest::FormFixture {
+ protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    RegisterClass<TForm>();
+    RegisterClass<Kvgraph::TkvGraph>();
+    RegisterClass<TkvLabel>();
+    RegisterClass<TkvMeter>();
+    RegisterClass<TkvComboBox>();
+    RegisterClass<TkvScrollBox>();
+    RegisterClass<TkvDragImage>();
+  }
+  static AnsiString textOf(TComponent* Root) {
+    TMemoryStream s;
+    WriteComponentText(Root, s);
+    return AnsiString(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
+  }
+};
+
+// What each property's stream default and stored rule make of the initial values.
+TEST_F(FormFileTest, StreamDefaultsOfTheInitialValues) {
+  auto* l = Place<TkvLabel>();
+  auto* m = Place<TkvMeter>();
+  auto* c = Place<TkvComboBox>();
+  auto* g = Place<Kvgraph::TkvGraph>();
+  const struct {
+    TPersistent* obj;
+    const char* prop;
+    bool stored;
+  } cases[] = {
+      {l, "Font", false},     {l, "Text", false},      {l, "Value", false},    {l, "Checked", true},
+      {l, "Format", false},   {l, "Decimals", false},  {l, "Digits", false},   {l, "ShowZero", false},
+      {l, "AutoAlign", false}, {l, "AutoRound", false}, {l, "Date", false},
+      {m, "Percent", true},   {m, "Style", true},      {m, "BGColor", true},   {m, "Color", true},
+      {c, "Locator", false},  {c, "LocColor", false},
+      {g, "BGColor", true},   {g, "AxisX", true},      {g, "AxisTicks", true}, {g, "Border", true},
+  };
+  for (const auto& k : cases) EXPECT_EQ(IsStoredProp(k.obj, FindPropInfo(k.obj, k.prop)), k.stored) << k.prop;
+  l->Font()->SetSize(12);
+  EXPECT_TRUE(IsStoredProp(l, FindPropInfo(l, "Font")));
+  EXPECT_EQ(GetPropText(m, "Style"), "bvLowered");
+  SetPropText(m, "Style", "bvRaised");
+  EXPECT_EQ(m->Style(), bvRaised);
+  EXPECT_THROW(SetPropValue(m, "Style", TValue::Ordinal(3)), Exception);
+  SetPropText(l, "Format", "lfoPercent");
+  EXPECT_EQ(l->Format(), lfoPercent);
+}
+
+TEST_F(FormFileTest, TextFormRoundTripRunsLoaded) {
+  auto* root = new TForm(nullptr);
+  root->SetName("Sheet");
+  root->SetTag(40000);
+  auto* l = new TkvLabel(root);
+  l->SetName("Amount");
+  l->SetParent(root);
+  l->SetFormat(lfoDollar);
+  l->SetValue(12.5L);
+  auto* m = new TkvMeter(root);
+  m->SetName("Meter1");
+  m->SetParent(root);
+  m->SetPercent(40);
+  m->SetStyle(bvRaised);
+  auto* g = new Kvgraph::TkvGraph(root);
+  g->SetName("Graph1");
+  g->SetParent(root);
+  g->SetAxisX(25);
+  auto* c = new TkvComboBox(root);
+  c->SetName("Combo1");
+  c->SetParent(root);
+  c->Items()->SetCommaText("One,Two");
+  AnsiString text = textOf(root);
+  delete root;
+  EXPECT_EQ(text.find("Font"), AnsiString::npos) << text;  // the label's font is the default
+  EXPECT_NE(text.find("Style = bvRaised"), AnsiString::npos) << text;
+  EXPECT_NE(text.find("Format = lfoDollar"), AnsiString::npos) << text;
+
+  TMemoryStream in;
+  in.Write(text.data(), static_cast<Longint>(text.size()));
+  in.SetPosition(0);
+  std::unique_ptr<TComponent> back(ReadComponent(in, nullptr));
+  ASSERT_NE(back, nullptr);
+  auto* l2 = dynamic_cast<TkvLabel*>(back->FindComponent("Amount"));
+  auto* m2 = dynamic_cast<TkvMeter*>(back->FindComponent("Meter1"));
+  auto* g2 = dynamic_cast<Kvgraph::TkvGraph*>(back->FindComponent("Graph1"));
+  auto* c2 = dynamic_cast<TkvComboBox*>(back->FindComponent("Combo1"));
+  ASSERT_TRUE(l2 && m2 && g2 && c2);
+  EXPECT_EQ(l2->Caption(), "$12.50");  // made by Loaded
+  EXPECT_EQ(l2->Font()->Name(), "Courier New");
+  EXPECT_EQ(m2->Percent(), 40);
+  EXPECT_EQ(m2->Style(), bvRaised);
+  EXPECT_EQ(g2->AxisX(), 25.0f);
+  EXPECT_EQ(c2->Items()->Count(), 2);
+  EXPECT_EQ(c2->Locator(), loFill);  // the form's tag switched it on in Loaded
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#!/bin/sh
+# gallery --form: a text form and its binary form render to PNG; a missing, a malformed and an
+# unknown-class file each give one line on stderr and exit status 1.
+# Arguments: the gallery, formconv, the data folder, a scratch folder.
+gallery="$1" formconv="$2" data="$3" out="$4"
+set -u
+mkdir -p "$out"
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$gallery" --form "$data/extra.txt" --png "$out/extra-text.png" || fail "text form"
+[ -s "$out/extra-text.png" ] || fail "no PNG from the text form"
+"$formconv" --to binary "$data/extra.txt" "$out/extra.dfm" || fail "formconv"
+"$gallery" --form "$out/extra.dfm" --png "$out/extra-binary.png" || fail "binary form"
+cmp -s "$out/extra-text.png" "$out/extra-binary.png" || fail "the two forms render differently"
+
+for f in "$data/no-such-file.txt" "$data/malformed.txt" "$data/unknown.txt"; do
+  "$gallery" --form "$f" --png "$out/bad.png" 2>"$out/err.txt" >/dev/null
+  rc=$?
+  [ "$rc" -eq 1 ] || fail "$f: exit status $rc"
+  [ "$(wc -l <"$out/err.txt")" -eq 1 ] || fail "$f: not one line: $(cat "$out/err.txt")"
+  grep -q "^gallery: " "$out/err.txt" || fail "$f: $(cat "$out/err.txt")"
+done
+grep -q "TNoSuchControl" "$out/err.txt" || fail "unknown class not named: $(cat "$out/err.txt")"
+echo ok

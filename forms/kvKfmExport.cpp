@@ -101,7 +101,7 @@ void TKFM::SaveAsRTF(const AnsiString& FileName) {
   mf.LoadFromFile(FileName);
   mf.SetEnhanced(false);
   vcl::TMemoryStream picture;
-  mf.SaveToStream(picture);
+  mf.SaveToStream(&picture);
   vcl::TMemoryStream file;
   file.LoadFromFile(FileName);
   // The header the file was written with sizes the picture; the records follow the header of

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#ifdef KV_WITH_PNG
 #include <png.h>
+#endif
 
 #include "platform/graphics/Graphics.h"
 
@@ -126,6 +128,7 @@ TEST(BitmapFiles, RunLengthFilesDecode) {
   for (Integer x = 0; x < 5; ++x) EXPECT_EQ(b.GetPixel(x, 0), want4[x]) << "rle4 " << x;
 }
 
+#ifdef KV_WITH_PNG
 TEST(BitmapFiles, PngIsReadByLibpng) {
   auto srcP = pattern(17, 6, 0);
   TBitmap& src = *srcP;
@@ -150,6 +153,8 @@ TEST(BitmapFiles, PngIsReadByLibpng) {
   back.LoadFromFile(path);
   expectSamePixels(src, back);
 }
+
+#endif
 
 TEST(BitmapFiles, BadInputIsRefusedAndLeavesTheBitmap) {
   auto goodP = pattern(4, 4, 0);

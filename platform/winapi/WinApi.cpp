@@ -168,6 +168,21 @@ Integer DrawText(HDC DC, const AnsiString& Text, Integer Count, TRect& Rect, UIN
       }
     }
   }
+  if (Format & DT_END_ELLIPSIS) {
+    // Lines too wide for the rectangle lose characters at the end for "...".
+    const Integer room = Rect.Right - Rect.Left;
+    for (Line& l : lines) {
+      if (lineWidth(DC, l, tabs) <= room) continue;
+      Line dots{{'.', false}, {'.', false}, {'.', false}};
+      while (!l.empty()) {
+        l.pop_back();
+        Line t = l;
+        t.insert(t.end(), dots.begin(), dots.end());
+        if (lineWidth(DC, t, tabs) <= room) break;
+      }
+      l.insert(l.end(), dots.begin(), dots.end());
+    }
+  }
   TTextMetric tm = DC->TextMetrics();
   Integer lh = tm.tmHeight + ((Format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   Integer total = lh * Integer(lines.size());

@@ -138,6 +138,33 @@ TEST(DrawText, ClipsToRectAndPaintsBackgroundOnlyWithSolidBrush) {
   EXPECT_EQ(a.Bmp.GetPixel(5, 24), clWhite);               // below the text line, inside the rect
 }
 
+TEST(DrawText, TabsEllipsisAndNoClip) {
+  Surface probe;
+  Integer step = 8 * probe.C()->TextMetrics().tmAveCharWidth;
+  struct Case {
+    const char* Text;
+    UINT Format;
+    std::vector<std::pair<const char*, Integer>> Pieces;  // what TextOut draws, and where
+    Integer Right;
+  } cases[] = {
+      {"a\tb", DT_SINGLELINE | DT_EXPANDTABS, {{"a", 2}, {"b", 2 + step}}, 110},
+      {"Long caption text", DT_SINGLELINE | DT_END_ELLIPSIS, {}, 2 + probe.C()->TextWidth("Long cap...")},
+      {"Wider than its box", DT_SINGLELINE | DT_NOCLIP, {{"Wider than its box", 2}}, 20},
+  };
+  // The ellipsis case: the longest start of the text that fits with "..." after it.
+  AnsiString fit = "Long caption text";
+  while (probe.C()->TextWidth(fit + "...") > cases[1].Right - 2) fit.pop_back();
+  cases[1].Pieces = {{nullptr, 2}};
+  for (Case& c : cases) {
+    Surface a, b;
+    TRect r = Rect(2, 2, c.Right, 30);
+    DrawText(a.C(), c.Text, -1, r, c.Format);
+    AnsiString ellipsized = fit + "...";
+    for (auto& [t, x] : c.Pieces) b.C()->TextOut(x, 2, t ? AnsiString(t) : ellipsized);
+    EXPECT_TRUE(diff(a.Bmp, b.Bmp).empty()) << c.Text;
+  }
+}
+
 TEST(TabbedText, StopsFromTheOrigin) {
   struct Case {
     const char* Text;

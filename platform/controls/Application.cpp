@@ -239,6 +239,8 @@ TControl* TApplication::hitTest(TCustomForm* Form, Integer X, Integer Y) {
     if (!w) break;
     TRect in = w->NonClientInsets();
     p = Point(p.X - w->Left() - in.Left, p.Y - w->Top() - in.Top);
+    // On the frame or a scroll bar: the window itself, not a child lying under it.
+    if (!PtInRect(w->ClientRect(), p)) break;
     c = w;
   }
   return result;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/Kvextra.h"
+#include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/system/DateUtils.h"
 #include "platform/system/FormatSettings.h"
@@ -494,6 +495,43 @@ TEST_F(ComboTest, ComboBoxListAndEvents) {
   EXPECT_EQ(c->Text(), "");
   c->SetText("one");
   EXPECT_EQ(c->ItemIndex(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks from the host reach the bars even where the content lies under them.
+TEST_F(ScrollBoxTest, HostClicksOnTheBarsScroll) {
+  auto* host = dynamic_cast<THeadlessHost*>(Application->Host());
+  ASSERT_NE(host, nullptr);
+  auto* box = Place<TkvScrollBox>(10, 10);
+  box->SetBounds(10, 10, 200, 150);
+  auto* child = new TkvMeter(Form);
+  child->SetParent(box);
+  child->SetBounds(0, 0, 600, 1000);
+  box->UpdateScrollBars();
+  int scrolls = 0;
+  box->OnScroll = [&](TObject*) { ++scrolls; };
+  TPoint origin = Form->ScreenToClient(box->ClientToScreen(Point(0, 0)));
+  // The lower arrow of the vertical bar.
+  const int x = origin.X + box->ClientWidth() + 8, y = origin.Y + box->ClientHeight() - 4;
+  host->MouseDown(Form, x, y);
+  host->MouseUp(Form, x, y);
+  Application->ProcessMessages();
+  EXPECT_EQ(box->VertScrollBar()->Position(), box->VertScrollBar()->Increment());
+  EXPECT_EQ(scrolls, 1);
+  // Dragging the horizontal thumb moves the content along.
+  Integer start = 0, len = 0;
+  box->ThumbExtent(SB_HORZ, start, len);
+  const int hy = origin.Y + box->ClientHeight() + 8;
+  host->MouseDown(Form, origin.X + start + 2, hy);
+  host->MouseMove(Form, origin.X + start + 40, hy, TShiftState{ssLeft});
+  EXPECT_GT(box->HorzScrollBar()->Position(), 0);
+  EXPECT_EQ(child->Left(), -box->HorzScrollBar()->Position());
+  host->MouseUp(Form, origin.X + start + 40, hy);
+  Application->ProcessMessages();
+  EXPECT_FALSE(box->MouseCapture());
 }
 
 }  // namespace

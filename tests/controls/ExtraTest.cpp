@@ -535,3 +535,40 @@ TEST_F(ScrollBoxTest, HostClicksOnTheBarsScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box used as a user would: a click focuses it and drops the list, a click on a row picks
+// that row, the arrow keys step through the items.
+TEST_F(ComboTest, UsedThroughTheHost) {
+  auto* host = dynamic_cast<THeadlessHost*>(Application->Host());
+  ASSERT_NE(host, nullptr);
+  auto* c = Place<TkvComboBox>(20, 20);
+  c->Items()->SetCommaText("Red,Green,Blue");
+  c->SetLocator(loFill);
+  std::vector<std::string> log;
+  c->OnChange = [&](TObject*) { log.push_back("change " + c->Text()); };
+  c->OnDropDown = [&](TObject*) { log.push_back("drop"); };
+  TRect b = c->ButtonRect();
+  host->Click(Form, 20 + b.Left + 3, 20 + b.Top + 3);
+  Application->ProcessMessages();
+  EXPECT_TRUE(c->Focused());
+  EXPECT_EQ(c->Color(), TColor(clAqua));
+  ASSERT_TRUE(c->DroppedDown());
+  auto px = Pixels();
+  // The list lies below the box: rows of the item height, the second one is "Green".
+  TControl* list = Form->ControlAtPos(Point(25, 20 + c->Height() + 2), false);
+  ASSERT_NE(list, nullptr);
+  Integer rowH = static_cast<TComboDropList*>(list)->ItemHeight();
+  EXPECT_EQ(px->GetPixel(21, 20 + c->Height() + 1 + rowH / 2), ColorToRGB(clWindow));
+  host->Click(Form, 25, 20 + c->Height() + 1 + rowH + rowH / 2);
+  Application->ProcessMessages();
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->Text(), "Green");
+  host->PressKey(VK_DOWN);
+  Application->ProcessMessages();
+  EXPECT_EQ(c->ItemIndex(), 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"drop", "change Green", "change Blue"}));
+}
+
+}  // namespace

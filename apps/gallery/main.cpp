@@ -1,4 +1,5 @@
 // gallery [--png DIR]              every palette page in a window, or as DIR/<page>.png
+//                                  (./gallery/ without a display)
 // gallery --form FILE [--png OUT]  a form file shown as an application shows it, or its client
 //                                  area as a PNG file
 // Without a display (or with --png) nothing opens: the pages are rendered headless.
@@ -77,13 +78,14 @@ int main(int argc, char** argv) {
     }
     std::vector<TForm*> pages = gallery::BuildPages(Application);
     if (!windows) {
-      std::filesystem::path dir = pngGiven ? std::filesystem::path(png) : std::filesystem::path("gallery-pages");
+      std::filesystem::path dir = pngGiven ? std::filesystem::path(png) : std::filesystem::path("gallery");
       std::filesystem::create_directories(dir);
+      std::printf("\nGallery: every palette page rendered (no display)\n");
       for (TForm* f : pages) {
         AnsiString page = f->Caption().substr(0, f->Caption().find(" - "));
         std::filesystem::path file = dir / fileNameOf(page);
         render(f, file);
-        std::printf("%s\n", file.string().c_str());
+        std::printf("  %s\n", std::filesystem::absolute(file).string().c_str());
       }
       return 0;
     }

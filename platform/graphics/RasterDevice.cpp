@@ -802,34 +802,10 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
   }
 
   // Turned text: draw the upright line into a coverage buffer, then map every device pixel of
-  // the turned box back into it. Multiples of 90 degrees map pixel for pixel.
+  // the turned box back into it. Multiples of 90 degrees map pixel for pixel. The buffer covers
+  // upright coordinates [U0, U0 + bw) x [V0, V0 + bh): the text box with a margin, cut down to
+  // what can land on the bitmap, so huge or far-off texts cost only their visible part.
   Integer margin = fi->EmPixels + 2;
-  Integer bw = width + 2 * margin, bh = cell + 2 * margin;
-  // Nothing to do when the turned box misses the bitmap (and its glyphs need not be rendered).
-  {
-    Integer reach = width + cell + 2 * margin;
-    if (ox - reach >= p.W || ox + reach <= 0 || oy - reach >= p.H || oy + reach <= 0) return;
-  }
-  std::vector<Byte> buf(size_t(bw) * size_t(bh), 0);
-  Integer base = margin + ascent;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    const detail::TGlyphImage& g = fi->Glyph(static_cast<unsigned char>(Text[i]));
-    Integer gx = margin + pos[i] + g.Left, gy = base - g.Top;
-    for (Integer r = 0; r < g.Height; ++r)
-      for (Integer c = 0; c < g.Width; ++c) {
-        Integer x = gx + c, y = gy + r;
-        if (x < 0 || y < 0 || x >= bw || y >= bh) continue;
-        Byte& d = buf[size_t(y) * size_t(bw) + size_t(x)];
-        d = std::max(d, g.Coverage[size_t(r) * size_t(g.Width) + size_t(c)]);
-      }
-  }
-  auto bar = [&](Integer y0, Integer th) {
-    for (Integer y = y0; y < y0 + th; ++y)
-      if (y >= 0 && y < bh) std::fill_n(buf.begin() + std::ptrdiff_t(size_t(y) * size_t(bw) + size_t(margin)), width, 255);
-  };
-  if (underline) bar(base + fi->UnderlinePos, fi->UnderlineThickness);
-  if (strike) bar(base - fi->StrikePos, fi->UnderlineThickness);
-
   double cs, sn;
   switch (esc) {
     case 900: cs = 0; sn = 1; break;
@@ -841,14 +817,52 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
       sn = std::sin(a);
     }
   }
+  Integer U0 = -margin, V0 = -margin, U1 = width + margin, V1 = cell + margin;
+  {
+    double ulo = 1e18, uhi = -1e18, vlo = 1e18, vhi = -1e18;
+    for (double dx : {double(-ox), double(p.W - ox)})
+      for (double dy : {double(-oy), double(p.H - oy)}) {
+        double u = dx * cs - dy * sn, v = dx * sn + dy * cs;
+        ulo = std::min(ulo, u), uhi = std::max(uhi, u), vlo = std::min(vlo, v), vhi = std::max(vhi, v);
+      }
+    U0 = Integer(std::max<double>(U0, std::floor(ulo) - 2));
+    U1 = Integer(std::min<double>(U1, std::ceil(uhi) + 2));
+    V0 = Integer(std::max<double>(V0, std::floor(vlo) - 2));
+    V1 = Integer(std::min<double>(V1, std::ceil(vhi) + 2));
+  }
+  if (U1 <= U0 || V1 <= V0) return;
+  Integer bw = U1 - U0, bh = V1 - V0;
+  std::vector<Byte> buf(size_t(bw) * size_t(bh), 0);
+  Integer base = ascent - V0;
+  const Integer reach = 2 * fi->EmPixels + 2;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (pos[i] - reach >= U1 || pos[i + 1] + reach <= U0) continue;
+    const detail::TGlyphImage& g = fi->Glyph(static_cast<unsigned char>(Text[i]));
+    Integer gx = pos[i] + g.Left - U0, gy = base - g.Top;
+    for (Integer r = 0; r < g.Height; ++r)
+      for (Integer c = 0; c < g.Width; ++c) {
+        Integer x = gx + c, y = gy + r;
+        if (x < 0 || y < 0 || x >= bw || y >= bh) continue;
+        Byte& d = buf[size_t(y) * size_t(bw) + size_t(x)];
+        d = std::max(d, g.Coverage[size_t(r) * size_t(g.Width) + size_t(c)]);
+      }
+  }
+  auto bar = [&](Integer y0, Integer th) {
+    Integer a = std::max(0, U0) - U0, b = std::min(width, U1) - U0;
+    for (Integer y = y0; y < y0 + th; ++y)
+      if (y >= 0 && y < bh && a < b) std::fill_n(buf.begin() + std::ptrdiff_t(size_t(y) * size_t(bw) + size_t(a)), b - a, 255);
+  };
+  if (underline) bar(base + fi->UnderlinePos, fi->UnderlineThickness);
+  if (strike) bar(base - fi->StrikePos, fi->UnderlineThickness);
+
   // A quarter turn maps buffer pixels one to one onto device pixels: walk the buffer with
   // integers (the same pixels the general mapping below picks).
   if (esc == 900 || esc == 2700) {
     for (Integer by = 0; by < bh; ++by) {
-      Integer iv = by - margin;
+      Integer iv = by + V0;
       const Byte* row = buf.data() + size_t(by) * size_t(bw);
       for (Integer bx = 0; bx < bw; ++bx) {
-        Integer iu = bx - margin;
+        Integer iu = bx + U0;
         unsigned c = row[bx];
         bool back = opaque && iu >= 0 && iu < width && iv >= 0 && iv < cell;
         if (!c && !back) continue;
@@ -883,7 +897,7 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
       Integer iu = Integer(std::floor(u + 1e-9)), iv = Integer(std::floor(v + 1e-9));
       std::uint32_t* d = p.At(x, y);
       if (opaque && iu >= 0 && iu < width && iv >= 0 && iv < cell) *d = bg;
-      Integer bx = iu + margin, by = iv + margin;
+      Integer bx = iu - U0, by = iv - V0;
       if (bx < 0 || by < 0 || bx >= bw || by >= bh) continue;
       unsigned c = buf[size_t(by) * size_t(bw) + size_t(bx)];
       if (c) *d = blend(*d, fg, c);

@@ -1,0 +1,200 @@
+// Runs the built formconv on form files in a scratch directory and checks what a user sees: the
+// files it writes, its exit status and its one-line messages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/classes/FormFiles.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+struct Outcome {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+class Formconv : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "formconv-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& Name) const { return (dir_ / Name).string(); }
+
+  void put(const std::string& Name, const std::string& Data) const {
+    std::ofstream(path(Name), std::ios::binary) << Data;
+  }
+  std::string get(const std::string& Name) const {
+    std::ifstream f(path(Name), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  bool exists(const std::string& Name) const { return fs::exists(dir_ / Name); }
+
+  // Arguments are plain names of files in the scratch directory or options; none needs quoting.
+  Outcome run(const std::vector<std::string>& Args) const {
+    std::string cmd = "cd '" + dir_.string() + "' && '" FORMCONV "'";
+    for (const auto& a : Args) cmd += " " + a;
+    cmd += " >stdout.log 2>stderr.log";
+    Outcome r;
+    int st = std::system(cmd.c_str());
+    r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.Out = get("stdout.log");
+    r.Err = get("stderr.log");
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+std::string crlf(const std::string& Lf) {
+  std::string out;
+  for (char c : Lf) out += c == '\n' ? "\r\n"s : std::string(1, c);
+  return out;
+}
+
+// A form in the classic text layout: a long string split with '+', control characters, sets,
+// lists, binary data, nested objects and a class this program has never heard of.
+const std::string kForm = crlf(
+    "object OrderForm: TOrderForm\n"
+    "  Left = 192\n"
+    "  Caption = 'Order'#13#10'entry'\n"
+    "  Hint = 'A long line that the designer splits into several pieces of quot' +\n"
+    "    'ed text joined by plus signs'\n"
+    "  Font.Style = [fsBold, fsItalic]\n"
+    "  Items.Strings = (\n"
+    "    'one'\n"
+    "    'two')\n"
+    "  Ratio = 0.25\n"
+    "  object Panel1: TPanel\n"
+    "    Align = alTop\n"
+    "    Glyph.Data = {\n"
+    "      0A0B0C0D0E0F}\n"
+    "    object Gizmo1: TGizmoNobodyKnows\n"
+    "      Enabled = False\n"
+    "      Tag = -70000\n"
+    "    end\n"
+    "  end\n"
+    "end\n");
+
+TEST_F(Formconv, ConvertsBothWaysByContentAndAsForced) {
+  put("form.txt", kForm);
+  Outcome r = run({"form.txt", "form.kfm"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  // The binary file is the designer's: resource header, then the TPF0 stream the library writes.
+  std::string bin = get("form.kfm");
+  vcl::TStringStream in(kForm), expected;
+  vcl::ObjectTextToResource(in, expected);
+  EXPECT_EQ(bin, expected.DataString());
+  EXPECT_EQ(bin.substr(0, 3), "\xFF\x0A\x00"s);
+  EXPECT_NE(bin.find("TPF0"), std::string::npos);
+
+  // Back to text gives the same layout, split long string and all.
+  r = run({"form.kfm", "back.txt"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(get("back.txt"), kForm);
+
+  // --to forces the target, also when it is the input's own form.
+  struct Case {
+    const char* In;
+    const char* To;
+    std::string Expected;
+  } cases[] = {{"form.kfm", "binary", bin}, {"form.txt", "text", kForm}, {"form.kfm", "text", kForm}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.In) + " --to " + c.To);
+    fs::remove(path("out"));
+    r = run({"--to", c.To, c.In, "out"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(get("out"), c.Expected);
+  }
+
+  // A binary stream without the resource header is read as well.
+  put("bare.bin", bin.substr(bin.find("TPF0")));
+  r = run({"bare.bin", "bare.txt"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(get("bare.txt"), kForm);
+}
+
+TEST_F(Formconv, CheckReportsTheFormAndItsObjects) {
+  put("form.txt", kForm);
+  ASSERT_EQ(run({"form.txt", "form.kfm"}).Status, 0);
+  for (const char* name : {"form.txt", "form.kfm"}) {
+    Outcome r = run({"--check", name});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, std::string(name) + (name == "form.txt"s ? ": text" : ": binary") + " form, 3 objects\n");
+  }
+}
+
+TEST_F(Formconv, BadInputFailsWithOneLineNamingTheFaultAndLeavesOutAlone) {
+  const std::string head = "TPF0\x05TForm\x02" "F1"s;
+  struct Case {
+    const char* What;
+    std::string Data;
+    std::string Message;  // the part after "formconv: bad: "
+  } cases[] = {
+      {"unterminated object", crlf("object F1: TForm\n  Left = 1\n  object B: TButton\n  end\n"),
+       "'end' expected but end of file found on line 5"},
+      {"unterminated string", crlf("object F1: TForm\n  Caption = 'abc\nend\n"), "Unterminated string on line 2"},
+      {"odd hex digits", crlf("object F1: TForm\n  Data = {\n    ABC}\nend\n"),
+       "Invalid binary value: odd number of hex digits on line 3"},
+      {"bad number", crlf("object F1: TForm\n  Left = 12x\nend\n"), "Invalid number '12x' on line 2"},
+      {"not a form", "hello", "'object' expected but 'hello' found on line 1"},
+      {"empty file", "", "'object' expected but end of file found on line 1"},
+      {"unknown value tag", head + "\x04Left\x63\x00\x00"s, "Unknown value type 99 at offset 18"},
+      {"string longer than the data", head + "\x07" "Caption\x06\x50" "abc"s,
+       "String of 80 bytes longer than the data at offset 21"},
+      {"truncated integer", head + "\x04Left\x04\x01\x02"s, "Unexpected end of form data at offset 19"},
+      {"missing end of children", head + "\x00"s, "Unexpected end of form data at offset 14"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    put("bad", c.Data);
+    put("out", "keep me");
+    Outcome conv = run({"bad", "out"});
+    EXPECT_EQ(conv.Status, 1);
+    EXPECT_EQ(conv.Err, "formconv: bad: " + c.Message + "\n");
+    EXPECT_EQ(get("out"), "keep me");
+    Outcome check = run({"--check", "bad"});
+    EXPECT_EQ(check.Status, 1);
+    EXPECT_EQ(check.Err, conv.Err);
+    EXPECT_EQ(check.Out, "");
+  }
+
+  Outcome missing = run({"--check", "nothing.txt"});
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Err.find("formconv: nothing.txt: "), 0u) << missing.Err;
+  EXPECT_NE(missing.Err.find("\"nothing.txt\""), std::string::npos) << missing.Err;
+}
+
+TEST_F(Formconv, WrongArgumentsPrintUsage) {
+  put("form.txt", kForm);
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"form.txt"}, {"--to", "pdf", "form.txt", "out"}, {"--check"}, {"--check", "form.txt", "out"},
+      {"--check", "--to", "text", "form.txt"}, {"--bogus", "form.txt", "out"}, {"form.txt", "a", "b"}};
+  for (const auto& args : cases) {
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    Outcome r = run(args);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err.find("usage: formconv"), 0u) << r.Err;
+    EXPECT_FALSE(exists("out"));
+  }
+}
+
+}  // namespace

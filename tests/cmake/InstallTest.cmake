@@ -1,0 +1,35 @@
+# Installs the built tree into a scratch prefix, then builds and runs a small outside program
+# against it twice: through find_package(kelvane) and through pkg-config.
+#   cmake -DBUILD=... -DSOURCE=... -DWORK=... -DCXX=... -P InstallTest.cmake
+file(REMOVE_RECURSE ${WORK})
+set(prefix ${WORK}/prefix)
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_output what program)
+  run("${what}: running" ${program})
+  set(want "Kelvane Components|1|object F: TForm/  Caption = 'Hi'/end/\n")
+  if(NOT out STREQUAL want)
+    message(FATAL_ERROR "${what}: the program printed\n${out}\ninstead of\n${want}")
+  endif()
+endfunction()
+
+run("install" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+
+run("find_package: configure" ${CMAKE_COMMAND} -S ${SOURCE}/consumer -B ${WORK}/cmake -G Ninja
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release)
+run("find_package: build" ${CMAKE_COMMAND} --build ${WORK}/cmake)
+expect_output("find_package" ${WORK}/cmake/consumer)
+
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+run("pkg-config" pkg-config --cflags --libs kelvane)
+string(STRIP "${out}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run("pkg-config: build" ${CXX} ${SOURCE}/consumer/main.cpp -o ${WORK}/pc-consumer ${flags})
+expect_output("pkg-config" ${WORK}/pc-consumer)

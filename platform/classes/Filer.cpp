@@ -242,11 +242,11 @@ TFormObject TWriter::WriteRootComponent(TComponent* Root) {
   return writeComponent(Root);
 }
 
-std::vector<TFormProperty> TWriter::WriteAllProperties(TComponent* Root) {
-  FRoot = Root;
+std::vector<TFormProperty> TWriter::WriteAllProperties(TComponent* Obj, TComponent* Root) {
+  FRoot = Root ? Root : Obj;
   FAll = true;
   std::vector<TFormProperty> props;
-  writeProperties(Root, AnsiString(), props, 0);
+  writeProperties(Obj, AnsiString(), props, 0);
   FAll = false;
   return props;
 }
@@ -507,6 +507,7 @@ void TReader::readChildren(const std::vector<TFormObject>& Children, TComponent*
     if (o.Flags & ffInherited) {
       c = FRoot->FindComponent(o.Name);
       if (!c) throw EReadError("Ancestor for '" + o.Name + "' not found" + onLine(o.Line));
+      save(c);
     } else {
       c = create(o.ClassName, FRoot, o.Line);
     }
@@ -531,13 +532,11 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
   FCreated.clear();
   FLoaded.clear();
   FFixups.clear();
+  FSaved.clear();
   bool existing = Root != nullptr;
-  std::vector<TFormProperty> snapshot;
-  TComponentState savedState;
   if (existing) {
-    TWriter w;
-    snapshot = w.WriteAllProperties(Root);
-    savedState = Root->ComponentState();
+    FRoot = Root;
+    save(Root);
   }
   try {
     if (!Root) Root = create(Tree.ClassName, nullptr, Tree.Line);
@@ -583,19 +582,47 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
       if (*it != createdRoot) delete *it;
     delete createdRoot;
     if (existing) {
-      try {
-        FRoot = Root;
-        ReadProperties(Root, snapshot);
-      } catch (...) {
-      }
-      FFixups.clear();
-      for (TComponentStateItem f : {csLoading, csReading}) Root->SetComponentStateFlag(f, savedState.Contains(f));
+      FRoot = Root;
+      restoreSaved();
     }
     throw;
   }
   FCreated.clear();
   FLoaded.clear();
+  FSaved.clear();
   return Root;
+}
+
+void TReader::save(TComponent* C) {
+  for (const Saved& s : FSaved)
+    if (s.Comp == C) return;
+  TWriter w;
+  FSaved.push_back({C, w.WriteAllProperties(C, FRoot), C->ComponentState()});
+}
+
+// Best effort: a value that no longer sets is skipped, so the rest still goes back.
+void TReader::restoreSaved() {
+  std::vector<Saved> saved = std::move(FSaved);
+  FSaved.clear();
+  for (const Saved& s : saved) {
+    for (const TFormProperty& p : s.Props) {
+      try {
+        readProperty(s.Comp, p);
+      } catch (...) {
+      }
+    }
+  }
+  for (const Fixup& f : FFixups) {
+    if (TComponent* target = findComponent(f.Name)) {
+      try {
+        SetPropValue(f.Obj, *f.Prop, TValue::Object(target));
+      } catch (...) {
+      }
+    }
+  }
+  FFixups.clear();
+  for (const Saved& s : saved)
+    for (TComponentStateItem f : {csLoading, csReading}) s.Comp->SetComponentStateFlag(f, s.State.Contains(f));
 }
 
 // ================================================================= entry points

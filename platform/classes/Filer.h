@@ -40,7 +40,8 @@ class TWriter : public TFiler {
   // The whole tree of Root: its properties, then its children as Root->GetChildren names them.
   TFormObject WriteRootComponent(TComponent* Root);
   // Every property that can be set back, defaults included: what it takes to restore the object.
-  std::vector<TFormProperty> WriteAllProperties(TComponent* Root);
+  // References are named as seen from Root (Obj itself when null).
+  std::vector<TFormProperty> WriteAllProperties(TComponent* Obj, TComponent* Root = nullptr);
 
   void DefineProperty(const AnsiString& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                       bool HasData) override;
@@ -124,6 +125,16 @@ class TReader : public TFiler {
   TComponent* create(const AnsiString& ClassName, TComponent* Owner, Integer Line);
   const TFormValue& take();
 
+  // Components that were there before the read and that it changes, with what puts them back.
+  struct Saved {
+    TComponent* Comp;
+    std::vector<TFormProperty> Props;
+    TComponentState State;
+  };
+  void save(TComponent* C);
+  void restoreSaved();
+
+  std::vector<Saved> FSaved;
   std::vector<TComponent*> FCreated;
   std::vector<TComponent*> FLoaded;
   std::vector<Fixup> FFixups;

@@ -453,3 +453,29 @@ TEST(FormFiles, FilesInBothFormsAndTheirDetection) {
     std::remove(name.c_str());
   }
 }
+
+TEST(FormFiles, FailedReadIntoAnExistingRootGivesItsInheritedComponentsBack) {
+  RegisterFixtures();
+  TFormRoot root(nullptr);
+  root.SetName("F");
+  auto* kept = new TGadget(&root);
+  kept->SetName("Kept");
+  kept->SetPercent(7);
+  kept->SetCaption("before");
+  const std::string bad = crlf(
+      "object F: TFormRoot\n"
+      "  inherited Kept: TGadget\n"
+      "    Percent = 50\n"
+      "    Caption = 'after'\n"
+      "    Nope = 1\n"
+      "  end\n"
+      "end\n");
+  TStringStream s(bad);
+  EXPECT_THROW(ReadComponent(s, &root), EReadError);
+  ASSERT_EQ(root.ComponentCount(), 1);
+  EXPECT_FALSE(kept->ComponentState().Contains(csLoading));
+  EXPECT_FALSE(kept->ComponentState().Contains(csReading));
+  EXPECT_EQ(kept->Percent(), 7);
+  EXPECT_EQ(kept->Caption(), "before");
+  EXPECT_EQ(kept->LoadedCalls, 0);
+}

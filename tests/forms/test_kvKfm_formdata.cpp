@@ -60,7 +60,8 @@ TEST(KfmFormData, DocumentTravelsAsBinaryProperty) {
   vcl::TMemoryStream expected;
   full.KFM()->SaveToStream(expected);
   vcl::TWriter w2;
-  data = find(w2.WriteRootComponent(&full), "KFM.KFMData");
+  vcl::TFormObject fullTree = w2.WriteRootComponent(&full);
+  data = find(fullTree, "KFM.KFMData");
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->Value.Str, std::string(static_cast<const char*>(expected.Memory()), size_t(expected.Size())));
 

@@ -23,6 +23,10 @@ constexpr Integer LabelFontSize = 11;
 }  // namespace
 
 TkvLabel::TkvLabel(TComponent* AOwner) : TCustomLabel(AOwner) {
+  // The caption never follows the name: it is made, and at design time it is the name anyway.
+  TControlStyle style = ControlStyle();
+  style.Exclude(csSetCaption);
+  SetControlStyle(style);
   SetShowAccelChar(false);
   SetAutoSize(true);
   SetTransparent(true);
@@ -31,6 +35,11 @@ TkvLabel::TkvLabel(TComponent* AOwner) : TCustomLabel(AOwner) {
   Font()->SetColor(clBlack);
   Font()->SetStyle(TFontStyles());
   SetParentFont(false);
+}
+
+void TkvLabel::SetName(const AnsiString& NewName) {
+  TCustomLabel::SetName(NewName);
+  if (ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading)) MakeCaption();
 }
 
 bool TkvLabel::StoreFont() const {

@@ -37,6 +37,8 @@ class TkvLabel : public vcl::TCustomLabel {
   explicit TkvLabel(vcl::TComponent* AOwner);
 
   void Loaded() override;
+  // A renamed label being designed shows its new name at once.
+  void SetName(const AnsiString& NewName) override;
   // Sets the caption, and the alignment while AutoAlign is on, from the format and the value.
   void MakeCaption();
   // The number text of a value: scaled for percentages, rounded when AutoRound is on (falling

@@ -147,6 +147,14 @@ TEST_F(LabelTest, DesignTimeCaptionsShowTheName) {
     EXPECT_EQ(l->Caption(), c.caption) << int(c.format);
     EXPECT_EQ(l->Alignment(), c.alignment) << int(c.format);
   }
+  // Renaming shows the new name; the name never becomes the label's Text.
+  l->SetFormat(lfoReal);
+  l->SetName("Total");
+  EXPECT_EQ(l->Caption(), "Total");
+  EXPECT_EQ(l->Text(), "");
+  l->SetDesigning(false);
+  l->SetFormat(lfoText);
+  EXPECT_EQ(l->Caption(), "");
 }
 
 TEST_F(LabelTest, AutoAlignOffKeepsTheUsersAlignment) {

@@ -18,14 +18,20 @@ long double quotient(Longint Extent, Word Page) {
   return vcl::Real48ToExtended(vcl::ExtendedToReal48(q));
 }
 
-Longint trunc(long double V) { return static_cast<Longint>(V); }
+// Coordinates of absurd scales saturate instead of wrapping.
+Longint clamp32(long double V) {
+  constexpr long double lo = -2147483647.0L, hi = 2147483647.0L;
+  return static_cast<Longint>(V < lo ? lo : V > hi ? hi : V);
+}
+
+Longint trunc(long double V) { return clamp32(std::trunc(V)); }
 
 // Halves go to the even neighbour.
 Longint roundEven(long double V) {
   long double f = std::floor(V);
   long double d = V - f;
   if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0.0L)) f += 1.0L;
-  return static_cast<Longint>(f);
+  return clamp32(f);
 }
 
 // Line and page style codes; false leaves the pen as it is.
@@ -110,12 +116,15 @@ void TKFM::DrawObj(TCanvas* Canvas, TRect R, Smallint Index) { drawObject(Canvas
 void TKFM::drawObject(TCanvas* Canvas, const TRect& R, Longint Index) {
   TKFMRec o = GetObj(Index);
   TKFMScale s = PageScale(R, Header.PageWidth(), Header.PageHeight());
-  const Longint x1 = trunc(s.X * o.X()) + R.Left;
-  const Longint y1 = trunc(s.Y * o.Y()) + R.Top;
-  const Longint x2 = trunc(s.X * (static_cast<Longint>(o.X()) + o.ObjWidth())) + R.Left;
-  const Longint y2 = trunc(s.Y * (static_cast<Longint>(o.Y()) + o.ObjHeight())) + R.Top;
-  const Longint cx = trunc((x2 - x1) * 0.5L) + x1;
-  const Longint cy = trunc((y2 - y1) * 0.5L) + y1;
+  auto at = [](long double Scale, Longint Units, Longint Origin) {
+    return clamp32(static_cast<long double>(trunc(Scale * Units)) + Origin);
+  };
+  const Longint x1 = at(s.X, o.X(), R.Left);
+  const Longint y1 = at(s.Y, o.Y(), R.Top);
+  const Longint x2 = at(s.X, static_cast<Longint>(o.X()) + o.ObjWidth(), R.Left);
+  const Longint y2 = at(s.Y, static_cast<Longint>(o.Y()) + o.ObjHeight(), R.Top);
+  const Longint cx = clamp32(std::trunc((static_cast<long double>(x2) - x1) * 0.5L) + x1);
+  const Longint cy = clamp32(std::trunc((static_cast<long double>(y2) - y1) * 0.5L) + y1);
 
   vcl::TBrush* brush = Canvas->Brush();
   vcl::TPen* pen = Canvas->Pen();
@@ -146,14 +155,15 @@ void TKFM::drawObject(TCanvas* Canvas, const TRect& R, Longint Index) {
         dy = trunc(s.Y * o.ObjHeight());
       }
       AnsiString text = GetString(static_cast<Smallint>(o.TextIndex()));
+      const Longint tx = clamp32(static_cast<long double>(x1) + dx), ty = clamp32(static_cast<long double>(y1) + dy);
       if (escapement) {
         // The turned font is a copy selected for this one text; the canvas gets its own back.
         Longint previous = font->Escapement();
         font->SetEscapement(escapement);
-        Canvas->TextOut(x1 + dx, y1 + dy, text);
+        Canvas->TextOut(tx, ty, text);
         font->SetEscapement(previous);
       } else {
-        Canvas->TextOut(x1 + dx, y1 + dy, text);
+        Canvas->TextOut(tx, ty, text);
       }
       break;
     }

@@ -80,6 +80,15 @@ TEST(KfmDraw, CornersScaleAndShift) {
   Page flat(0, 0);
   Smallint j = flat.Add(shape(kfFrame, 100, 10, 201, 30));
   EXPECT_EQ(flat.Calls(j, vcl::Rect(5, 5, 40, 40)), std::vector<AnsiString>{"Rectangle(105,15,306,45)"});
+
+  // Absurd scales saturate rather than wrap.
+  Page tiny(1, 1);
+  TKFMRec far = shape(kfFrame, 30000, 10, 65535, 30);
+  Smallint k = tiny.Add(far);
+  EXPECT_EQ(tiny.Calls(k, vcl::Rect(0, 0, 2000000000, 10)),
+            std::vector<AnsiString>{"Rectangle(2147483647,100,2147483647,400)"});
+  EXPECT_EQ(tiny.Calls(k, vcl::Rect(0, 0, -2000000000, 10)),
+            std::vector<AnsiString>{"Rectangle(-2147483647,100,-2147483647,400)"});
 }
 
 TEST(KfmDraw, ShadingOfFilledShapes) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 
 namespace kvStream {
 
@@ -94,6 +95,32 @@ AnsiString FromString255(const TString255& S) { return AnsiString(reinterpret_ca
 
 TkvFileLockStream::TkvFileLockStream(const AnsiString& FileName, Word Mode) : vcl::TFileStream(FileName, Mode) {}
 
+// Runs before the file stream closes its handle; closing the companion drops the locks it holds.
+TkvFileLockStream::~TkvFileLockStream() {
+  if (FCompanion >= 0) ::close(FCompanion);
+}
+
+void TkvFileLockStream::settleLockHandle() {
+  if (FLockHandle >= 0) return;
+  FLockHandle = Handle();
+  FLockType = F_WRLCK;
+  const int flags = ::fcntl(Handle(), F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) != O_RDONLY) return;
+  // Reopening through /proc reaches the very file this stream has open, even if its name has
+  // since been moved or reused.
+  const std::string self = "/proc/self/fd/" + std::to_string(Handle());
+  int fd;
+  do {
+    fd = ::open(self.c_str(), O_RDWR | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) {
+    FCompanion = fd;
+    FLockHandle = fd;
+  } else {
+    FLockType = F_RDLCK;
+  }
+}
+
 Boolean TkvFileLockStream::Lock(Longint Offset, Longint Length) {
   Longint attempts = 0;
   bool locked;
@@ -124,16 +151,30 @@ Word TkvFileLockStream::DoLock(int AHandle, Longint Offset, Boolean LockIt, Long
   }
   // Open-file-description locks: unlike classic record locks they conflict between two opens of
   // the file in one process, and they belong to the open file rather than to the process.
+  int fd = AHandle;
+  short type = F_WRLCK;
+  if (ours) {
+    settleLockHandle();
+    fd = FLockHandle;
+    type = FLockType;
+  }
   struct flock fl {};
-  fl.l_type = LockIt ? F_WRLCK : F_UNLCK;
+  fl.l_type = LockIt ? type : F_UNLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(start);
   fl.l_len = static_cast<off_t>(len);
   fl.l_pid = 0;
   int r;
   do {
-    r = ::fcntl(AHandle, F_OFD_SETLK, &fl);
+    r = ::fcntl(fd, F_OFD_SETLK, &fl);
   } while (r != 0 && errno == EINTR);
+  // Someone else's read-only descriptor can hold no exclusive lock; a shared one is the most it gets.
+  if (r != 0 && errno == EBADF && LockIt && !ours) {
+    fl.l_type = F_RDLCK;
+    do {
+      r = ::fcntl(fd, F_OFD_SETLK, &fl);
+    } while (r != 0 && errno == EINTR);
+  }
   if (r != 0) return 1;
   if (ours) {
     if (LockIt)

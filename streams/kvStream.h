@@ -31,11 +31,18 @@ AnsiString FromString255(const TString255& S);
 // A file stream whose byte ranges can be locked against every other open of the file, in this
 // process or another. Locks are exclusive and never wait; a range locked here must be unlocked
 // with the same offset and length, and the system drops what is left when the file closes.
+//
+// The system grants exclusive locks only through a descriptor open for writing, so a stream
+// opened for reading alone takes its locks through a second, read-write descriptor of the same
+// file that it opens when it first locks. Where the user may not write the file at all, its
+// locks fall back to shared ones: they still keep out every writer's lock, but not another
+// reader's.
 class TkvFileLockStream : public vcl::TFileStream {
   VCL_CLASS(TkvFileLockStream, vcl::TFileStream)
  public:
   // Mode: the file stream's open mode and share flags.
   TkvFileLockStream(const AnsiString& FileName, Word Mode);
+  ~TkvFileLockStream() override;
 
   // Up to Retries attempts (at least one), with an MSDelay(25) pause after each failure.
   Boolean Lock(Longint Offset, Longint Length);
@@ -54,7 +61,12 @@ class TkvFileLockStream : public vcl::TFileStream {
   void SetRetries(Longint Value) { FRetries = Value; }
 
  private:
+  // The descriptor and lock type our own lock requests use, settled at the first request.
+  void settleLockHandle();
   Longint FRetries = 0;
+  int FLockHandle = -1;
+  int FCompanion = -1;  // owned: the read-write descriptor of a read-only stream
+  short FLockType = 0;
   // The ranges this stream holds, so that unlocking a range it does not hold reports failure and
   // a second lock over a held range is refused, as exclusive locks require.
   std::vector<std::pair<vcl::Int64, vcl::Int64>> FHeld;

@@ -247,6 +247,49 @@ TEST_F(LockTest, SecondHandleOfTheSameProcessIsRefused) {
   EXPECT_TRUE(a->Flush());
 }
 
+TEST_F(LockTest, HandlesOpenedForReadingLockExclusivelyToo) {
+  auto reader = [&] { return std::make_unique<TkvFileLockStream>(path, vcl::fmOpenRead | vcl::fmShareDenyNone); };
+  struct Case {
+    const char* what;
+    bool firstReads, secondReads;
+  };
+  for (const Case& c : {Case{"two readers", true, true}, Case{"reader first", true, false}, Case{"writer first", false, true}}) {
+    auto a = c.firstReads ? reader() : open();
+    auto b = c.secondReads ? reader() : open();
+    EXPECT_TRUE(a->Lock(10, 20)) << c.what;
+    EXPECT_FALSE(b->Lock(15, 1)) << c.what;
+    EXPECT_TRUE(b->Lock(30, 5)) << c.what;
+    EXPECT_FALSE(a->Lock(31, 1)) << c.what << ": the other's lock holds both ways";
+    EXPECT_FALSE(b->Unlock(10, 20)) << c.what;
+    EXPECT_TRUE(a->Unlock(10, 20)) << c.what;
+    EXPECT_TRUE(b->Lock(15, 1)) << c.what;
+    b.reset();
+    EXPECT_TRUE(a->Lock(15, 1)) << c.what << ": closing a reader releases its locks";
+    char buf[4];
+    EXPECT_EQ(a->Read(buf, 4), 4) << c.what << ": the stream reads as before";
+  }
+  // A reader's lock keeps out another process too.
+  auto a = reader();
+  ASSERT_TRUE(a->Lock(0, 50));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 0;
+    try {
+      TkvFileLockStream c(path, vcl::fmOpenRead | vcl::fmShareDenyNone);
+      if (c.Lock(49, 1)) code |= 1;
+      if (!c.Lock(50, 1)) code |= 2;
+    } catch (...) {
+      code = 4;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(LockTest, OtherProcessIsRefused) {
   auto a = open();
   ASSERT_TRUE(a->Lock(0, 50));

@@ -365,28 +365,16 @@ void* TkvDynArray::LoadFromStream(vcl::TStream& Stream) {
 }
 
 void* TkvDynArray::SaveToFile(const AnsiString& FileName) {
-  if (FCount < 1) throw EDynArrayFileError("Dynamic Array: No elements to save.");
-  if (vcl::FileExists(FileName)) vcl::DeleteFile(FileName);
-  std::unique_ptr<vcl::TFileStream> file;
-  try {
-    file = std::make_unique<vcl::TFileStream>(FileName, vcl::fmCreate);
-  } catch (const vcl::EStreamError&) {
-    throw EDynArrayFileError("Dynamic Array: Unable to create file.");
-  }
-  file->WriteBuffer(FMemory, FSize);
+  kvDynslm::RaiseOnRecordFileCheck<EDynArrayFileError>(kvDynslm::WriteRecordFile(FileName, FMemory, FSize));
   return FMemory;
 }
 
+// Empties without Clear, which would also reset CurrIndex.
 void* TkvDynArray::LoadFromFile(const AnsiString& FileName) {
-  if (FItemSize < 1) throw EDynArrayFileError("Dynamic Array: Element size unknown.");
-  if (!vcl::FileExists(FileName)) throw EDynArrayFileError("Dynamic Array: File does not exist.");
+  kvDynslm::RaiseOnRecordFileCheck<EDynArrayFileError>(kvDynslm::CheckRecordFile(FileName, FItemSize));
   if (FCount > 0) release();
-  Byte* block = nullptr;
-  Longint bytes = 0;
-  kvDynslm::ReadRecordFile(FileName, FItemSize, block, bytes);
-  FMemory = block;
-  FSize = bytes;
-  FCount = bytes / FItemSize;
+  kvDynslm::ReadRecordFile(FileName, FItemSize, FMemory, FSize);
+  FCount = FSize / FItemSize;
   return FMemory;
 }
 

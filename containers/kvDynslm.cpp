@@ -136,31 +136,46 @@ void* TkvDynArray::Assign(const TkvDynArray& Source) {
 }
 
 void* TkvDynArray::SaveToFile(const AnsiString& FileName) {
-  if (FCount < 1) throw EDynArrayFileError("Dynamic Array: No elements to save.");
+  RaiseOnRecordFileCheck<EDynArrayFileError>(WriteRecordFile(FileName, FMemory, FSize));
+  return FMemory;
+}
+
+void* TkvDynArray::LoadFromFile(const AnsiString& FileName) {
+  RaiseOnRecordFileCheck<EDynArrayFileError>(CheckRecordFile(FileName, FItemSize));
+  Clear();
+  ReadRecordFile(FileName, FItemSize, FMemory, FSize);
+  FCount = FSize / FItemSize;
+  return FMemory;
+}
+
+const char* RecordFileMessage(TRecordFileCheck Check) {
+  switch (Check) {
+    case TRecordFileCheck::NoElements: return "Dynamic Array: No elements to save.";
+    case TRecordFileCheck::CannotCreate: return "Dynamic Array: Unable to create file.";
+    case TRecordFileCheck::SizeUnknown: return "Dynamic Array: Element size unknown.";
+    case TRecordFileCheck::Missing: return "Dynamic Array: File does not exist.";
+    case TRecordFileCheck::Ok: break;
+  }
+  return "";
+}
+
+TRecordFileCheck WriteRecordFile(const AnsiString& FileName, const void* Block, Longint Bytes) {
+  if (Bytes < 1) return TRecordFileCheck::NoElements;
   if (vcl::FileExists(FileName)) vcl::DeleteFile(FileName);
   std::unique_ptr<vcl::TFileStream> file;
   try {
     file = std::make_unique<vcl::TFileStream>(FileName, vcl::fmCreate);
   } catch (const vcl::EStreamError&) {
-    throw EDynArrayFileError("Dynamic Array: Unable to create file.");
+    return TRecordFileCheck::CannotCreate;
   }
-  // A short write (disk full) surfaces as the stream's write error rather than a truncated file
-  // that looks saved.
-  file->WriteBuffer(FMemory, FSize);
-  return FMemory;
+  file->WriteBuffer(Block, Bytes);
+  return TRecordFileCheck::Ok;
 }
 
-void* TkvDynArray::LoadFromFile(const AnsiString& FileName) {
-  if (FItemSize < 1) throw EDynArrayFileError("Dynamic Array: Element size unknown.");
-  if (!vcl::FileExists(FileName)) throw EDynArrayFileError("Dynamic Array: File does not exist.");
-  Clear();
-  vcl::Byte* block = nullptr;
-  Longint bytes = 0;
-  ReadRecordFile(FileName, FItemSize, block, bytes);
-  FMemory = block;
-  FSize = bytes;
-  FCount = bytes / FItemSize;
-  return FMemory;
+TRecordFileCheck CheckRecordFile(const AnsiString& FileName, Longint ItemSize) {
+  if (ItemSize < 1) return TRecordFileCheck::SizeUnknown;
+  if (!vcl::FileExists(FileName)) return TRecordFileCheck::Missing;
+  return TRecordFileCheck::Ok;
 }
 
 bool ReadRecordFile(const AnsiString& FileName, Longint ItemSize, vcl::Byte*& Block, Longint& Bytes) {

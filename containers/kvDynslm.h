@@ -65,10 +65,33 @@ class TkvDynArray : public vcl::TObject {
   Longint FSize = 0;
 };
 
+// ---- the raw-record file steps shared by the arrays of this format ----
+// Each array raises its own unit's exception class for a refused step, with the one message of
+// that step (RaiseOnRecordFileCheck), so every array reports the same failure the same way.
+
+enum class TRecordFileCheck { Ok, NoElements, CannotCreate, SizeUnknown, Missing };
+
+// The message of a refused step ("Dynamic Array: ..."); empty for Ok.
+const char* RecordFileMessage(TRecordFileCheck Check);
+
+template <class EFileError>
+void RaiseOnRecordFileCheck(TRecordFileCheck Check) {
+  if (Check != TRecordFileCheck::Ok) throw EFileError(RecordFileMessage(Check));
+}
+
+// Replaces the file by the Bytes of Block: NoElements when there are none (the file system is
+// not touched), CannotCreate when the file cannot be made. A short write (disk full) raises the
+// stream's write error rather than leaving a truncated file that looks saved.
+TRecordFileCheck WriteRecordFile(const AnsiString& FileName, const void* Block, Longint Bytes);
+
+// Whether records of ItemSize can be loaded from the file: SizeUnknown, Missing, or Ok.
+TRecordFileCheck CheckRecordFile(const AnsiString& FileName, Longint ItemSize);
+
 // Reads the whole records of ItemSize bytes that a file holds into a block from std::malloc of
 // exactly their size (nullptr when there are none), reading until the file really ends and
-// ignoring a trailing partial record. False when the file cannot be opened. Shared by the arrays
-// of the package that use this raw-record format; a file beyond 2 GiB raises EOutOfMemory.
+// ignoring a trailing partial record. False when the file cannot be opened (no records then).
+// Block and Bytes are set to empty first, so an array that passes its own fields and raises on
+// the way (a file beyond 2 GiB raises EOutOfMemory) is left empty and consistent.
 bool ReadRecordFile(const AnsiString& FileName, Longint ItemSize, vcl::Byte*& Block, Longint& Bytes);
 
 }  // namespace kvDynslm

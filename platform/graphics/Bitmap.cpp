@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/graphics/Codecs.h"
+#include "platform/graphics/Metafile.h"
 
 namespace vcl {
 
@@ -287,6 +288,8 @@ std::map<AnsiString, FileFormat>& formats() {
   static std::map<AnsiString, FileFormat> m = {
       {"bmp", {"Bitmaps", [] { return std::make_unique<TBitmap>(); }}},
       {"png", {"Portable network graphics", [] { return std::make_unique<TBitmap>(); }}},
+      {"wmf", {"Metafiles", [] { return std::make_unique<TMetafile>(); }}},
+      {"emf", {"Enhanced metafiles", [] { return std::make_unique<TMetafile>(); }}},
   };
   return m;
 }

@@ -112,6 +112,7 @@ VCL_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception);
 class TCanvas;
 class TBitmap;
 class TGraphic;
+class TMetafile;
 
 using TNotifyEvent = std::function<void(TObject*)>;
 
@@ -695,6 +696,9 @@ class TPicture : public TPersistent {
   // The bitmap: when the graphic is something else, it is replaced by a new empty bitmap.
   TBitmap* Bitmap();
   void SetBitmap(TBitmap* Value) { SetGraphic(Value); }
+  // The metafile (Metafile.h), likewise replacing another kind of graphic.
+  TMetafile* Metafile();
+  void SetMetafile(TMetafile* Value);
   Integer Width() const { return FGraphic ? FGraphic->Width() : 0; }
   Integer Height() const { return FGraphic ? FGraphic->Height() : 0; }
   // The file's extension chooses the class (.bmp, .png, and what RegisterFileFormat added);

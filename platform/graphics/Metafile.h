@@ -42,6 +42,8 @@ class TMetafile : public TGraphic {
   // the metafile as it was. Reading stops after the metafile's last byte.
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
+  void LoadFromStream(TStream& Stream) { LoadFromStream(&Stream); }
+  void SaveToStream(TStream& Stream) { SaveToStream(&Stream); }
   void LoadFromMemory(const void* Data, size_t Size);
   // The file image in the form Enhanced chooses.
   std::vector<Byte> SaveToBytes() const;

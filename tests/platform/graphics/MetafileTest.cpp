@@ -141,10 +141,19 @@ std::vector<Byte> ReadAll(const std::string& Path) {
   return std::vector<Byte>(std::istreambuf_iterator<char>(f), {});
 }
 
+// Files of this run go to one folder, removed when the tests end.
+struct TempDir {
+  std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("kv_meta_" + std::to_string(::getpid()));
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+  }
+};
+
 std::string TempPath(const std::string& Name) {
-  auto dir = std::filesystem::temp_directory_path() / ("kv_meta_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return (dir / Name).string();
+  static TempDir temp;
+  std::filesystem::create_directories(temp.Dir);
+  return (temp.Dir / Name).string();
 }
 
 bool HaveTool(const char* Name) { return std::system((std::string("command -v ") + Name + " >/dev/null 2>&1").c_str()) == 0; }

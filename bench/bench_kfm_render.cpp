@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 
@@ -162,12 +162,29 @@ void BM_CairoRender(benchmark::State& State) {
 }
 BENCHMARK(BM_CairoRender)->Unit(benchmark::kMillisecond);
 
-template <typename F>
-double msPerRun(F&& Run, int Times) {
-  Run();  // warm the font caches
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < Times; ++i) Run();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / Times;
+// Processor time of this single-threaded process, so a busy machine does not tilt the ratio.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Ours and the peer alternate, so drift in the machine's load falls on both alike.
+template <typename A, typename B>
+std::pair<double, double> msPerRun(A&& Ours, B&& Peer, int Times) {
+  Ours();  // warm the font caches
+  Peer();
+  double a = 0, b = 0;
+  for (int i = 0; i < Times; ++i) {
+    double t0 = cpuMs();
+    Ours();
+    double t1 = cpuMs();
+    Peer();
+    double t2 = cpuMs();
+    a += t1 - t0;
+    b += t2 - t1;
+  }
+  return {a / Times, b / Times};
 }
 
 }  // namespace
@@ -178,15 +195,14 @@ int main(int argc, char** argv) {
   TKFM& d = page();
   vcl::TBitmap b(kWidth, kHeight);
   Peer p;
-  double ours = msPerRun([&] { d.DrawTo(vcl::Rect(0, 0, kWidth, kHeight), b.Canvas(), true); }, 5);
-  double peer = msPerRun(
-      [&] {
-        cairo_t* c = cairo_create(p.Surface);
-        drawPeer(c, d);
-        cairo_destroy(c);
-        cairo_surface_flush(p.Surface);
-      },
-      5);
+  auto [ours, peer] = msPerRun([&] { d.DrawTo(vcl::Rect(0, 0, kWidth, kHeight), b.Canvas(), true); },
+                               [&] {
+                                 cairo_t* c = cairo_create(p.Surface);
+                                 drawPeer(c, d);
+                                 cairo_destroy(c);
+                                 cairo_surface_flush(p.Surface);
+                               },
+                               15);
   std::printf("kfm_render: %ld objects, %d x %d pixels: %.2f ms per page (cairo %.2f ms)\n", long(d.ObjCount()), kWidth,
               kHeight, ours, peer);
   std::printf("ratio kfm_render %.3f\n", ours / peer);

@@ -779,6 +779,19 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
       if (rowsOff || ox + pos[i] - reach >= p.W || ox + pos[i + 1] + reach <= 0) continue;
       const detail::TGlyphImage& g = fi->Glyph(static_cast<unsigned char>(Text[i]));
       Integer gx = ox + pos[i] + g.Left, gy = base - g.Top;
+      if (p.Single) {
+        // One clip rectangle: cut the glyph box once and blend row by row.
+        const TRect& cl = p.One;
+        Integer r0 = std::max(0, cl.Top - gy), r1 = std::min(g.Height, cl.Bottom - gy);
+        Integer c0 = std::max(0, cl.Left - gx), c1 = std::min(g.Width, cl.Right - gx);
+        for (Integer r = r0; r < r1; ++r) {
+          const Byte* cov = g.Coverage.data() + size_t(r) * size_t(g.Width);
+          std::uint32_t* d = p.At(gx, gy + r);
+          for (Integer c = c0; c < c1; ++c)
+            if (unsigned a = cov[c]) d[c] = a == 255 ? fg : blend(d[c], fg, a);
+        }
+        continue;
+      }
       for (Integer r = 0; r < g.Height; ++r) {
         Integer y = gy + r;
         if (y < 0 || y >= p.H) continue;

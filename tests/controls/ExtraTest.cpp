@@ -577,6 +577,20 @@ TEST_F(ComboTest, UsedThroughTheHost) {
   Application->ProcessMessages();
   EXPECT_EQ(c->ItemIndex(), 2);
   EXPECT_EQ(log, (std::vector<std::string>{"drop", "change Green", "change Blue"}));
+  // Typing edits the text of a drop-down box; a list-only box jumps to the item by its initial.
+  log.clear();
+  host->TypeText("s");
+  host->PressKey(VK_BACK);
+  host->PressKey(VK_BACK);
+  Application->ProcessMessages();
+  EXPECT_EQ(c->Text(), "Blu");
+  EXPECT_EQ(c->ItemIndex(), -1);
+  EXPECT_EQ(log, (std::vector<std::string>{"change Blues", "change Blue", "change Blu"}));
+  c->SetStyle(csDropDownList);
+  host->TypeText("g");
+  Application->ProcessMessages();
+  EXPECT_EQ(c->Text(), "Green");
+  EXPECT_EQ(c->ItemIndex(), 1);
 }
 
 }  // namespace

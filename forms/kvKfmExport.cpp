@@ -3,10 +3,7 @@
 #include <vector>
 
 #include "forms/kvKfm.h"
-#if __has_include("platform/graphics/Metafile.h")
 #include "platform/graphics/Metafile.h"
-#define KFM_HAVE_METAFILE 1
-#endif
 
 namespace kvKfm {
 
@@ -81,7 +78,6 @@ void TKFM::SaveAsBitmap(const AnsiString& FileName) {
   if (drew) ClearBMP();
 }
 
-#if KFM_HAVE_METAFILE
 void TKFM::SaveAsMetafile(const AnsiString& FileName, Boolean Enhanced) {
   vcl::TMetafile mf;
   {
@@ -121,10 +117,5 @@ void TKFM::SaveAsRTF(const AnsiString& FileName) {
   RTFPictureLines(header, records, size, lines);
   lines.SaveToFile(FileName);
 }
-
-#else
-void TKFM::SaveAsMetafile(const AnsiString&, Boolean) { throw EKFMException("Metafiles are not available in this build."); }
-void TKFM::SaveAsRTF(const AnsiString&) { throw EKFMException("Metafiles are not available in this build."); }
-#endif
 
 }  // namespace kvKfm

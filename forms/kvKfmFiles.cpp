@@ -4,10 +4,7 @@
 
 #include "forms/kvKfm.h"
 #include "platform/classes/DialogService.h"
-#if __has_include("platform/classes/Filer.h")
 #include "platform/classes/Filer.h"
-#define KFM_HAVE_FILER 1
-#endif
 
 namespace kvKfm {
 
@@ -91,13 +88,11 @@ void TKFM::LoadFromfile(const AnsiString& FileName) {
 
 void TKFM::DefineProperties(vcl::TFiler* Filer) {
   vcl::TPersistent::DefineProperties(Filer);
-#if KFM_HAVE_FILER
   // Always stored: an empty document is a property of zero bytes, and reading zero bytes leaves
   // the document as it is.
   Filer->DefineBinaryProperty(
       "KFMData", [this](vcl::TStream& S) { LoadFromStream(S); }, [this](vcl::TStream& S) { SaveToStream(S); },
       true);
-#endif
 }
 
 void TKFM::MergeKFM(const AnsiString& FileName) {

@@ -1,5 +1,3 @@
-// The metafile exports need the platform's metafile writer; without it this file tests nothing.
-#if __has_include("platform/graphics/Metafile.h")
 #include <cstdlib>
 
 #include "KfmTestSupport.h"
@@ -97,5 +95,21 @@ TEST(KfmMetafile, OutsideReaderAcceptsTheWMF) {
   EXPECT_GT(count("<text"), 100u);
 }
 
+TEST(KfmMetafile, OutsideReaderAcceptsTheEMF) {
+  if (std::system("command -v emf2svg-conv >/dev/null 2>&1") != 0) GTEST_SKIP() << "emf2svg-conv is not installed";
+  ScratchDir dir;
+  TKFM d;
+  kfmtool::LoadSample(d);
+  d.SaveAsMetafile(dir.File("p.emf"), true);
+  std::string cmd = "emf2svg-conv -i '" + dir.File("p.emf") + "' -o '" + dir.File("p.svg") + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string svg = ReadBytes(dir.File("p.svg"));
+  size_t texts = 0, ellipses = 0;
+  for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) ++texts;
+  for (size_t at = svg.find("<ellipse"); at != std::string::npos; at = svg.find("<ellipse", at + 1)) ++ellipses;
+  EXPECT_EQ(ellipses, 2u);
+  EXPECT_EQ(texts, 31u);  // every text object of the sample; fields are not drawn
+  EXPECT_NE(svg.find("ORDER FORM"), std::string::npos);
+}
+
 }  // namespace
-#endif

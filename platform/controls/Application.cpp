@@ -319,6 +319,25 @@ void TApplication::HostMouseButton(TCustomForm* Form, TMouseButton Button, bool 
   routeMouse(Form, msg, X, Y, keys);
 }
 
+void TApplication::HostMouseWheel(TCustomForm* Form, Integer WheelDelta, Integer X, Integer Y, TShiftState Shift) {
+  FShift = Shift * TShiftState{ssShift, ssCtrl, ssAlt};
+  FMouseScreen = Form->ClientToScreen(Point(X, Y));
+  if (!formAcceptsInput(Form) || WheelDelta == 0) return;
+  // The wheel belongs to the focused window; one that leaves it unhandled passes it to its parent.
+  TWinControl* target = FindControl(FFocus);
+  if (!target || (GetParentForm(target) != Form && target != Form)) target = Form;
+  Word keys = FButtons;
+  if (FShift.Contains(ssShift)) keys |= MK_SHIFT;
+  if (FShift.Contains(ssCtrl)) keys |= MK_CONTROL;
+  WPARAM w = MakeWParam(keys, std::clamp<Integer>(WheelDelta, -32768, 32767));
+  LPARAM l = MakeLParam(FMouseScreen.X, FMouseScreen.Y);
+  for (TControl* c = target; c;) {
+    TControlRef parent = c == Form ? TControlRef() : TControlRef(c->Parent());
+    if (c->Perform(WM_MOUSEWHEEL, w, l) != 0) break;
+    c = parent.Get();
+  }
+}
+
 // ---- keyboard ----
 
 void TApplication::deliverChar(TWinControl* Target, TCustomForm* Form, Byte Ch, LPARAM KeyData) {

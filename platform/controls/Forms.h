@@ -289,6 +289,8 @@ class TApplication : public TComponent {
   void HostMouseButton(TCustomForm* Form, TMouseButton Button, bool Down, Integer X, Integer Y, TShiftState Shift,
                        Integer Clicks);
   void HostMouseLeave(TCustomForm* Form);
+  // Wheel turns in multiples of WHEEL_DELTA (positive away from the user) with the mouse at (X, Y).
+  void HostMouseWheel(TCustomForm* Form, Integer WheelDelta, Integer X, Integer Y, TShiftState Shift);
   void HostKey(TCustomForm* Form, Word Key, bool Down, TShiftState Shift);
   // Typed text (Windows-1252 bytes), one WM_CHAR per character.
   void HostText(TCustomForm* Form, const AnsiString& Text);

@@ -4,12 +4,28 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/controls/Controls.h"
 
 namespace vcl {
 
 class TCustomForm;
+
+// A sound for the host to play: interleaved little-endian PCM, 8-bit unsigned or 16-bit signed.
+struct TPcmSound {
+  Cardinal SampleRate = 0;
+  Word Channels = 0;
+  Word BitsPerSample = 0;
+  std::vector<Byte> Samples;
+  size_t FrameBytes() const { return static_cast<size_t>(Channels) * (BitsPerSample / 8); }
+};
+
+// Reads the image of a RIFF WAVE file with PCM data into Sound. False, with Sound untouched, for
+// anything else (other encodings, truncated chunks, rates or channel counts no device takes).
+bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound);
+
+enum class TSoundMode { Async, Wait, Loop };
 
 // The machine's window of one shown top-level form. Coordinates are the client area's on screen;
 // the form's surface is the client area and is handed over in Present.
@@ -44,6 +60,16 @@ class THost {
   virtual AnsiString ClipboardText() = 0;
   virtual void SetClipboardText(const AnsiString& Text) = 0;
   virtual void Beep() {}
+  // Plays Sound on the machine's audio device in place of whatever plays: returns at once (Async,
+  // Loop: over and over until stopped or replaced) or once it has played (Wait). False when the
+  // machine has no audio or cannot take the format.
+  virtual bool PlaySound(const TPcmSound& Sound, TSoundMode Mode) {
+    (void)Sound;
+    (void)Mode;
+    return false;
+  }
+  virtual void StopSound() {}
+  virtual bool SoundPlaying() { return false; }
 };
 
 using THostFactory = std::unique_ptr<THost> (*)();

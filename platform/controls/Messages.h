@@ -107,6 +107,7 @@ constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_CUT = 0x0300;
 constexpr UINT WM_COPY = 0x0301;
@@ -159,6 +160,8 @@ constexpr Word MK_RBUTTON = 0x0002;
 constexpr Word MK_SHIFT = 0x0004;
 constexpr Word MK_CONTROL = 0x0008;
 constexpr Word MK_MBUTTON = 0x0010;
+// One notch of a mouse wheel in the high word of WM_MOUSEWHEEL's WParam.
+constexpr Smallint WHEEL_DELTA = 120;
 
 // ---- what a control wants of the dialog keys (WM_GETDLGCODE) ----
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;

@@ -28,6 +28,16 @@ class THeadlessHost : public THost {
   AnsiString ClipboardText() override { return FClipboard; }
   void SetClipboardText(const AnsiString& Text) override { FClipboard = Text; }
   void Beep() override { ++FBeeps; }
+  // Sounds are kept, not played: tests read what would have been heard.
+  bool PlaySound(const TPcmSound& Sound, TSoundMode Mode) override {
+    FSounds.push_back(TPlayedSound{Sound, Mode});
+    return true;
+  }
+  struct TPlayedSound {
+    TPcmSound Sound;
+    TSoundMode Mode;
+  };
+  const std::vector<TPlayedSound>& PlayedSounds() const { return FSounds; }
 
   // ---- the virtual clock ----
   // Moves the clock on by Ms, stopping at every timer deadline on the way so timers fire in the
@@ -79,6 +89,7 @@ class THeadlessHost : public THost {
   AnsiString FClipboard;
   TSize FScreen{1024, 768};
   Integer FBeeps = 0;
+  std::vector<TPlayedSound> FSounds;
   std::vector<THeadlessWindow*> FWindows;
   TPoint FLastClick{-100, -100};
 };

@@ -1,0 +1,78 @@
+// The SDL2 host: a real window for every shown top-level form, the machine's mouse, keyboard and
+// text input translated into the classic messages, the monotonic clock, the clipboard and audio.
+// Application->Initialize() picks it when a display is there; it never has to be named in code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/Forms.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace vcl {
+
+class TSdlWindow;
+struct TSdlAudio;
+
+class TSdlHost : public THost {
+ public:
+  // Opens SDL's video; null when SDL finds no display it can use.
+  static std::unique_ptr<TSdlHost> Create();
+  ~TSdlHost() override;
+
+  const char* Name() const override { return "sdl"; }
+  std::unique_ptr<THostWindow> CreateHostWindow(TCustomForm* Form) override;
+  Cardinal TickCount() override;
+  bool PumpEvents() override;
+  void WaitForWork(Cardinal TimeoutMs) override;
+  TSize ScreenSize() const override;
+  AnsiString ClipboardText() override;
+  void SetClipboardText(const AnsiString& Text) override;
+  bool PlaySound(const TPcmSound& Sound, TSoundMode Mode) override;
+  void StopSound() override;
+  bool SoundPlaying() override;
+
+  // Translates one SDL event into application input, as PumpEvents does for each it takes.
+  void HandleEvent(const SDL_Event& Event);
+  // The SDL window of a form that is shown, else null.
+  SDL_Window* WindowOf(const TCustomForm* Form) const;
+
+ private:
+  friend class TSdlWindow;
+  TSdlHost() = default;
+  TSdlWindow* windowById(std::uint32_t Id) const;
+  void mouseButton(TSdlWindow* W, const SDL_Event& E, bool Down);
+  void windowEvent(TSdlWindow* W, const SDL_Event& E);
+  SDL_Cursor* cursorFor(TCursor Cursor);
+
+  std::vector<TSdlWindow*> FWindows;
+  std::vector<std::pair<int, SDL_Cursor*>> FCursors;
+  std::unique_ptr<TSdlAudio> FAudio;
+  bool FAudioTried = false;
+  // The last button press, to tell a double click from two clicks.
+  struct {
+    std::uint32_t Window = 0;
+    int Button = 0;
+    std::uint32_t Time = 0;
+    int X = 0, Y = 0;
+    bool WasDouble = false;
+    bool Valid = false;
+  } FLastPress;
+};
+
+// The application's host when it is SDL, else null.
+TSdlHost* SdlHost();
+
+// SDL's keycodes (SDL_Keycode) as virtual keys; 0 for keys that have none.
+Word SdlKeyToVirtualKey(std::int32_t Keycode);
+// Text between the library's Windows-1252 bytes and the UTF-8 SDL speaks; characters the code page
+// lacks become '?'.
+std::string Cp1252ToUtf8(const AnsiString& Text);
+AnsiString Utf8ToCp1252(const std::string& Text);
+
+}  // namespace vcl

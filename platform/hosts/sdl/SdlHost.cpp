@@ -285,6 +285,10 @@ std::unique_ptr<TSdlHost> TSdlHost::Create() {
   // A click that activates a window is still a click, as on the classic desktop.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Forms hand over finished pixels: the window system's own framebuffer (shared memory on X11)
+  // shows them as they are, where a renderer would recreate the window for a GL context first.
+  // Drivers without one (Wayland) still get SDL's texture path.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
   SDL_StartTextInput();
   return std::unique_ptr<TSdlHost>(new TSdlHost());

@@ -1,0 +1,366 @@
+// The SDL host on a real X server: the test starts its own Xvfb, drives the form's window with real
+// X input events from xdotool, and compares what the server shows with the headless rendering of
+// the same form. Skipped only where Xvfb is not installed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/hosts/headless/HeadlessHost.h"
+#include "platform/hosts/sdl/SdlHost.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "tests/platform/hosts/sdl/XServer.h"
+
+extern char** environ;
+
+using namespace vcl;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool onPath(const char* Name) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find(':', start);
+    if (end == std::string::npos) end = p.size();
+    std::string candidate = p.substr(start, end - start) + "/" + Name;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The X server of this test process: it picks a free display itself (-displayfd), so tests running
+// side by side never share one, and it dies with this process.
+struct TXvfb {
+  pid_t Pid = 0;
+  std::string Display;
+  std::string Error;
+
+  void Start() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      Error = "pipe failed";
+      return;
+    }
+    pid_t parent = getpid();
+    Pid = fork();
+    if (Pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(1);
+      close(fds[0]);
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (Pid < 0) {
+      Error = "fork failed";
+      close(fds[0]);
+      return;
+    }
+    std::string number;
+    auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[16];
+      ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+      if (number.find('\n') != std::string::npos) break;
+    }
+    close(fds[0]);
+    if (number.empty() || number.back() != '\n') {
+      Error = "Xvfb did not report a display within 15 s";
+      Stop();
+      return;
+    }
+    number.pop_back();
+    Display = ":" + number;
+  }
+
+  void Stop() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+      if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
+        Pid = 0;
+        return;
+      }
+      usleep(10000);
+    }
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+    Pid = 0;
+  }
+};
+
+TXvfb gXvfb;
+std::string gSkip;
+
+// Keeps the application running while the wait lasts; true once Done holds.
+bool pumpUntil(const std::function<bool()>& Done, int Ms = 5000) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(Ms);
+  while (true) {
+    Application->ProcessMessages();
+    if (Done()) return true;
+    if (Clock::now() >= deadline) return false;
+    SDL_Delay(2);
+  }
+}
+
+// Runs xdotool with a time limit, keeping the application's loop going meanwhile.
+int xdotool(const std::vector<std::string>& Args) {
+  std::vector<char*> argv;
+  std::vector<std::string> all{"xdotool"};
+  all.insert(all.end(), Args.begin(), Args.end());
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  bool done = pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 15000);
+  if (!done) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -2;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+struct TLogged {
+  UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
+};
+
+bool logged(UINT Msg) {
+  return Msg == WM_KEYDOWN || Msg == WM_KEYUP || Msg == WM_CHAR || Msg == WM_MOUSEWHEEL || Msg == WM_SIZE;
+}
+
+class TLogEdit : public TEdit {
+ public:
+  using TEdit::TEdit;
+  std::vector<TLogged> Log;
+  void WndProc(TMessage& M) override {
+    if (logged(M.Msg)) Log.push_back({M.Msg, M.WParam, M.LParam});
+    TEdit::WndProc(M);
+  }
+};
+
+class TLogForm : public TForm {
+ public:
+  using TForm::TForm;
+  std::vector<TLogged> Log;
+  void WndProc(TMessage& M) override {
+    if (logged(M.Msg)) Log.push_back({M.Msg, M.WParam, M.LParam});
+    TForm::WndProc(M);
+  }
+};
+
+// Log holds Want in this order, other messages in between allowed.
+bool inOrder(const std::vector<TLogged>& Log, const std::vector<std::pair<UINT, WPARAM>>& Want) {
+  size_t i = 0;
+  for (auto& l : Log)
+    if (i < Want.size() && l.Msg == Want[i].first && l.WParam == Want[i].second) ++i;
+  return i == Want.size();
+}
+
+class SdlX11Test : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!onPath("Xvfb")) {
+      gSkip = "Xvfb is not installed (Debian package xvfb): the SDL host's X11 tests are skipped";
+      return;
+    }
+    gXvfb.Start();
+    if (gXvfb.Display.empty()) return;
+    setenv("DISPLAY", gXvfb.Display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+  }
+  static void TearDownTestSuite() {
+    if (Application) InstallHeadlessHost();
+    gXvfb.Stop();
+  }
+  void SetUp() override {
+    if (!gSkip.empty()) GTEST_SKIP() << gSkip;
+    ASSERT_FALSE(gXvfb.Display.empty()) << gXvfb.Error;
+    InitControls();
+  }
+  void TearDown() override {
+    if (Application) InstallHeadlessHost();
+    setenv("KV_HOST", "headless", 1);
+    setenv("DISPLAY", gXvfb.Display.c_str(), 1);
+  }
+};
+
+TEST_F(SdlX11Test, InitializeChoosesSdlWhereADisplayIsAndKvHostOverrides) {
+  struct {
+    const char* KvHost;  // null: unset
+    const char* Display;
+    const char* Wayland;
+    const char* Want;
+  } cases[] = {
+      {nullptr, gXvfb.Display.c_str(), nullptr, "sdl"},
+      {"", gXvfb.Display.c_str(), nullptr, "sdl"},
+      {"headless", gXvfb.Display.c_str(), nullptr, "headless"},
+      {"sdl", gXvfb.Display.c_str(), nullptr, "sdl"},
+      {nullptr, nullptr, nullptr, "headless"},
+      // A display that is named but cannot be opened: SDL declines and headless takes over.
+      {nullptr, nullptr, "kv-no-such-wayland-display", "headless"},
+      {"sdl", nullptr, nullptr, "headless"},
+  };
+  for (auto& c : cases) {
+    auto set = [](const char* Name, const char* Value) {
+      if (Value)
+        setenv(Name, Value, 1);
+      else
+        unsetenv(Name);
+    };
+    set("KV_HOST", c.KvHost);
+    set("DISPLAY", c.Display);
+    set("WAYLAND_DISPLAY", c.Wayland);
+    Application->SetHost(nullptr);
+    Application->Initialize();
+    EXPECT_STREQ(Application->Host()->Name(), c.Want)
+        << "KV_HOST=" << (c.KvHost ? c.KvHost : "(unset)") << " DISPLAY=" << (c.Display ? c.Display : "(unset)")
+        << " WAYLAND_DISPLAY=" << (c.Wayland ? c.Wayland : "(unset)");
+  }
+  unsetenv("WAYLAND_DISPLAY");
+}
+
+TEST_F(SdlX11Test, RealInputDrivesTheWindowAndItShowsTheHeadlessPicture) {
+  auto created = TSdlHost::Create();
+  ASSERT_TRUE(created) << SDL_GetError();
+  TSdlHost* host = created.get();
+  Application->SetHost(std::move(created));
+
+  auto* form = new TLogForm(nullptr);
+  form->SetBounds(40, 40, 328, 227);  // client 320 x 200 inside the sizeable frame
+  form->SetCaption("X11 host test");
+  form->SetColor(static_cast<TColor>(0x3060C0));  // channels differ, so a swap would show
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  button->SetBounds(16, 16, 90, 26);
+  button->SetCaption("Press");
+  int clicks = 0, doubles = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  form->OnDblClick = [&](TObject*) { ++doubles; };
+  auto* edit = new TLogEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(16, 60, 200, 22);
+  form->Show();
+
+  SDL_Window* sw = host->WindowOf(form);
+  ASSERT_NE(sw, nullptr);
+  // The X window is looked up once the form has painted: SDL may make a new one before then.
+  ASSERT_TRUE(pumpUntil([&] { return !form->HasInvalid(); })) << "the form never painted";
+  unsigned long xwin = xtest::WindowOf(sw);
+  ASSERT_NE(xwin, 0u) << SDL_GetError();
+  std::string w = std::to_string(xwin);
+
+  xtest::TConnection x(gXvfb.Display);
+  ASSERT_TRUE(x.Open());
+  ASSERT_TRUE(pumpUntil([&] { return x.Viewable(xwin); })) << "the window was never mapped";
+
+  // No window manager runs, so the test gives the window the keyboard as one would.
+  ASSERT_EQ(xdotool({"windowfocus", "--sync", w}), 0);
+  ASSERT_TRUE(pumpUntil([&] { return SDL_GetKeyboardFocus() == sw; }));
+
+  ASSERT_EQ(xdotool({"mousemove", "--window", w, "61", "29", "click", "1"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return clicks == 1; })) << "OnClick did not fire";
+
+  ASSERT_EQ(xdotool({"mousemove", "--window", w, "100", "71", "click", "1"}), 0);
+  ASSERT_TRUE(pumpUntil([&] { return edit->Focused(); })) << "the edit did not take the focus";
+  edit->Log.clear();
+  ASSERT_EQ(xdotool({"type", "--delay", "20", "Hello World"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return edit->Text() == "Hello World"; })) << "text: " << edit->Text();
+  // The capital came with Shift held: key down, character, key up, each with its virtual key.
+  EXPECT_TRUE(inOrder(edit->Log, {{WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'H'}, {WM_CHAR, 'H'}, {WM_KEYUP, 'H'},
+                                  {WM_KEYDOWN, 'E'}, {WM_CHAR, 'e'}, {WM_KEYUP, 'E'}}));
+
+  // Shift with Home selects back to the start; Backspace deletes the selection.
+  ASSERT_EQ(xdotool({"key", "--delay", "20", "Left", "Left", "shift+Home", "BackSpace"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return edit->Text() == "ld"; })) << "text: " << edit->Text();
+
+  edit->Log.clear();
+  ASSERT_EQ(xdotool({"click", "4"}), 0);
+  ASSERT_EQ(xdotool({"click", "5"}), 0);
+  EXPECT_TRUE(pumpUntil([&] {
+    return inOrder(edit->Log, {{WM_MOUSEWHEEL, MakeWParam(0, WHEEL_DELTA)}, {WM_MOUSEWHEEL, MakeWParam(0, -WHEEL_DELTA)}});
+  })) << "wheel messages: " << edit->Log.size();
+
+  ASSERT_EQ(xdotool({"mousemove", "--window", w, "250", "150", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return doubles == 1; })) << "OnDblClick did not fire";
+
+  form->Log.clear();
+  ASSERT_EQ(xdotool({"windowsize", w, "360", "240"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return form->ClientWidth() == 360 && form->ClientHeight() == 240; }))
+      << form->ClientWidth() << " x " << form->ClientHeight();
+  EXPECT_TRUE(std::any_of(form->Log.begin(), form->Log.end(), [](const TLogged& l) {
+    return l.Msg == WM_SIZE && l.LParam == MakeLParam(360, 240);
+  }));
+
+  // What the server shows, once the application is idle and the picture stops changing.
+  ASSERT_TRUE(pumpUntil([&] { return !form->HasInvalid(); }));
+  auto grab = [&]() { return x.Grab(xwin, 360, 240); };
+  std::vector<std::uint32_t> shown = grab(), again;
+  ASSERT_TRUE(pumpUntil([&] {
+    again = grab();
+    bool same = again == shown;
+    shown = again;
+    return same && !shown.empty();
+  }));
+
+  // The same form rendered by the headless host.
+  THeadlessHost& headless = InstallHeadlessHost();
+  auto shot = headless.Screenshot(form);
+  ASSERT_EQ(shot->Width(), 360);
+  ASSERT_EQ(shot->Height(), 240);
+  int wrong = 0;
+  std::string first;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 360; ++x) {
+      TColor c = shot->GetPixel(x, y);
+      std::uint32_t want = static_cast<std::uint32_t>((c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
+      if (shown[static_cast<size_t>(y * 360 + x)] != want && wrong++ == 0)
+        first = std::to_string(x) + "," + std::to_string(y);
+    }
+  EXPECT_EQ(wrong, 0) << "first differing pixel at " << first;
+  // Not an empty picture: the edit's text, the button face and the form's colour are there.
+  EXPECT_EQ(shot->GetPixel(60, 20), static_cast<TColor>(0xC0C0C0));
+  EXPECT_EQ(shot->GetPixel(300, 200), static_cast<TColor>(0x3060C0));
+  int dark = 0;
+  for (int x = 18; x < 60; ++x)
+    for (int y = 62; y < 80; ++y) dark += shot->GetPixel(x, y) == clBlack;
+  EXPECT_GT(dark, 5);
+  delete form;
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// What the X11 test needs of Xlib, kept apart: Xlib's macros (None, Bool, Status, …) collide with
+// the library's names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace xtest {
+
+// The X window behind an SDL window; 0 when it is not on X11.
+unsigned long WindowOf(SDL_Window* Window);
+
+// A connection of the test's own to the server, as an outside client sees the window.
+class TConnection {
+ public:
+  explicit TConnection(const std::string& Display);
+  ~TConnection();
+  TConnection(const TConnection&) = delete;
+  TConnection& operator=(const TConnection&) = delete;
+  bool Open() const { return FDisplay != nullptr; }
+  bool Viewable(unsigned long Window);
+  // The window's pixels as 0xRRGGBB, row by row; empty when the server refuses.
+  std::vector<std::uint32_t> Grab(unsigned long Window, int Width, int Height);
+
+ private:
+  void* FDisplay = nullptr;
+};
+
+}  // namespace xtest

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "platform/controls/Timer.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/hosts/sdl/SdlHost.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -376,6 +377,63 @@ TEST_F(SdlHostTest, ClipboardConvertsBetweenTheCodePageAndUtf8) {
   SDL_SetClipboardText("\xE2\x80\x9Cq\xE2\x80\x9D");
   edit->PasteFromClipboard();
   EXPECT_EQ(edit->Text(), "\x93q\x94");
+}
+
+TEST_F(SdlHostTest, ModalLoopWaitsOnTheRealClockAndTakesInputForTheDialog) {
+  auto* dialog = new TForm(nullptr);
+  dialog->SetBounds(50, 50, 158, 87);
+  auto* ok = new TButton(dialog);
+  ok->SetParent(dialog);
+  ok->SetBounds(10, 10, 60, 25);
+  ok->SetModalResult(mrOk);
+  // The timer fires from inside the modal loop's wait and clicks the dialog's button as the
+  // window system would; the main form's window gets a click too, which the modal state refuses.
+  TTimer timer(nullptr);
+  timer.SetInterval(20);
+  int fired = 0;
+  timer.OnTimer = [&](TObject*) {
+    if (fired++) return;
+    Uint32 dlg = SDL_GetWindowID(host->WindowOf(dialog));
+    for (Uint32 target : {id, dlg})
+      for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = target;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = target == id ? 50 : 30;
+        e.button.y = 20;
+        SDL_PushEvent(&e);
+      }
+  };
+  Uint64 start = SDL_GetTicks64();
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_GE(SDL_GetTicks64() - start, 19u);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(clicks, 0);
+  // Closed, the dialog's window is hidden; freed, it is gone.
+  ASSERT_NE(host->WindowOf(dialog), nullptr);
+  EXPECT_FALSE(SDL_GetWindowFlags(host->WindowOf(dialog)) & SDL_WINDOW_SHOWN);
+  delete dialog;
+  EXPECT_EQ(host->WindowOf(dialog), nullptr);
+}
+
+TEST_F(SdlHostTest, EventsForAWindowThatIsGoneAreDropped) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = id;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 50;
+  e.button.y = 20;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = id;
+  e.key.keysym.sym = SDLK_a;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  delete form;
+  form = nullptr;
+  EXPECT_TRUE(host->PumpEvents());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(host->PumpEvents());
 }
 
 // ---- audio through the disk driver ----

@@ -108,7 +108,9 @@ TEST(KfmMetafile, OutsideReaderAcceptsTheEMF) {
   for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) ++texts;
   for (size_t at = svg.find("<ellipse"); at != std::string::npos; at = svg.find("<ellipse", at + 1)) ++ellipses;
   EXPECT_EQ(ellipses, 2u);
-  EXPECT_EQ(texts, 31u);  // every text object of the sample; fields are not drawn
+  size_t textObjects = 0;
+  for (Longint i = 0; i < d.ObjCount(); ++i) textObjects += d.GetObj(i).Kind() == kfText;
+  EXPECT_EQ(texts, textObjects);  // fields are not drawn
   EXPECT_NE(svg.find("ORDER FORM"), std::string::npos);
 }
 

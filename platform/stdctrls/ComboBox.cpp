@@ -195,7 +195,10 @@ void TComboBox::SetDroppedDown(bool Value) {
   // Laid over the form's other controls, right below the box; clipped by the form.
   TPoint at = form->ScreenToClient(ClientToScreen(Point(0, Height())));
   Integer rows = std::max<Integer>(1, std::min(FDropDownCount, FItems->Count()));
-  list->SetBounds(at.X, at.Y, Width(), rows * list->ItemHeight() + 2);
+  const Integer h = rows * list->ItemHeight() + 2;
+  // Above the box when the form has no room for it below but has room above.
+  if (at.Y + h > form->ClientHeight() && at.Y - Height() - h >= 0) at.Y -= Height() + h;
+  list->SetBounds(at.X, at.Y, Width(), h);
   list->SetParent(form);
   list->BringToFront();
   list->Show();

@@ -6,6 +6,9 @@
 
 #include "platform/graphics/Metafile.h"
 
+// Text records load the font configuration once; the library keeps it until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vcl::TMetafile m;
   try {

@@ -209,6 +209,12 @@ size_t DibBitsOffset(const std::vector<Byte>& Dib) {
   return hdr + masks + colours * 4;
 }
 
+Integer DibRows(const std::vector<Byte>& Dib) {
+  if (Dib.size() >= 12 && Rd32(Dib.data()) == 12) return std::abs(Rs16(Dib.data() + 6));
+  if (Dib.size() >= 12) return Integer(std::min<Int64>(std::abs(Int64(Rs32(Dib.data() + 8))), Int64(1) << 30));
+  return 0;
+}
+
 bool DibBottomUp(const std::vector<Byte>& Dib) {
   if (Dib.size() < 12) return true;
   if (Rd32(Dib.data()) == 12) return Rs16(Dib.data() + 6) > 0;
@@ -229,10 +235,9 @@ void DibToBitmap(const std::vector<Byte>& Dib, TBitmap& Bmp) {
   }
   file.insert(file.end(), Dib.begin(), Dib.end());
   TDecodedImage img = DecodeBmp(file.data(), file.size());
+  // Decoded pixels and bitmap rows share one layout.
   Bmp.SetSize(img.Width, img.Height);
-  for (Integer y = 0; y < img.Height; ++y)
-    for (Integer x = 0; x < img.Width; ++x)
-      Bmp.SetPixel(x, y, PixelToColor(img.Pixels[size_t(y) * size_t(img.Width) + size_t(x)]));
+  std::copy(img.Pixels.begin(), img.Pixels.end(), Bmp.Bits());
 }
 
 // ---- forms ----

@@ -261,7 +261,7 @@ class TEmfWriter {
         W.S32(a[0]);
         W.S32(a[1]);
         W.S32(a[4]);
-        W.S32(Int64(DibBottomUp(R.Dib) ? Int64(std::abs(Rs32(R.Dib.data() + 8))) - a[5] - a[7] : a[5]));
+        W.S32(DibBottomUp(R.Dib) ? Int64(DibRows(R.Dib)) - a[5] - a[7] : Int64(a[5]));
         W.S32(a[6]);
         W.S32(a[7]);
         for (int i = 0; i < 4; ++i) W.U32(0);
@@ -693,10 +693,7 @@ class TEmfReader {
 
   void Blit(Longint X, Longint Y, Longint W, Longint H, Longint Sx, Longint Sy, Longint Sw, Longint Sh,
             Longint Rop, std::vector<Byte> Dib) {
-    if (DibBottomUp(Dib) && Dib.size() >= 12) {
-      Int64 dh = Rd32(Dib.data()) == 12 ? std::abs(Rs16(Dib.data() + 6)) : std::abs(Int64(Rs32(Dib.data() + 8)));
-      Sy = Longint(std::clamp<Int64>(dh - Sy - Sh, -(Int64(1) << 30), Int64(1) << 30));
-    }
+    if (DibBottomUp(Dib)) Sy = Longint(std::clamp<Int64>(Int64(DibRows(Dib)) - Sy - Sh, -(Int64(1) << 30), Int64(1) << 30));
     TMetaRecord r;
     r.Op = TMetaOp::StretchDIBits;
     r.Args = {X, Y, W, H, Sx, Sy, Sw, Sh, Rop};

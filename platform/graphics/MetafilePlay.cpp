@@ -60,6 +60,8 @@ class TPlayer {
     if (from.Right == from.Left) from.Right = from.Left + 1;
     if (from.Bottom == from.Top) from.Bottom = from.Top + 1;
     FMap = TPlaneMap::Between(from, Dest);
+    FDest = TRect{std::min(Dest.Left, Dest.Right), std::min(Dest.Top, Dest.Bottom), std::max(Dest.Left, Dest.Right),
+                  std::max(Dest.Top, Dest.Bottom)};
     FDC.Pen = stockObject(7);
     FDC.Brush = stockObject(0);
     FDC.Font = stockObject(13);
@@ -105,8 +107,16 @@ class TPlayer {
   std::vector<TDC> FSaved;
   std::map<Longint, TObj> FObjects;
 
-  Longint X(Longint V) const { return Longint(std::clamp<Int64>(FMap.X.Pos(V), -1 << 30, 1 << 30)); }
-  Longint Y(Longint V) const { return Longint(std::clamp<Int64>(FMap.Y.Pos(V), -1 << 30, 1 << 30)); }
+  // Points far outside the target draw nothing visible but would cost the raster device rows of
+  // millions of pixels; they are held within a margin round the target.
+  Longint X(Longint V) const {
+    return Longint(std::clamp<Int64>(FMap.X.Pos(V), Int64(FDest.Left) - kMargin, Int64(FDest.Right) + kMargin));
+  }
+  Longint Y(Longint V) const {
+    return Longint(std::clamp<Int64>(FMap.Y.Pos(V), Int64(FDest.Top) - kMargin, Int64(FDest.Bottom) + kMargin));
+  }
+  static constexpr Int64 kMargin = 16384;
+  TRect FDest;
   Longint A(const TMetaRecord& R, size_t I) const { return I < R.Args.size() ? R.Args[I] : 0; }
 
   void UsePen() {

@@ -96,5 +96,7 @@ std::vector<Byte> BitmapToDib(const TBitmap& Bmp, const TRect& Part);
 void DibToBitmap(const std::vector<Byte>& Dib, TBitmap& Bmp);
 // Rows of a DIB run bottom-up (a positive height).
 bool DibBottomUp(const std::vector<Byte>& Dib);
+// Its number of rows (0 when the header is too short).
+Integer DibRows(const std::vector<Byte>& Dib);
 
 }  // namespace vcl::detail

@@ -58,15 +58,9 @@ enum : Word {
   META_CREATEREGION = 0x06FF,
 };
 
-Integer dibHeight(const std::vector<Byte>& Dib) {
-  if (Dib.size() >= 12 && Rd32(Dib.data()) == 12) return std::abs(Rs16(Dib.data() + 6));
-  if (Dib.size() >= 12) return Integer(std::min<Int64>(std::abs(Int64(Rs32(Dib.data() + 8))), 1 << 30));
-  return 0;
-}
-
 // Source rows of the records count from the bottom of a bottom-up bitmap; ours from the top.
 Longint flipSourceY(const std::vector<Byte>& Dib, Longint Y, Longint H) {
-  return DibBottomUp(Dib) ? Longint(Int64(dibHeight(Dib)) - Y - H) : Y;
+  return DibBottomUp(Dib) ? Longint(Int64(DibRows(Dib)) - Y - H) : Y;
 }
 
 // ---- writing ----

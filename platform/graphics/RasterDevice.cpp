@@ -784,10 +784,10 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
         const TRect& cl = p.One;
         Integer r0 = std::max(0, cl.Top - gy), r1 = std::min(g.Height, cl.Bottom - gy);
         Integer c0 = std::max(0, cl.Left - gx), c1 = std::min(g.Width, cl.Right - gx);
-        for (Integer r = r0; r < r1; ++r) {
-          const Byte* cov = g.Coverage.data() + size_t(r) * size_t(g.Width);
-          std::uint32_t* d = p.At(gx, gy + r);
-          for (Integer c = c0; c < c1; ++c)
+        for (Integer r = r0; r < r1 && c0 < c1; ++r) {
+          const Byte* cov = g.Coverage.data() + size_t(r) * size_t(g.Width) + size_t(c0);
+          std::uint32_t* d = p.At(gx + c0, gy + r);
+          for (Integer c = 0; c < c1 - c0; ++c)
             if (unsigned a = cov[c]) d[c] = a == 255 ? fg : blend(d[c], fg, a);
         }
         continue;

@@ -71,6 +71,37 @@ Engine& engine() {
   return e;
 }
 
+// Drops the least recently used instance from the cache. Whoever still holds it keeps a working
+// instance; its glyphs just stop counting against the bound.
+void dropLast(Engine& e) {
+  auto& victim = e.Lru.back();
+  e.Bytes -= std::min(e.Bytes, victim.second->FBytes);
+  victim.second->FCached = false;
+  e.Lru.pop_back();
+}
+
+// Keeps the glyph bytes within the bound after Owner rendered glyph Keep: other instances go
+// first, least recently used first; when Owner alone is over, its other glyphs are let go
+// (they are rendered again when asked for; callers use one glyph at a time).
+void trimGlyphs(TFontInstance* Owner, Byte Keep) {
+  Engine& e = engine();
+  while (e.Bytes > kGlyphCacheLimit && e.Lru.size() > 1) {
+    if (e.Lru.back().second.get() == Owner) e.Lru.splice(e.Lru.begin(), e.Lru, std::prev(e.Lru.end()));
+    dropLast(e);
+  }
+  if (e.Bytes <= kGlyphCacheLimit) return;
+  for (int c = 0; c < 256; ++c) {
+    TGlyphImage& g = Owner->FGlyphs[size_t(c)];
+    if (c == Keep || !g.Loaded || g.Coverage.empty()) continue;
+    size_t bytes = g.Coverage.size() + sizeof(TGlyphImage);
+    Owner->FAdvance[size_t(c)] = g.Advance;
+    Owner->FHasAdvance[size_t(c)] = true;
+    g = TGlyphImage{};
+    Owner->FBytes -= std::min(Owner->FBytes, bytes);
+    e.Bytes -= std::min(e.Bytes, bytes);
+  }
+}
+
 bool fcMatch(const AnsiString& family, bool bold, bool italic, TFontMatch& out) {
   Engine& e = engine();
   if (!e.FcReady) return false;
@@ -181,7 +212,10 @@ const TGlyphImage& TFontInstance::Glyph(Byte C) {
     }
   }
   FBytes += g.Coverage.size() + sizeof(TGlyphImage);
-  engine().Bytes += g.Coverage.size() + sizeof(TGlyphImage);
+  if (FCached) {
+    engine().Bytes += g.Coverage.size() + sizeof(TGlyphImage);
+    trimGlyphs(this, C);
+  }
   return g;
 }
 
@@ -249,13 +283,8 @@ std::shared_ptr<TFontInstance> FontInstance(const TFont& Font, Integer PixelsPer
 
   e.Lru.emplace_front(key, inst);
   // Bound the cache: instances by count, glyph bytes by total, least recently used first.
-  auto drop = [&] {
-    auto& victim = e.Lru.back();
-    e.Bytes -= std::min(e.Bytes, victim.second->FBytes);
-    e.Lru.pop_back();
-  };
-  while (e.Lru.size() > kMaxFontInstances) drop();
-  while (e.Bytes > kGlyphCacheLimit && e.Lru.size() > 1) drop();
+  while (e.Lru.size() > kMaxFontInstances) dropLast(e);
+  while (e.Bytes > kGlyphCacheLimit && e.Lru.size() > 1) dropLast(e);
   return inst;
 }
 

@@ -54,6 +54,7 @@ class TFontInstance {
   std::array<Integer, 256> FAdvance{};
   std::array<bool, 256> FHasAdvance{};
   size_t FBytes = 0;
+  bool FCached = true;  // its glyph bytes count against the cache bound
 };
 
 // The instance for a font at a resolution; valid until the next call (the cache may evict).

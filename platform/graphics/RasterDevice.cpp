@@ -427,12 +427,12 @@ struct RoundBox {
   }
 };
 
-// Paints a shape given its outer and inner boxes: ring with the pen, inside with the brush.
-// The inner span of a row is narrowed to the outer spans of the rows above and below, so a
-// one-pixel outline stays connected where the curve is flat.
-template <typename Inside>
-void paintShape(Painter& P, const RoundBox& outer, const RoundBox& inner, bool pen, std::uint32_t penColor,
-                TPenMode mode, Integer top, Integer bottom, Inside&& inside) {
+// Paints a shape given its outer and inner boxes: ring with the pen (ring(y, x0, x1) for each
+// run of it), inside with the brush. The inner span of a row is narrowed to the outer spans of
+// the rows above and below, so a one-pixel outline stays connected where the curve is flat.
+template <typename Inside, typename Ring>
+void paintShape(Painter& P, const RoundBox& outer, const RoundBox& inner, bool pen, Integer top, Integer bottom,
+                Inside&& inside, Ring&& ring) {
   for (Integer y = std::max(top, 0); y < std::min(bottom, P.H); ++y) {
     Span o = outer.Row(y);
     if (o.empty()) continue;
@@ -446,11 +446,11 @@ void paintShape(Painter& P, const RoundBox& outer, const RoundBox& inner, bool p
       continue;
     }
     if (i.empty()) {
-      P.SolidSpan(y, o.L, o.R, penColor, mode);
+      ring(y, o.L, o.R);
     } else {
-      P.SolidSpan(y, o.L, i.L, penColor, mode);
+      ring(y, o.L, i.L);
       inside(y, i.L, i.R);
-      P.SolidSpan(y, i.R, o.R, penColor, mode);
+      ring(y, i.R, o.R);
     }
   }
 }
@@ -460,6 +460,32 @@ double angleOf(double x, double y, double cx, double cy) {
   if (a < 0) a += 2 * M_PI;
   return a;
 }
+
+// A styled one-pixel outline of a curved shape: its ring pixels put in order counter-clockwise
+// around the centre from angle From, so the dashes run along the curve. Only the columns of the
+// bitmap are kept (rows are already limited), which bounds the work for huge shapes.
+struct RingPixels {
+  std::vector<std::pair<double, TPoint>> Px;
+  Integer W;
+  double Cx, Cy, From;
+  RingPixels(Integer w, double cx, double cy, double from) : W(w), Cx(cx), Cy(cy), From(from) {}
+  void Add(Integer y, Integer x0, Integer x1) {
+    for (Integer x = std::max(x0, 0); x < std::min(x1, W); ++x) Add(x, y);
+  }
+  void Add(Integer x, Integer y) {
+    double a = angleOf(x + 0.5, y + 0.5, Cx, Cy) - From;
+    if (a < 0) a += 2 * M_PI;
+    Px.emplace_back(a, TPoint{x, y});
+  }
+  template <typename Stroke>
+  void Draw(Stroke& ps) {
+    std::sort(Px.begin(), Px.end(), [](const auto& a, const auto& b) {
+      return a.first < b.first || (a.first == b.first && (a.second.Y < b.second.Y ||
+                                                          (a.second.Y == b.second.Y && a.second.X < b.second.X)));
+    });
+    for (const auto& e : Px) ps.Pixel(e.second.X, e.second.Y);
+  }
+};
 
 }  // namespace
 
@@ -500,7 +526,8 @@ void TRasterDevice::Polygon(const TDrawState& S, const TPoint* Pts, Integer Coun
   if (Count < 2) return;
   Painter p(FTarget, S);
   TPenMode mode = S.Pen->Mode();
-  // Interior, alternate (even-odd) rule at pixel centres.
+  // Interior, alternate (even-odd) rule. Vertices name pixel centres, as they do for the outline
+  // drawn over it: a pixel is inside when its centre is, left edges in and right edges out.
   Integer top = INT32_MAX, bot = INT32_MIN;
   for (Integer i = 0; i < Count; ++i) {
     top = std::min(top, Pts[i].Y + p.Oy);
@@ -508,7 +535,7 @@ void TRasterDevice::Polygon(const TDrawState& S, const TPoint* Pts, Integer Coun
   }
   std::vector<double> xs;
   for (Integer y = std::max(top, 0); y < std::min(bot, p.H); ++y) {
-    double py = y + 0.5;
+    double py = y;
     xs.clear();
     for (Integer i = 0; i < Count; ++i) {
       const TPoint& a = Pts[i];
@@ -519,7 +546,7 @@ void TRasterDevice::Polygon(const TDrawState& S, const TPoint* Pts, Integer Coun
     }
     std::sort(xs.begin(), xs.end());
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-      Integer x0 = Integer(std::ceil(xs[k] - 0.5)), x1 = Integer(std::ceil(xs[k + 1] - 0.5));
+      Integer x0 = Integer(std::ceil(xs[k] - 1e-9)), x1 = Integer(std::ceil(xs[k + 1] - 1e-9));
       p.BrushSpan(y, x0, x1, mode);
     }
   }
@@ -576,7 +603,7 @@ void shapeOp(TBitmap* target, const TDrawState& S, const TRect& R, double rx, do
   }
   if (pen && pw == 1 && !pattern.empty() && !ellipse && rx == 0) {
     // Styled one-pixel outline of a plain rectangle: the dash runs round the frame.
-    paintShape(p, inner, inner, false, pc, mode, r.Top, r.Bottom, inside);
+    paintShape(p, inner, inner, false, r.Top, r.Bottom, inside, [](Integer, Integer, Integer) {});
     PenStroke ps(p, *S.Pen, *S.Brush);
     Integer l = r.Left, t = r.Top, rr = r.Right - 1, bb = r.Bottom - 1;
     if (rr == l || bb == t) {
@@ -590,7 +617,16 @@ void shapeOp(TBitmap* target, const TDrawState& S, const TRect& R, double rx, do
     ps.Segment(l, bb, l, t);
     return;
   }
-  paintShape(p, outer, inner, pen, pc, mode, r.Top, r.Bottom, inside);
+  if (pen && pw == 1 && !pattern.empty()) {
+    RingPixels ring(p.W, (r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0, 0);
+    paintShape(p, outer, inner, true, r.Top, r.Bottom, inside,
+               [&](Integer y, Integer a, Integer b) { ring.Add(y, a, b); });
+    PenStroke ps(p, *S.Pen, *S.Brush);
+    ring.Draw(ps);
+    return;
+  }
+  paintShape(p, outer, inner, pen, r.Top, r.Bottom, inside,
+             [&](Integer y, Integer a, Integer b) { p.SolidSpan(y, a, b, pc, mode); });
 }
 }  // namespace
 
@@ -648,6 +684,10 @@ void TRasterDevice::Arc(const TDrawState& S, TArcKind Kind, const TRect& R, TPoi
                  std::max(0.0, rx - pw), std::max(0.0, ry - pw)};
   std::uint32_t pc = ColorToPixel(ColorToRGB(S.Pen->Color()));
   TPenMode mode = S.Pen->Mode();
+  // A styled one-pixel pen runs its dashes from the start of the arc on through the radials
+  // or the chord; the arc's pixels are gathered first and drawn in order.
+  const bool styled = pen && pw == 1 && !dashPattern(S.Pen->Style()).empty();
+  RingPixels arc(p.W, cx, cy, a0);
   for (Integer y = std::max(r.Top, 0); y < std::min(r.Bottom, p.H); ++y) {
     Span o = outer.Row(y);
     if (o.empty()) continue;
@@ -657,19 +697,31 @@ void TRasterDevice::Arc(const TDrawState& S, TArcKind Kind, const TRect& R, TPoi
       double px = x + 0.5, py = y + 0.5;
       bool ring = pen && (i.empty() || x < i.L || x >= i.R);
       if (ring) {
-        if (inSweep(px, py)) p.Plot(x, y, pc, mode);
-        else if (Kind != akArc && inFill(px, py)) p.BrushSpan(y, x, x + 1, mode);
+        if (!inSweep(px, py)) {
+          if (Kind != akArc && inFill(px, py)) p.BrushSpan(y, x, x + 1, mode);
+        } else if (!styled) {
+          p.Plot(x, y, pc, mode);
+        } else if (x >= 0 && x < p.W) {
+          arc.Add(x, y);
+        }
       } else if (Kind != akArc && inFill(px, py)) {
         p.BrushSpan(y, x, x + 1, mode);
       }
     }
   }
-  if (!pen || Kind == akArc) return;
+  if (!pen) return;
   PenStroke ps(p, *S.Pen, *S.Brush);
+  if (styled) arc.Draw(ps);
+  if (Kind == akArc) return;
   if (Kind == akPie) {
     TPoint c{Integer(std::floor(cx)), Integer(std::floor(cy))};
-    ps.Segment(p0.X, p0.Y, c.X, c.Y);
-    ps.Segment(c.X, c.Y, p1.X, p1.Y);
+    if (styled) {
+      ps.Segment(p1.X, p1.Y, c.X, c.Y);
+      ps.Segment(c.X, c.Y, p0.X, p0.Y);
+    } else {
+      ps.Segment(p0.X, p0.Y, c.X, c.Y);
+      ps.Segment(c.X, c.Y, p1.X, p1.Y);
+    }
   } else {
     ps.Segment(p1.X, p1.Y, p0.X, p0.Y);
   }

@@ -1,6 +1,9 @@
 // Pixel probes for the classic device rules on small bitmaps.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "platform/graphics/Graphics.h"
 
 using namespace vcl;
@@ -234,6 +237,7 @@ TEST(CanvasRules, RasterOperationsOfCopyRectAndDraw) {
       {cmPatCopy, brush},
       {cmPatInvert, brush ^ dst},
       {cmMergeCopy, brush & src},
+      {cmPatPaint, brush | (~src & 0xFFFFFF) | dst},
   };
   TBitmap source(3, 3);
   source.Canvas()->Brush()->SetColor(src);
@@ -474,4 +478,214 @@ TEST(CanvasEvents, ChangeEventsAndLocking) {
   EXPECT_EQ(c->LockCount(), 0);
   TCanvas none;
   EXPECT_THROW(none.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);
+}
+
+namespace {
+
+// Pixels not white, as a set of positions.
+std::set<std::pair<Integer, Integer>> paintedSet(TBitmap& b) {
+  std::set<std::pair<Integer, Integer>> s;
+  for (Integer y = 0; y < b.Height(); ++y)
+    for (Integer x = 0; x < b.Width(); ++x)
+      if (b.GetPixel(x, y) != clWhite) s.insert({x, y});
+  return s;
+}
+
+// Painted pixels in rows [Y0, Y1).
+Integer countNotWhiteRows(TBitmap& b, Integer Y0, Integer Y1) {
+  Integer n = 0;
+  for (Integer y = Y0; y < Y1; ++y)
+    for (Integer x = 0; x < b.Width(); ++x) n += b.GetPixel(x, y) != clWhite;
+  return n;
+}
+
+using ShapeCall = std::function<void(TCanvas*)>;
+
+// Every outline the canvas draws, in a 44 x 34 box.
+const std::vector<std::pair<const char*, ShapeCall>>& outlineShapes() {
+  static const TPoint poly[] = {{3, 3}, {40, 6}, {30, 30}, {8, 26}};
+  static const std::vector<std::pair<const char*, ShapeCall>> shapes = {
+      {"Ellipse", [](TCanvas* c) { c->Ellipse(1, 1, 43, 33); }},
+      {"RoundRect", [](TCanvas* c) { c->RoundRect(1, 1, 43, 33, 16, 12); }},
+      {"Arc", [](TCanvas* c) { c->Arc(1, 1, 43, 33, 43, 17, 1, 33); }},
+      {"Pie", [](TCanvas* c) { c->Pie(1, 1, 43, 33, 43, 17, 1, 33); }},
+      {"Chord", [](TCanvas* c) { c->Chord(1, 1, 43, 33, 43, 17, 1, 33); }},
+      {"Polygon", [](TCanvas* c) { c->Polygon(poly, 4); }},
+      {"Polyline", [](TCanvas* c) { c->Polyline(poly, 4); }},
+  };
+  return shapes;
+}
+
+}  // namespace
+
+TEST(CanvasRules, StyledOnePixelPensRunAlongEveryOutline) {
+  struct Style {
+    TPenStyle Style;
+    double OnShare;  // share of the pattern that is ink
+  } styles[] = {{psDash, 18.0 / 24}, {psDot, 0.5}, {psDashDot, 12.0 / 24}, {psDashDotDot, 15.0 / 24}};
+  for (const auto& [name, draw] : outlineShapes()) {
+    Surface solid(44, 34);
+    solid.C()->Brush()->SetStyle(bsClear);
+    draw(solid.C());
+    auto full = paintedSet(solid.Bmp);
+    ASSERT_GT(full.size(), 40u) << name;
+    for (const Style& st : styles) {
+      Surface s(44, 34);
+      s.C()->Brush()->SetStyle(bsClear);
+      s.C()->Pen()->SetStyle(st.Style);
+      draw(s.C());
+      auto ink = paintedSet(s.Bmp);
+      double share = double(ink.size()) / double(full.size());
+      EXPECT_NEAR(share, st.OnShare, 0.12) << name << " style " << st.Style;
+      // Dashes leave gaps in the solid outline; they never paint beside it.
+      Integer outside = 0;
+      for (const auto& p : ink) outside += full.count(p) ? 0 : 1;
+      EXPECT_LE(outside, 2) << name << " style " << st.Style;
+      // With a solid brush the gaps take the brush colour: the whole outline is covered.
+      Surface o(44, 34);
+      o.C()->Brush()->SetColor(clLime);
+      o.C()->Pen()->SetStyle(st.Style);
+      draw(o.C());
+      Integer pen = 0, gap = 0, bare = 0;
+      for (const auto& [x, y] : full) {
+        TColor c = o.At(x, y);
+        (c == clBlack ? pen : c == clLime ? gap : bare)++;
+      }
+      EXPECT_GT(pen, 0) << name;
+      EXPECT_GT(gap, 0) << name;
+      EXPECT_LE(bare, 2) << name << " style " << st.Style;
+    }
+  }
+}
+
+TEST(CanvasRules, InsideFrameAndWideStyledPensDrawSolidWithinTheBox) {
+  for (const auto& [name, draw] : outlineShapes()) {
+    for (Integer width : {1, 3}) {
+      Surface solid(44, 34), inside(44, 34), dashed(44, 34);
+      for (Surface* s : {&solid, &inside, &dashed}) {
+        s->C()->Brush()->SetColor(clRed);
+        s->C()->Pen()->SetWidth(width);
+      }
+      inside.C()->Pen()->SetStyle(psInsideFrame);
+      dashed.C()->Pen()->SetStyle(psDash);
+      draw(solid.C());
+      draw(inside.C());
+      EXPECT_EQ(inside.Picture(), solid.Picture()) << name << " width " << width;
+      if (width > 1) {
+        draw(dashed.C());
+        EXPECT_EQ(dashed.Picture(), solid.Picture()) << name;
+      }
+    }
+  }
+  // A wide pen on the closed curves stays inside the bounding box.
+  for (bool round : {false, true}) {
+    Surface s(24, 20);
+    s.C()->Pen()->SetWidth(5);
+    s.C()->Brush()->SetColor(clRed);
+    if (round)
+      s.C()->RoundRect(2, 3, 21, 17, 10, 8);
+    else
+      s.C()->Ellipse(2, 3, 21, 17);
+    for (const auto& [x, y] : paintedSet(s.Bmp)) EXPECT_TRUE(x >= 2 && x < 21 && y >= 3 && y < 17) << x << "," << y;
+    EXPECT_EQ(s.At(11, 3), clBlack);  // the outline touches the box
+    EXPECT_EQ(s.At(20, 10), clBlack);
+    EXPECT_EQ(s.At(11, 10), clRed);
+  }
+}
+
+TEST(CanvasRules, RoundRectCornersFollowTheirSize) {
+  // A corner as large as the box is the ellipse; a zero corner the rectangle.
+  Surface e(30, 20), re(30, 20), r(30, 20), rr(30, 20);
+  for (Surface* s : {&e, &re, &r, &rr}) s->C()->Brush()->SetColor(clRed);
+  e.C()->Ellipse(2, 2, 28, 18);
+  re.C()->RoundRect(2, 2, 28, 18, 26, 16);
+  r.C()->Rectangle(2, 2, 28, 18);
+  rr.C()->RoundRect(2, 2, 28, 18, 0, 0);
+  EXPECT_EQ(re.Picture(), e.Picture());
+  EXPECT_EQ(rr.Picture(), r.Picture());
+  // The corner ellipse is X3 wide and Y3 high: the straight edges start within half of it.
+  Surface s(30, 20);
+  s.C()->RoundRect(0, 0, 30, 20, 12, 8);
+  for (Integer x = 6; x < 24; ++x) EXPECT_EQ(s.At(x, 0), clBlack) << x;
+  for (Integer y = 4; y < 16; ++y) EXPECT_EQ(s.At(0, y), clBlack) << y;
+  EXPECT_EQ(s.At(0, 0), clWhite);
+  EXPECT_EQ(s.At(1, 0), clWhite);
+  EXPECT_EQ(s.At(0, 1), clWhite);
+  EXPECT_EQ(s.At(29, 19), clWhite);
+  EXPECT_NE(s.At(2, 1), clWhite);  // a wide corner curves over several columns
+}
+
+TEST(CanvasRules, PieChordArcGoCounterClockwiseFromStartToEnd) {
+  // North to east counter-clockwise is three quarters, east to north one quarter.
+  Surface big(21, 21), small(21, 21);
+  big.C()->Brush()->SetColor(clRed);
+  small.C()->Brush()->SetColor(clRed);
+  big.C()->Pie(0, 0, 21, 21, 10, 0, 20, 10);
+  small.C()->Pie(0, 0, 21, 21, 20, 10, 10, 0);
+  for (TPoint p : {Point(5, 5), Point(5, 15), Point(15, 15)}) {
+    EXPECT_EQ(big.At(p.X, p.Y), clRed) << p.X << "," << p.Y;
+    EXPECT_EQ(small.At(p.X, p.Y), clWhite) << p.X << "," << p.Y;
+  }
+  EXPECT_EQ(big.At(15, 5), clWhite);
+  EXPECT_EQ(small.At(15, 5), clRed);
+  // The start and end points only give directions: far-away points on the same radials agree.
+  Surface far(21, 21);
+  far.C()->Brush()->SetColor(clRed);
+  far.C()->Pie(0, 0, 21, 21, 10, -500, 900, 10);
+  EXPECT_EQ(far.Picture(), big.Picture());
+  // Chord west to east: the lower half, closed by the horizontal diameter.
+  Surface ch(21, 21);
+  ch.C()->Brush()->SetColor(clBlue);
+  ch.C()->Chord(0, 0, 21, 21, 0, 10, 20, 10);
+  EXPECT_EQ(ch.At(10, 15), clBlue);
+  EXPECT_EQ(ch.At(10, 5), clWhite);
+  EXPECT_EQ(countNotWhiteRows(ch.Bmp, 0, 10), 0);
+  // Arc from south-east to north-east: the short way round through the east.
+  Surface a(21, 21);
+  a.C()->Arc(0, 0, 21, 21, 20, 20, 20, 0);
+  for (const auto& [x, y] : paintedSet(a.Bmp)) EXPECT_GE(x, 14) << x << "," << y;
+  EXPECT_EQ(a.At(20, 10), clBlack);
+}
+
+TEST(CanvasRules, PolygonFillsAlternateAndStaysWithinItsOutline) {
+  // A five-pointed star drawn in one stroke: the centre pentagon is crossed twice, so outside.
+  const TPoint star[] = {{10, 0}, {16, 20}, {0, 7}, {20, 7}, {4, 20}};
+  Surface s(21, 21);
+  s.C()->Brush()->SetColor(clRed);
+  s.C()->Polygon(star, 5);
+  EXPECT_EQ(s.At(10, 11), clWhite);  // the centre
+  EXPECT_EQ(s.At(10, 3), clRed);     // the top point
+  EXPECT_EQ(s.At(3, 8), clRed);      // the left point
+  // On every row the brush lies between the outline's outermost pixels.
+  for (Integer y = 0; y < 21; ++y) {
+    Integer lo = 100, hi = -1;
+    for (Integer x = 0; x < 21; ++x)
+      if (s.At(x, y) == clBlack) lo = std::min(lo, x), hi = std::max(hi, x);
+    for (Integer x = 0; x < 21; ++x)
+      if (s.At(x, y) == clRed) {
+        EXPECT_TRUE(x > lo && x < hi) << x << "," << y;
+      }
+  }
+}
+
+TEST(CanvasRules, StretchDrawKeepsTheTransparentColourOut) {
+  TBitmap g(2, 2);
+  g.SetPixel(0, 0, clRed);
+  g.SetPixel(1, 0, clBlue);
+  g.SetPixel(0, 1, clLime);  // lower left: the transparent colour
+  g.SetPixel(1, 1, clBlue);
+  g.SetTransparent(true);
+  Surface s(10, 10);
+  s.C()->Brush()->SetColor(clYellow);
+  s.C()->FillRect(Rect(0, 0, 10, 10));
+  s.C()->StretchDraw(Rect(1, 1, 9, 9), &g);
+  for (Integer y = 0; y < 10; ++y)
+    for (Integer x = 0; x < 10; ++x) {
+      TColor want = clYellow;
+      if (x >= 1 && x < 9 && y >= 1 && y < 9) {
+        bool right = x >= 5, lower = y >= 5;
+        want = right ? clBlue : lower ? clYellow : clRed;
+      }
+      EXPECT_EQ(s.At(x, y), want) << x << "," << y;
+    }
 }

@@ -1,6 +1,8 @@
 // Fonts, colours and text on the raster device: name matching, metrics, backgrounds, turning.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/graphics/FontEngine.h"
 #include "platform/graphics/Graphics.h"
 
@@ -237,6 +239,36 @@ TEST(Text, EscapementTurnsExactlyForRightAngles) {
   EXPECT_GT(countNot(d, clWhite, Rect(20 + W / 3, 0, 80, 56)), 0);
 }
 
+TEST(Text, TurnedTextPaintsItsTurnedCellWithASolidBrush) {
+  for (Integer esc : {450, 1200, 3300}) {
+    TBitmap b(120, 120);
+    TCanvas* c = b.Canvas();
+    c->Font()->SetName("Arial");
+    c->Font()->SetSize(12);
+    c->Font()->SetEscapement(esc);
+    c->Brush()->SetColor(clYellow);
+    TSize ext = c->TextExtent("Turn");
+    c->TextOut(60, 60, "Turn");
+    // The cell turned about (60, 60): every pixel whose centre is well inside it is painted,
+    // every pixel well outside is left; the area is the cell's.
+    const double a = esc * 3.14159265358979323846 / 1800, cs = std::cos(a), sn = std::sin(a);
+    Integer painted = 0, wrongIn = 0, wrongOut = 0;
+    for (Integer y = 0; y < 120; ++y)
+      for (Integer x = 0; x < 120; ++x) {
+        double dx = x + 0.5 - 60, dy = y + 0.5 - 60;
+        double u = dx * cs - dy * sn, v = dx * sn + dy * cs;  // back into the upright cell
+        bool on = b.GetPixel(x, y) != clWhite;
+        painted += on;
+        if (u > 1 && u < ext.cx - 1 && v > 1 && v < ext.cy - 1 && !on) ++wrongIn;
+        if ((u < -1 || u > ext.cx + 1 || v < -1 || v > ext.cy + 1) && on) ++wrongOut;
+      }
+    EXPECT_EQ(wrongIn, 0) << esc;
+    EXPECT_EQ(wrongOut, 0) << esc;
+    EXPECT_NEAR(double(painted), double(ext.cx * ext.cy), double(ext.cx + ext.cy) * 1.5) << esc;
+    EXPECT_GT(countNot(b, clYellow, Rect(0, 0, 120, 120)) - (120 * 120 - painted), 10) << esc;  // the glyphs
+  }
+}
+
 TEST(Text, Windows1252BytesAndStyles) {
   TBitmap b(40, 20);
   TCanvas* c = b.Canvas();
@@ -265,13 +297,36 @@ TEST(Text, Windows1252BytesAndStyles) {
 TEST(Text, GlyphCacheStaysBounded) {
   TBitmap b(1, 1);
   TCanvas* c = b.Canvas();
-  AnsiString all;
-  for (int ch = 32; ch < 256; ++ch) all += char(ch);
-  for (Integer h = 10; h < 140; h += 2) {
+  c->Brush()->SetStyle(bsClear);
+  // One character at a time at the origin, so every glyph is rendered (glyphs far off the
+  // bitmap are skipped). Many sizes, then one size whose glyphs alone exceed the bound.
+  size_t worst = 0;
+  auto everyGlyph = [&] {
+    for (int ch = 33; ch < 256; ++ch) {
+      c->TextOut(0, 0, AnsiString(1, char(ch)));
+      worst = std::max(worst, detail::GlyphCacheBytes());
+    }
+  };
+  for (Integer h = 10; h < 140; h += 6) {
     c->Font()->SetHeight(-h);
-    c->TextOut(0, 0, all);
+    everyGlyph();
   }
-  EXPECT_LE(detail::GlyphCacheBytes(), detail::kGlyphCacheLimit + (size_t(4) << 20));
+  EXPECT_LE(worst, detail::kGlyphCacheLimit);
+  c->Font()->SetHeight(-600);
+  everyGlyph();
+  EXPECT_LE(worst, detail::kGlyphCacheLimit);
+  // Glyphs let go are rendered again, to the same pixels.
+  TBitmap first(700, 700), again(700, 700);
+  for (TBitmap* t : {&first, &again}) {
+    t->Canvas()->Font()->Assign(c->Font());
+    t->Canvas()->TextOut(0, 0, "Q");
+    if (t == &first) everyGlyph();
+  }
+  Integer diff = 0;
+  for (Integer y = 0; y < 700; y += 3)
+    for (Integer x = 0; x < 700; x += 3) diff += first.GetPixel(x, y) != again.GetPixel(x, y);
+  EXPECT_EQ(diff, 0);
+  EXPECT_GT(countNot(first, clWhite, Rect(0, 0, 700, 700)), 1000);
 }
 
 TEST(Text, TextRectClipsAndFillsItsRectangleOnlyWhenSolid) {

@@ -693,7 +693,8 @@ void TRasterDevice::Arc(const TDrawState& S, TArcKind Kind, const TRect& R, TPoi
     if (o.empty()) continue;
     Span i = inner.Row(y);
     if (pen && !i.empty()) i = intersect(intersect(i, outer.Row(y - 1)), outer.Row(y + 1));
-    for (Integer x = o.L; x < o.R; ++x) {
+    // Only the bitmap's columns: the pixel tests below cost too much to run over huge arcs.
+    for (Integer x = std::max(o.L, 0); x < std::min(o.R, p.W); ++x) {
       double px = x + 0.5, py = y + 0.5;
       bool ring = pen && (i.empty() || x < i.L || x >= i.R);
       if (ring) {
@@ -701,7 +702,7 @@ void TRasterDevice::Arc(const TDrawState& S, TArcKind Kind, const TRect& R, TPoi
           if (Kind != akArc && inFill(px, py)) p.BrushSpan(y, x, x + 1, mode);
         } else if (!styled) {
           p.Plot(x, y, pc, mode);
-        } else if (x >= 0 && x < p.W) {
+        } else {
           arc.Add(x, y);
         }
       } else if (Kind != akArc && inFill(px, py)) {

@@ -361,6 +361,14 @@ TEST(CanvasRules, DrawingFarOutsideIsClippedSafely) {
   const TPoint tri[] = {{-10, -10}, {20, 0}, {0, 20}};
   c->Polygon(tri, 3);
   c->Arc(-5, -5, 9, 9, 0, 0, 4, 4);
+  // Huge curves, solid and styled: only what lands on the bitmap is visited.
+  c->Pen()->SetWidth(1);
+  c->Brush()->SetColor(clRed);
+  c->Pie(-100000, -100000, 100000, 100000, 0, 100000, 100000, 0);  // south to east
+  EXPECT_EQ(s.At(2, 2), clRed);
+  c->Pen()->SetStyle(psDot);
+  c->Ellipse(-100000, -3, 100000, 3);
+  c->Chord(-100000, -100000, 100000, 100000, 0, 100000, 100000, 0);
   EXPECT_EQ(s.Bmp.Width(), 4);
   EXPECT_EQ(c->Pixels(-1, 0), CLR_INVALID);
   EXPECT_EQ(c->Pixels(4, 0), CLR_INVALID);
@@ -505,6 +513,7 @@ using ShapeCall = std::function<void(TCanvas*)>;
 const std::vector<std::pair<const char*, ShapeCall>>& outlineShapes() {
   static const TPoint poly[] = {{3, 3}, {40, 6}, {30, 30}, {8, 26}};
   static const std::vector<std::pair<const char*, ShapeCall>> shapes = {
+      {"Rectangle", [](TCanvas* c) { c->Rectangle(1, 1, 43, 33); }},
       {"Ellipse", [](TCanvas* c) { c->Ellipse(1, 1, 43, 33); }},
       {"RoundRect", [](TCanvas* c) { c->RoundRect(1, 1, 43, 33, 16, 12); }},
       {"Arc", [](TCanvas* c) { c->Arc(1, 1, 43, 33, 43, 17, 1, 33); }},

@@ -93,6 +93,54 @@ TEST(Fonts, ChangeEventsAndAssign) {
   EXPECT_EQ(b.Style(), bsSolid);
 }
 
+TEST(Fonts, PensAndBrushesTellTheirChangesAndAssign) {
+  TPen p;
+  int penChanges = 0;
+  p.OnChange = [&](TObject* s) {
+    EXPECT_EQ(s, &p);
+    ++penChanges;
+  };
+  p.SetColor(clRed);
+  p.SetColor(clRed);  // unchanged: no event
+  p.SetWidth(3);
+  p.SetStyle(psDot);
+  p.SetMode(pmXor);
+  p.SetWidth(-2);  // a negative width is width 0
+  EXPECT_EQ(p.Width(), 0);
+  EXPECT_EQ(penChanges, 5);
+  TPen q;
+  int qChanges = 0;
+  q.OnChange = [&](TObject*) { ++qChanges; };
+  q.Assign(&p);
+  EXPECT_EQ(qChanges, 1);
+  EXPECT_EQ(q.Color(), clRed);
+  EXPECT_EQ(q.Style(), psDot);
+  EXPECT_EQ(q.Mode(), pmXor);
+  EXPECT_EQ(q.Width(), 0);
+
+  TBrush b;
+  int brushChanges = 0;
+  b.OnChange = [&](TObject*) { ++brushChanges; };
+  b.SetStyle(bsDiagCross);
+  b.SetStyle(bsDiagCross);
+  b.SetColor(clNavy);
+  EXPECT_EQ(b.Style(), bsDiagCross);  // a hatch keeps its style when the colour changes
+  EXPECT_EQ(brushChanges, 2);
+  TBrush c;
+  c.Assign(&b);
+  EXPECT_EQ(c.Style(), bsDiagCross);
+  EXPECT_EQ(c.Color(), clNavy);
+  // Assigned brushes draw the same pixels.
+  TBitmap x(16, 16), y(16, 16);
+  x.Canvas()->Brush()->Assign(&b);
+  y.Canvas()->Brush()->Assign(&c);
+  x.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  y.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  EXPECT_EQ(countNot(x, clWhite, Rect(0, 0, 16, 16)), countNot(y, clWhite, Rect(0, 0, 16, 16)));
+  EXPECT_GT(countNot(x, clWhite, Rect(0, 0, 16, 16)), 16);
+  EXPECT_EQ(x.GetPixel(0, 0), clNavy);
+}
+
 TEST(Fonts, NamesMatchTheShippedFaces) {
   struct Case {
     const char* Name;

@@ -1,5 +1,5 @@
 // The combo box: a one-line text with a button that drops down a list of items. The list is a
-// child of the box's form laid over the controls below the box while it is down; picking an
+// child of the box's form laid over the controls below (or, short of room, above) the box; picking an
 // item with the mouse or the arrow keys makes it the text and raises OnChange.
 #pragma once
 

@@ -203,8 +203,28 @@ void TkvLabel::SetAutoRound(bool Value) {
   MakeCaption();
 }
 
+namespace {
+// An enumeration property written by names the table carries itself.
+template <typename C, typename E, typename G, typename S>
+TPropInfo namedEnumProp(const char* Name, const TEnumInfo& Names, G Getter, S Setter, E Default) {
+  TPropInfo p = Prop(
+      Name, [Getter](C* O) { return static_cast<Byte>((O->*Getter)()); },
+      [Setter, &Names](C* O, Byte V) {
+        if (V >= Names.Names.size()) throw EPropertyError("Invalid property value");
+        (O->*Setter)(static_cast<E>(V));
+      },
+      vcl::Default(static_cast<Byte>(Default)));
+  p.Kind = pkEnumeration;
+  p.EnumType = &Names;
+  return p;
+}
+const TEnumInfo AlignmentNames{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
+}  // namespace
+
 const TPropertyTable* TkvLabel::OwnPublishedProperties() {
   static const TPropertyTable t{
+      namedEnumProp<TkvLabel, TAlignment>("Alignment", AlignmentNames, &TkvLabel::Alignment, &TkvLabel::SetAlignment,
+                                          taLeftJustify),
       Prop("Font", [](TkvLabel* L) { return L->Font(); }, nullptr, Stored(&TkvLabel::StoreFont)),
       Prop("Text", &TkvLabel::Text, &TkvLabel::SetText, Default(AnsiString())),
       Prop("Value", &TkvLabel::Value, &TkvLabel::SetValue, Default(Extended(0))),

@@ -58,6 +58,11 @@ TEST_F(FormFileTest, StreamDefaultsOfTheInitialValues) {
   EXPECT_THROW(SetPropValue(m, "Style", TValue::Ordinal(3)), Exception);
   SetPropText(l, "Format", "lfoPercent");
   EXPECT_EQ(l->Format(), lfoPercent);
+  EXPECT_EQ(GetPropText(l, "Alignment"), "taRightJustify");
+  l->SetAutoAlign(false);
+  SetPropText(l, "Alignment", "taCenter");
+  EXPECT_EQ(l->Alignment(), taCenter);
+  EXPECT_TRUE(IsStoredProp(l, FindPropInfo(l, "Alignment")));
 }
 
 TEST_F(FormFileTest, TextFormRoundTripRunsLoaded) {

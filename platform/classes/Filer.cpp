@@ -568,8 +568,10 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
       }
     }
     FFixups.clear();
+    // The root last: a form's creation event then finds its controls loaded.
     std::vector<TComponent*> loaded = FLoaded;
-    for (TComponent* c : loaded) c->Loaded();
+    for (size_t i = 1; i < loaded.size(); ++i) loaded[i]->Loaded();
+    if (!loaded.empty()) loaded.front()->Loaded();
   } catch (...) {
     FFixups.clear();
     FFrames.clear();

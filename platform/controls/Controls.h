@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/classes/Classes.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/Messages.h"
 #include "platform/graphics/Graphics.h"
 
@@ -21,8 +22,11 @@ class TCustomForm;
 class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+VCL_ENUM_NAMES(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient")
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+VCL_ENUM_NAMES(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+VCL_ENUM_NAMES(TTextLayout, "tlTop", "tlCenter", "tlBottom")
 
 enum TControlStyleItem {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
@@ -39,10 +43,12 @@ using TShiftState = Set<TShiftStateItem>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TDragMode { dmManual, dmAutomatic };
+VCL_ENUM_NAMES(TDragMode, "dmManual", "dmAutomatic")
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
 // Border of windowed controls and forms; controls use the first two.
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+VCL_ENUM_NAMES(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin")
 using TBorderStyle = TFormBorderStyle;
 
 using TCursor = Smallint;
@@ -66,6 +72,8 @@ constexpr TCursor crNo = -18;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
 constexpr TCursor crSize = crSizeAll;
+// The cursor names as identifiers of cursor properties.
+TIdentsOption CursorIdents();
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>;
@@ -238,6 +246,10 @@ class TControl : public TComponent {
   TCustomForm* GetParentFormOf() const;
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Position, alignment, state, colour and font (each stored only when not taken from the parent),
+  // hints, cursors, the popup menu, dragging and the mouse events. Captions and texts are
+  // published by the classes that show them.
+  static const TPropertyTable* OwnPublishedProperties();
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -404,6 +416,12 @@ class TWinControl : public TControl {
   // Paints this control and its children into Surface's canvas with the clip given in surface
   // coordinates. The form calls it for its invalid region.
   void PaintWindow(TCanvas& Surface, const TRect& SurfaceClip);
+  // Form files: the children this control parents whose owner is Root.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  // Aligns the children once the control and its properties are read.
+  void Loaded() override;
+  // Tab order and stop, 3-D look, focus and key events.
+  static const TPropertyTable* OwnPublishedProperties();
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;

@@ -240,6 +240,10 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
 void TCustomForm::Loaded() {
   TScrollingWinControl::Loaded();
   DoCreate();
+  if (FShowWhenLoaded) {
+    FShowWhenLoaded = false;
+    Show();
+  }
 }
 
 void TCustomForm::DoCreate() {
@@ -501,6 +505,10 @@ void TCustomForm::DoClose(TCloseAction& Action) {
 void TCustomForm::KeyDown(Word& Key, TShiftState Shift) { TScrollingWinControl::KeyDown(Key, Shift); }
 
 void TCustomForm::SetVisible(bool Value) {
+  if (!Parent() && ComponentState().Contains(csLoading)) {
+    FShowWhenLoaded = Value;
+    return;
+  }
   if (Visible() == Value) return;
   TControlRef self(this);
   TScrollingWinControl::SetVisible(Value);

@@ -43,6 +43,9 @@ class TControlScrollBar : public TPersistent {
   bool IsScrollBarVisible() const;
   Integer ScrollPos() const { return IsScrollBarVisible() ? FPosition : 0; }
   void Assign(TPersistent* Source) override;
+  static const TPropertyTable* OwnPublishedProperties();
+  // A range set by hand is only kept while the control does not compute it.
+  bool IsRangeStored() const;
 
  private:
   friend class TScrollingWinControl;
@@ -71,6 +74,8 @@ class TScrollingWinControl : public TWinControl {
   // Recomputes the ranges from the children when AutoScroll is on.
   void UpdateScrollBars();
   TRect NonClientInsets() const override;
+  // AutoScroll and the two scroll bars.
+  static const TPropertyTable* OwnPublishedProperties();
 
  protected:
   void AlignControls(TControl* AControl, TRect& Rect) override;
@@ -88,10 +93,14 @@ class TScrollingWinControl : public TWinControl {
 };
 
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+VCL_ENUM_NAMES(TBorderIcon, "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
 using TBorderIcons = Set<TBorderIcon>;
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+VCL_ENUM_NAMES(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter")
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+VCL_ENUM_NAMES(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+VCL_ENUM_NAMES(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
 using TFormState = Set<TFormStateItem>;
@@ -157,6 +166,12 @@ class TCustomForm : public TScrollingWinControl {
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   bool HasParent() const override { return Parent() != nullptr; }
+  // Form files of the classic designer also carry TextHeight and OldCreateOrder; both are read
+  // and dropped, as they only describe how the file was made.
+  void DefineProperties(TFiler* Filer) override;
+  // The frame, caption, client size (stored instead of Width and Height when AutoScroll is off),
+  // placement, style, key preview, active control and the form events.
+  static const TPropertyTable* OwnPublishedProperties();
 
   // ---- the surface of a top-level form ----
   TBitmap* Surface() const { return FSurface.get(); }
@@ -227,6 +242,8 @@ class TCustomForm : public TScrollingWinControl {
   std::unique_ptr<THostWindow> FHostWindow;
   TRect FInvalid;
   bool FInHostResize = false;
+  // Visible = True read from a form file: the form shows once the whole file is in.
+  bool FShowWhenLoaded = false;
 };
 
 class TForm : public TCustomForm {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/classes/Filer.h"
 #include "platform/graphics/Codecs.h"
 #include "platform/graphics/Metafile.h"
 
@@ -364,6 +365,63 @@ void TPicture::LoadFromFile(const AnsiString& FileName) {
 
 void TPicture::SaveToFile(const AnsiString& FileName) {
   if (FGraphic) FGraphic->SaveToFile(FileName);
+}
+
+namespace {
+std::map<AnsiString, TPicture::TGraphicFactory>& graphicClasses() {
+  static std::map<AnsiString, TPicture::TGraphicFactory> m = {
+      {"TBITMAP", [] { return std::make_unique<TBitmap>(); }},
+  };
+  return m;
+}
+}  // namespace
+
+void TPicture::RegisterGraphicClass(const AnsiString& ClassName, TGraphicFactory Factory) {
+  graphicClasses()[UpperCase(ClassName)] = std::move(Factory);
+}
+
+void TPicture::DefineProperties(TFiler* Filer) {
+  auto read = [this](TStream& S) {
+    Byte len = 0;
+    if (S.Read(&len, 1) != 1 || len == 0) {
+      adopt(nullptr);
+      return;
+    }
+    AnsiString cls(len, '\0');
+    S.ReadBuffer(cls.data(), len);
+    auto it = graphicClasses().find(UpperCase(cls));
+    if (it == graphicClasses().end()) throw EReadError("Class " + cls + " not found");
+    auto g = it->second();
+    TMemoryStream payload;
+    if (dynamic_cast<TBitmap*>(g.get())) {
+      Byte b[4];
+      S.ReadBuffer(b, 4);
+      Int64 size = static_cast<Int64>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+      if (size < 0 || size > S.Size() - S.Position()) throw EReadError("Invalid bitmap data");
+      if (size > 0) payload.CopyFrom(S, size);
+    } else if (S.Size() > S.Position()) {
+      payload.CopyFrom(S, S.Size() - S.Position());
+    }
+    payload.SetPosition(0);
+    if (payload.Size() > 0) g->LoadFromStream(&payload);
+    adopt(std::move(g));
+  };
+  auto write = [this](TStream& S) {
+    AnsiString cls = FGraphic->ClassName();
+    auto len = static_cast<Byte>(cls.size());
+    S.WriteBuffer(&len, 1);
+    S.WriteBuffer(cls.data(), len);
+    TMemoryStream payload;
+    FGraphic->SaveToStream(&payload);
+    if (dynamic_cast<TBitmap*>(FGraphic.get())) {
+      auto size = static_cast<std::uint32_t>(payload.Size());
+      Byte b[4] = {Byte(size), Byte(size >> 8), Byte(size >> 16), Byte(size >> 24)};
+      S.WriteBuffer(b, 4);
+    }
+    payload.SetPosition(0);
+    if (payload.Size() > 0) S.CopyFrom(payload, payload.Size());
+  };
+  Filer->DefineBinaryProperty("Data", read, write, FGraphic && !FGraphic->Empty());
 }
 
 }  // namespace vcl

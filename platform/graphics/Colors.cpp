@@ -152,3 +152,29 @@ std::uint32_t Cp1252ToUnicode(Byte C) {
 }
 
 }  // namespace vcl
+
+namespace vcl {
+
+TIdentsOption ColorIdents() {
+  static const std::vector<TIdentMapEntry> idents = [] {
+    std::vector<TIdentMapEntry> v;
+    for (const auto& n : kNames) v.push_back(TIdentMapEntry{n.Color, n.Name});
+    return v;
+  }();
+  return TIdentsOption{idents.data(), idents.size()};
+}
+
+TIdentsOption CharsetIdents() {
+  static const TIdentMapEntry idents[] = {
+      {ANSI_CHARSET, "ANSI_CHARSET"}, {DEFAULT_CHARSET, "DEFAULT_CHARSET"}, {SYMBOL_CHARSET, "SYMBOL_CHARSET"},
+      {77, "MAC_CHARSET"},            {128, "SHIFTJIS_CHARSET"},            {129, "HANGEUL_CHARSET"},
+      {130, "JOHAB_CHARSET"},         {134, "GB2312_CHARSET"},              {136, "CHINESEBIG5_CHARSET"},
+      {161, "GREEK_CHARSET"},         {162, "TURKISH_CHARSET"},             {163, "VIETNAMESE_CHARSET"},
+      {177, "HEBREW_CHARSET"},        {178, "ARABIC_CHARSET"},              {186, "BALTIC_CHARSET"},
+      {204, "RUSSIAN_CHARSET"},       {222, "THAI_CHARSET"},                {238, "EASTEUROPE_CHARSET"},
+      {OEM_CHARSET, "OEM_CHARSET"},
+  };
+  return IntIdents(idents);
+}
+
+}  // namespace vcl

@@ -11,6 +11,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
 
 namespace vcl {
 
@@ -102,6 +103,10 @@ AnsiString ColorToString(TColor Color);
 TColor StringToColor(const AnsiString& S);
 bool IdentToColor(const AnsiString& Ident, TColor& Color);
 bool ColorToIdent(TColor Color, AnsiString& Ident);
+// The colour names as identifiers of integer properties: `Prop("Color", ..., ColorIdents())`.
+TIdentsOption ColorIdents();
+// DEFAULT_CHARSET and its kin, for character-set properties.
+TIdentsOption CharsetIdents();
 
 VCL_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
 VCL_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception);
@@ -127,8 +132,10 @@ class TGraphicsObject : public TPersistent {
 };
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+VCL_ENUM_NAMES(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
 using TFontStyles = Set<TFontStyle>;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
+VCL_ENUM_NAMES(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
 enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased };
 using TFontCharset = Byte;
 constexpr TFontCharset ANSI_CHARSET = 0;
@@ -168,6 +175,8 @@ class TFont : public TGraphicsObject {
   void SetEscapement(Integer Value);
 
   bool SameAs(const TFont& Other) const;
+  // Charset, Color, Height, Name, Pitch, Size (not stored: Height carries it) and Style.
+  static const TPropertyTable* OwnPublishedProperties();
 
  private:
   AnsiString FName = "MS Sans Serif";
@@ -710,6 +719,11 @@ class TPicture : public TPersistent {
   static void RegisterFileFormat(const AnsiString& Extension, const AnsiString& Description,
                                  TGraphicFactory Factory);
   static void UnregisterFileFormat(const AnsiString& Extension);
+  // Form files carry the graphic as "Data": its class name as a short string, then for bitmaps a
+  // 32-bit size and the BMP file, for other classes what SaveToStream writes.
+  void DefineProperties(TFiler* Filer) override;
+  // Graphic classes the "Data" of form files may name, beyond TBitmap.
+  static void RegisterGraphicClass(const AnsiString& ClassName, TGraphicFactory Factory);
 
   TNotifyEvent OnChange;
 

@@ -21,6 +21,19 @@ void TGraphicsObject::Changed() {
 
 TFont::TFont() = default;
 
+const TPropertyTable* TFont::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("Charset", &TFont::CharSet, &TFont::SetCharSet, CharsetIdents()),
+      Prop("Color", &TFont::Color, &TFont::SetColor, ColorIdents()),
+      Prop("Height", &TFont::Height, &TFont::SetHeight),
+      Prop("Name", &TFont::Name, &TFont::SetName),
+      Prop("Pitch", &TFont::Pitch, &TFont::SetPitch, Default(fpDefault)),
+      Prop("Size", &TFont::Size, &TFont::SetSize, Stored(false)),
+      Prop("Style", &TFont::Style, &TFont::SetStyle),
+  };
+  return &t;
+}
+
 void TFont::Assign(TPersistent* Source) {
   if (auto* f = dynamic_cast<TFont*>(Source)) {
     if (f == this) return;

@@ -6,6 +6,7 @@
 namespace vcl {
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
+VCL_ENUM_NAMES(TPanelBevel, "bvNone", "bvLowered", "bvRaised")
 using TBevelWidth = Integer;
 
 class TCustomPanel : public TCustomControl {
@@ -41,10 +42,13 @@ class TPanel : public TCustomPanel {
   VCL_CLASS(TPanel, TCustomPanel)
  public:
   explicit TPanel(TComponent* AOwner) : TCustomPanel(AOwner) {}
+  static const TPropertyTable* OwnPublishedProperties();
 };
 
 enum TBevelStyle { bsLowered, bsRaised };
+VCL_ENUM_NAMES(TBevelStyle, "bsLowered", "bsRaised")
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+VCL_ENUM_NAMES(TBevelShape, "bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer")
 
 class TBevel : public TGraphicControl {
   VCL_CLASS(TBevel, TGraphicControl)
@@ -54,6 +58,7 @@ class TBevel : public TGraphicControl {
   void SetStyle(TBevelStyle Value);
   TBevelShape Shape() const { return FShape; }
   void SetShape(TBevelShape Value);
+  static const TPropertyTable* OwnPublishedProperties();
 
  protected:
   void Paint() override;
@@ -67,6 +72,7 @@ class TPaintBox : public TGraphicControl {
   VCL_CLASS(TPaintBox, TGraphicControl)
  public:
   explicit TPaintBox(TComponent* AOwner);
+  static const TPropertyTable* OwnPublishedProperties();
   TNotifyEvent OnPaint;
 
  protected:
@@ -90,6 +96,7 @@ class TImage : public TGraphicControl {
   void SetTransparent(bool Value);
   // Where the picture is drawn in the client area.
   TRect DestRect() const;
+  static const TPropertyTable* OwnPublishedProperties();
 
  protected:
   void Paint() override;

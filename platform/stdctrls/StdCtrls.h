@@ -55,6 +55,7 @@ class TLabel : public TCustomLabel {
   VCL_CLASS(TLabel, TCustomLabel)
  public:
   explicit TLabel(TComponent* AOwner) : TCustomLabel(AOwner) {}
+  static const TPropertyTable* OwnPublishedProperties();
 };
 
 class TButton : public TWinControl {
@@ -70,6 +71,7 @@ class TButton : public TWinControl {
   // Sets the form's ModalResult to the button's (when not mrNone), then fires OnClick.
   void Click() override;
   bool Pressed() const { return FPressed; }
+  static const TPropertyTable* OwnPublishedProperties();
 
  protected:
   void Dispatch(TMessage& Message) override;
@@ -97,6 +99,7 @@ class TButton : public TWinControl {
 };
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+VCL_ENUM_NAMES(TEditCharCase, "ecNormal", "ecUpperCase", "ecLowerCase")
 
 // A single-line edit: caret, selection, keyboard editing and the clipboard of the host.
 class TCustomEdit : public TWinControl {
@@ -181,9 +184,11 @@ class TEdit : public TCustomEdit {
   VCL_CLASS(TEdit, TCustomEdit)
  public:
   explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+  static const TPropertyTable* OwnPublishedProperties();
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+VCL_ENUM_NAMES(TCheckBoxState, "cbUnchecked", "cbChecked", "cbGrayed")
 
 class TCheckBox : public TWinControl {
   VCL_CLASS(TCheckBox, TWinControl)
@@ -200,6 +205,7 @@ class TCheckBox : public TWinControl {
   void SetAlignment(TAlignment Value);
   // Moves to the next state and fires OnClick.
   void Toggle();
+  static const TPropertyTable* OwnPublishedProperties();
 
  protected:
   void Click() override;
@@ -217,5 +223,9 @@ class TCheckBox : public TWinControl {
   bool FAllowGrayed = false;
   TAlignment FAlignment = taRightJustify;
 };
+
+// Registers the standard control classes so form files can create them (done once at start-up;
+// calling it again is harmless).
+void RegisterStdControls();
 
 }  // namespace vcl

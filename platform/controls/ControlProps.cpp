@@ -1,0 +1,187 @@
+// What form files store of controls and forms: the published-property tables of the control
+// classes, with the defaults and stored rules that keep inherited and unchanged values out of the
+// files, and the cursor names.
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
+#include "platform/controls/Forms.h"
+
+namespace vcl {
+
+namespace {
+
+// A stored rule from a predicate on the object's class.
+template <typename C, typename F>
+TStoredOption StoredIf(F Predicate) {
+  return TStoredOption{srPredicate, [Predicate](TPersistent* O) { return Predicate(static_cast<C*>(O)); }};
+}
+
+bool inheritsFromName(const TObject* Obj, const char* Name) {
+  for (const TClassInfo* c = &Obj->ClassInfo(); c; c = c->Parent)
+    if (SameText(c->Name, Name)) return true;
+  return false;
+}
+
+// Every class a form file of controls names.
+const bool kRegistered = [] {
+  RegisterClass<TForm>();
+  return true;
+}();
+
+}  // namespace
+
+TIdentsOption CursorIdents() {
+  static const TIdentMapEntry idents[] = {
+      {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
+      {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
+      {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
+      {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+      {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},       {crVSplit, "crVSplit"},
+      {crMultiDrag, "crMultiDrag"}, {crNo, "crNo"},               {crHandPoint, "crHandPoint"},
+      {crSizeAll, "crSizeAll"},
+  };
+  return IntIdents(idents);
+}
+
+const TPropertyTable* TControl::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("Left", &TControl::Left, &TControl::SetLeft),
+      Prop("Top", &TControl::Top, &TControl::SetTop),
+      Prop("Width", &TControl::Width, &TControl::SetWidth),
+      Prop("Height", &TControl::Height, &TControl::SetHeight),
+      Prop("Align", &TControl::Align, &TControl::SetAlign, Default(alNone)),
+      Prop("Color", &TControl::Color, &TControl::SetColor, ColorIdents(), Default(clWindow),
+           StoredIf<TControl>([](TControl* C) { return !C->ParentColor(); })),
+      Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, Default(true)),
+      Prop("Font", &TControl::Font, &TControl::SetFont, StoredIf<TControl>([](TControl* C) { return !C->ParentFont(); })),
+      Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, Default(true)),
+      Prop("Cursor", &TControl::Cursor, &TControl::SetCursor, CursorIdents(), Default(crDefault)),
+      Prop("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor, CursorIdents(), Default(crDrag)),
+      Prop("DragMode", &TControl::DragMode, &TControl::SetDragMode, Default(dmManual)),
+      Prop("Enabled", &TControl::Enabled, &TControl::SetEnabled, Default(true)),
+      Prop("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext, Default(0)),
+      Prop("Hint", &TControl::Hint, &TControl::SetHint, Default(AnsiString())),
+      Prop("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, Default(false),
+           StoredIf<TControl>([](TControl* C) { return !C->ParentShowHint(); })),
+      Prop("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, Default(true)),
+      // The menu unit defines the popup menu class; until then the reference is checked by name.
+      Prop(
+          "PopupMenu", [](TControl* C) { return reinterpret_cast<TComponent*>(C->PopupMenu()); },
+          [](TControl* C, TComponent* Menu) {
+            if (Menu && !inheritsFromName(Menu, "TPopupMenu")) throw EPropertyError("Invalid property value");
+            C->SetPopupMenu(reinterpret_cast<TPopupMenu*>(Menu));
+          }),
+      Prop("Visible", &TControl::Visible, &TControl::SetVisible, Default(true)),
+      Event("OnClick", &TControl::OnClick),
+      Event("OnDblClick", &TControl::OnDblClick),
+      Event("OnDragDrop", &TControl::OnDragDrop),
+      Event("OnDragOver", &TControl::OnDragOver),
+      Event("OnEndDrag", &TControl::OnEndDrag),
+      Event("OnMouseDown", &TControl::OnMouseDown),
+      Event("OnMouseMove", &TControl::OnMouseMove),
+      Event("OnMouseUp", &TControl::OnMouseUp),
+  };
+  return &t;
+}
+
+const TPropertyTable* TWinControl::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, Default(true),
+           StoredIf<TWinControl>([](TWinControl* C) { return !C->ParentCtl3D(); })),
+      Prop("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, Default(true)),
+      Prop("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, Default(TTabOrder(-1))),
+      Prop("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, Default(false)),
+      Event("OnEnter", &TWinControl::OnEnter),
+      Event("OnExit", &TWinControl::OnExit),
+      Event("OnKeyDown", &TWinControl::OnKeyDown),
+      Event("OnKeyPress", &TWinControl::OnKeyPress),
+      Event("OnKeyUp", &TWinControl::OnKeyUp),
+  };
+  return &t;
+}
+
+void TWinControl::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (Integer i = 0; i < ControlCount(); ++i)
+    if (Controls(i)->Owner() == Root) Proc(Controls(i));
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  if (FControlState.Contains(csAlignmentNeeded)) Realign();
+}
+
+bool TControlScrollBar::IsRangeStored() const { return !FControl->AutoScroll(); }
+
+const TPropertyTable* TControlScrollBar::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("Increment", &TControlScrollBar::Increment, &TControlScrollBar::SetIncrement, Default(8)),
+      Prop("Margin", &TControlScrollBar::Margin, &TControlScrollBar::SetMargin, Default(0)),
+      Prop("Position", &TControlScrollBar::Position, &TControlScrollBar::SetPosition, Default(0)),
+      Prop("Range", &TControlScrollBar::Range, &TControlScrollBar::SetRange, Default(0),
+           Stored(&TControlScrollBar::IsRangeStored)),
+      Prop("Visible", &TControlScrollBar::Visible, &TControlScrollBar::SetVisible, Default(true)),
+  };
+  return &t;
+}
+
+const TPropertyTable* TScrollingWinControl::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("AutoScroll", &TScrollingWinControl::AutoScroll, &TScrollingWinControl::SetAutoScroll, Default(true)),
+      Prop("HorzScrollBar", &TScrollingWinControl::HorzScrollBar, nullptr),
+      Prop("VertScrollBar", &TScrollingWinControl::VertScrollBar, nullptr),
+  };
+  return &t;
+}
+
+namespace {
+// With AutoScroll on the form keeps its outer size, else its client size.
+bool formSizeStored(TCustomForm* F) {
+  return F->AutoScroll() || F->HorzScrollBar()->Range() != 0 || F->VertScrollBar()->Range() != 0;
+}
+}  // namespace
+
+const TPropertyTable* TCustomForm::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("Width", &TControl::Width, &TControl::SetWidth, StoredIf<TCustomForm>(formSizeStored)),
+      Prop("Height", &TControl::Height, &TControl::SetHeight, StoredIf<TCustomForm>(formSizeStored)),
+      Prop("Color", &TControl::Color, &TControl::SetColor, ColorIdents(), Default(clBtnFace),
+           StoredIf<TControl>([](TControl* C) { return !C->ParentColor(); })),
+      Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, Default(false)),
+      Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, Default(false)),
+      Prop("Visible", &TControl::Visible, &TCustomForm::SetVisible, Default(false)),
+      Prop("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl),
+      Prop("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons,
+           Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize})),
+      Prop("BorderStyle", &TCustomForm::FormBorderStyle, &TCustomForm::SetBorderStyle, Default(bsSizeable)),
+      Prop("Caption", &TControl::Caption, &TControl::SetCaption, Default(AnsiString())),
+      Prop("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight,
+           StoredIf<TCustomForm>([](TCustomForm* F) { return !formSizeStored(F); })),
+      Prop("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth,
+           StoredIf<TCustomForm>([](TCustomForm* F) { return !formSizeStored(F); })),
+      Prop("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle, Default(fsNormal)),
+      Prop("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview, Default(false)),
+      Prop("Position", &TCustomForm::Position, &TCustomForm::SetPosition, Default(poDesigned)),
+      Prop("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState, Default(wsNormal)),
+      Event("OnActivate", &TCustomForm::OnActivate),
+      Event("OnClose", &TCustomForm::OnClose),
+      Event("OnCloseQuery", &TCustomForm::OnCloseQuery),
+      Event("OnCreate", &TCustomForm::OnCreate),
+      Event("OnDeactivate", &TCustomForm::OnDeactivate),
+      Event("OnDestroy", &TCustomForm::OnDestroy),
+      Event("OnHide", &TCustomForm::OnHide),
+      Event("OnPaint", &TCustomForm::OnPaint),
+      Event("OnResize", &TCustomForm::OnResize),
+      Event("OnShow", &TCustomForm::OnShow),
+      Prop("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch),
+  };
+  return &t;
+}
+
+void TCustomForm::DefineProperties(TFiler* Filer) {
+  TScrollingWinControl::DefineProperties(Filer);
+  auto ignore = [](TReader& R) { (void)R.ReadValue(); };
+  Filer->DefineProperty("TextHeight", ignore, nullptr, false);
+  Filer->DefineProperty("OldCreateOrder", ignore, nullptr, false);
+}
+
+}  // namespace vcl

@@ -147,6 +147,11 @@ const TPropertyTable* TCustomForm::OwnPublishedProperties() {
       Prop("Color", &TControl::Color, &TControl::SetColor, ColorIdents(), Default(clBtnFace),
            StoredIf<TControl>([](TControl* C) { return !C->ParentColor(); })),
       Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, Default(false)),
+      // A form has a font of its own; it is written once it differs from the standard font.
+      Prop("Font", &TControl::Font, &TControl::SetFont, StoredIf<TCustomForm>([](TCustomForm* F) {
+             static const TFont standard;
+             return !F->ParentFont() && !F->Font()->SameAs(standard);
+           })),
       Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, Default(false)),
       Prop("Visible", &TControl::Visible, &TCustomForm::SetVisible, Default(false)),
       Prop("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl),

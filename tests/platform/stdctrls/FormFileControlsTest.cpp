@@ -200,15 +200,19 @@ TEST_F(FormFileControlsTest, ValuesAtTheirDefaultsAreNotWritten) {
   EXPECT_EQ(propsOf(text, "Edit1"), (S{"Left", "Top", "Width", "Height", "TabOrder"})) << text;
   EXPECT_EQ(propsOf(text, "Button1"), (S{"Left", "Top", "Width", "Height", "Caption", "TabOrder"})) << text;
   EXPECT_EQ(propsOf(text, "Panel1"), (S{"Left", "Top", "Width", "Height", "Caption", "TabOrder"})) << text;
-  // The form has its own font: it is written, with the identifiers of colours and charsets.
   S formProps = propsOf(text, "Form1");
+  EXPECT_EQ(formProps, (S{"Left", "Top", "Width", "Height", "Caption", "PixelsPerInch"})) << text;
+  // The form's own font once it differs from the standard one, with the identifiers of colours
+  // and charsets; Size is carried by Height and the default pitch stays out.
+  form->Font()->SetName("Arial");
+  text = toText(form.get());
+  formProps = propsOf(text, "Form1");
   EXPECT_TRUE(formProps.count("Font.Name") && formProps.count("Font.Height"));
   EXPECT_FALSE(formProps.count("Font.Size"));
   EXPECT_FALSE(formProps.count("Font.Pitch"));
-  EXPECT_FALSE(formProps.count("Color"));
-  EXPECT_FALSE(formProps.count("Visible"));
   EXPECT_NE(text.find("Font.Charset = DEFAULT_CHARSET"), AnsiString::npos);
   EXPECT_NE(text.find("Font.Color = clWindowText"), AnsiString::npos);
+  EXPECT_FALSE(propsOf(text, "Label1").count("Font.Name"));  // it follows the form's font
 
   // A changed value and a font of its own do get written; a label that follows its parent's
   // font again drops it.

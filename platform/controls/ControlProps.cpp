@@ -27,6 +27,11 @@ const bool kRegistered = [] {
   return true;
 }();
 
+bool fontStored(TControl* C) {
+  const TPropInfo* font = GetPropInfo(C, "Font");
+  return font && IsStoredProp(C, *font);
+}
+
 }  // namespace
 
 TIdentsOption CursorIdents() {
@@ -54,7 +59,9 @@ const TPropertyTable* TControl::OwnPublishedProperties() {
            StoredIf<TControl>([](TControl* C) { return !C->ParentColor(); })),
       Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, Default(true)),
       Prop("Font", &TControl::Font, &TControl::SetFont, StoredIf<TControl>([](TControl* C) { return !C->ParentFont(); })),
-      Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, Default(true)),
+      // Written with the font: a class whose own font is its default (its Font rule says when)
+      // writes neither.
+      Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, Default(true), StoredIf<TControl>(fontStored)),
       Prop("Cursor", &TControl::Cursor, &TControl::SetCursor, CursorIdents(), Default(crDefault)),
       Prop("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor, CursorIdents(), Default(crDrag)),
       Prop("DragMode", &TControl::DragMode, &TControl::SetDragMode, Default(dmManual)),

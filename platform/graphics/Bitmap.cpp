@@ -367,6 +367,32 @@ void TPicture::SaveToFile(const AnsiString& FileName) {
   if (FGraphic) FGraphic->SaveToFile(FileName);
 }
 
+void TBitmap::DefineProperties(TFiler* Filer) {
+  auto read = [this](TStream& S) {
+    Byte b[4];
+    S.ReadBuffer(b, 4);
+    Int64 size = static_cast<Int64>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+    if (size < 0 || size > S.Size() - S.Position()) throw EReadError("Invalid bitmap data");
+    TMemoryStream payload;
+    if (size > 0) payload.CopyFrom(S, size);
+    payload.SetPosition(0);
+    if (size > 0)
+      LoadFromStream(&payload);
+    else
+      SetSize(0, 0);
+  };
+  auto write = [this](TStream& S) {
+    TMemoryStream payload;
+    SaveToStream(&payload);
+    auto size = static_cast<std::uint32_t>(payload.Size());
+    Byte b[4] = {Byte(size), Byte(size >> 8), Byte(size >> 16), Byte(size >> 24)};
+    S.WriteBuffer(b, 4);
+    payload.SetPosition(0);
+    if (size > 0) S.CopyFrom(payload, payload.Size());
+  };
+  Filer->DefineBinaryProperty("Data", read, write, !Empty());
+}
+
 namespace {
 std::map<AnsiString, TPicture::TGraphicFactory>& graphicClasses() {
   static std::map<AnsiString, TPicture::TGraphicFactory> m = {

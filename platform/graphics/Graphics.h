@@ -645,6 +645,8 @@ class TBitmap : public TGraphic {
 
   // For the raster device: the pixels changed.
   void PixelsChanged() { Changed(); }
+  // Form files carry the pixels as "Data": a 32-bit size, then the BMP file.
+  void DefineProperties(TFiler* Filer) override;
 
  protected:
   void Changed() override;

@@ -1,6 +1,7 @@
 // What form files store of the standard controls: their published properties with the defaults
 // their constructors set, and the registration that lets form files create them by class name.
 #include "platform/classes/ClassRegistry.h"
+#include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 
@@ -34,6 +35,7 @@ void RegisterStdControls() {
   RegisterClass<TForm>();
   RegisterClass<TLabel>();
   RegisterClass<TButton>();
+  RegisterClass<TBitBtn>();
   RegisterClass<TEdit>();
   RegisterClass<TCheckBox>();
   RegisterClass<TPanel>();

@@ -325,9 +325,10 @@ const TPropertyTable* TkvMeter::OwnPublishedProperties() {
   static const TPropertyTable t{
       Prop("Percent", &TkvMeter::Percent, &TkvMeter::SetPercent, Stored(true)),
       meterStyleProp(),
-      Prop("BGColor", &TkvMeter::BGColor, &TkvMeter::SetBGColor, Stored(true)),
+      Prop("BGColor", &TkvMeter::BGColor, &TkvMeter::SetBGColor, ColorIdents(), Stored(true)),
+      // Always written: a colour equal to the platform's default would otherwise come back blue.
       Prop("Color", [](TkvMeter* M) { return M->Color(); }, [](TkvMeter* M, TColor V) { M->SetColor(V); },
-           Stored(true)),
+           ColorIdents(), Stored(true)),
   };
   return &t;
 }
@@ -445,7 +446,7 @@ void TkvComboBox::IndexByString(const AnsiString& S) {
 const TPropertyTable* TkvComboBox::OwnPublishedProperties() {
   static const TPropertyTable t{
       Prop("Locator", &TkvComboBox::Locator, &TkvComboBox::SetLocator, Default(loNone)),
-      Prop("LocColor", &TkvComboBox::LocColor, &TkvComboBox::SetLocColor, Default(TColor(clAqua))),
+      Prop("LocColor", &TkvComboBox::LocColor, &TkvComboBox::SetLocColor, ColorIdents(), Default(TColor(clAqua))),
   };
   return &t;
 }

@@ -320,8 +320,8 @@ void TkvGraph::Paint() {
 
 const TPropertyTable* TkvGraph::OwnPublishedProperties() {
   static const TPropertyTable t{
-      Prop("BGColor", &TkvGraph::BGColor, &TkvGraph::SetBGColor, Stored(true)),
-      Prop("DrawColor", &TkvGraph::DrawColor, &TkvGraph::SetDrawColor, Stored(true)),
+      Prop("BGColor", &TkvGraph::BGColor, &TkvGraph::SetBGColor, ColorIdents(), Stored(true)),
+      Prop("DrawColor", &TkvGraph::DrawColor, &TkvGraph::SetDrawColor, ColorIdents(), Stored(true)),
       Prop("DrawSize", &TkvGraph::DrawSize, &TkvGraph::SetDrawSize, Stored(true)),
       Prop("AxisX", &TkvGraph::AxisX, &TkvGraph::SetAxisX, Stored(true)),
       Prop("AxisY", &TkvGraph::AxisY, &TkvGraph::SetAxisY, Stored(true)),

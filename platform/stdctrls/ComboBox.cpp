@@ -336,6 +336,7 @@ void TComboBox::CMExit(TMessage& Message) {
 
 const TPropertyTable* TComboBox::OwnPublishedProperties() {
   static const TPropertyTable t{
+      Prop("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, Default(true)),
       Prop("Style", &TComboBox::Style, &TComboBox::SetStyle, Default(csDropDown)),
       Prop("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, Default(Integer(8))),
       Prop("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength, Default(Integer(0))),

@@ -123,9 +123,7 @@ void TScrollBox::WMLButtonUp(TMessage& Message) {
 
 const TPropertyTable* TScrollBox::OwnPublishedProperties() {
   static const TPropertyTable t{
-      Prop("AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll, Default(true)),
-      Prop("HorzScrollBar", [](TScrollBox* B) { return B->HorzScrollBar(); }, nullptr),
-      Prop("VertScrollBar", [](TScrollBox* B) { return B->VertScrollBar(); }, nullptr),
+      Prop("BorderStyle", &TWinControl::BorderStyle, &TWinControl::SetBorderStyle, Default(bsSingle)),
   };
   return &t;
 }

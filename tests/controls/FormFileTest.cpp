@@ -112,4 +112,39 @@ TEST_F(FormFileTest, TextFormRoundTripRunsLoaded) {
   EXPECT_EQ(c2->Locator(), loFill);  // the form's tag switched it on in Loaded
 }
 
+// A font that differs from the label's default is written and comes back; positions too.
+TEST_F(FormFileTest, ChangedLabelFontIsWritten) {
+  auto* root = new TForm(nullptr);
+  root->SetName("Sheet");
+  auto* l = new TkvLabel(root);
+  l->SetName("Total");
+  l->SetParent(root);
+  l->SetBounds(30, 40, 120, 20);
+  l->Font()->SetStyle(TFontStyles{fsBold});
+  l->SetFormat(lfoReal);
+  l->SetValue(2.5L);
+  auto* m = new TkvMeter(root);
+  m->SetName("Meter1");
+  m->SetParent(root);
+  m->SetColor(clWindow);  // the platform's default colour, which the meter must still write
+  const TRect where = l->BoundsRect();  // AutoSize has fitted it to "2.50" by now
+  AnsiString text = textOf(root);
+  delete root;
+  EXPECT_NE(text.find("Font.Style = [fsBold]"), AnsiString::npos) << text;
+  EXPECT_NE(text.find("Font.Name = 'Courier New'"), AnsiString::npos) << text;
+  TMemoryStream in;
+  in.Write(text.data(), static_cast<Longint>(text.size()));
+  in.SetPosition(0);
+  std::unique_ptr<TComponent> back(ReadComponent(in, nullptr));
+  auto* l2 = dynamic_cast<TkvLabel*>(back->FindComponent("Total"));
+  auto* m2 = dynamic_cast<TkvMeter*>(back->FindComponent("Meter1"));
+  ASSERT_TRUE(l2 && m2);
+  EXPECT_EQ(l2->Font()->Style(), TFontStyles{fsBold});
+  EXPECT_EQ(l2->Font()->Name(), "Courier New");
+  EXPECT_EQ(l2->BoundsRect(), where);
+  EXPECT_EQ(l2->Top(), 40);
+  EXPECT_EQ(l2->Caption(), "2.50");
+  EXPECT_EQ(m2->Color(), clWindow);
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 #!/bin/sh
 # gallery --form: a text form and its binary form render to PNG; a missing, a malformed and an
-# unknown-class file each give one line on stderr and exit status 1.
+# unknown-class file each give one line on stderr and exit status 1; the palette pages render.
 # Arguments: the gallery, formconv, the data folder, a scratch folder.
 gallery="$1" formconv="$2" data="$3" out="$4"
 set -u
@@ -21,4 +21,7 @@ for f in "$data/no-such-file.txt" "$data/malformed.txt" "$data/unknown.txt"; do
   grep -q "^gallery: " "$out/err.txt" || fail "$f: $(cat "$out/err.txt")"
 done
 grep -q "TNoSuchControl" "$out/err.txt" || fail "unknown class not named: $(cat "$out/err.txt")"
+# The palette pages render to one PNG each.
+"$gallery" --png "$out/pages" >/dev/null || fail "pages"
+for p in KVD KV_Extra; do [ -s "$out/pages/$p.png" ] || fail "no page $p"; done
 echo ok

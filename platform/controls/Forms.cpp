@@ -163,11 +163,71 @@ void TScrollingWinControl::scrollMessage(TControlScrollBar* Bar, TMessage& Messa
 void TScrollingWinControl::WMHScroll(TMessage& Message) { scrollMessage(FHorz.get(), Message); }
 void TScrollingWinControl::WMVScroll(TMessage& Message) { scrollMessage(FVert.get(), Message); }
 
+namespace {
+
+// A raised face of the classic bars, for the arrow buttons and the thumb: a light outer edge at
+// the top and left, the darkest shadow at the bottom and right, and a softer pair inside.
+void raisedBarFace(TCanvas& C, const TRect& R) {
+  C.Brush()->SetStyle(bsSolid);
+  C.Brush()->SetColor(clBtnFace);
+  C.FillRect(R);
+  C.Pen()->SetStyle(psSolid);
+  C.Pen()->SetWidth(1);
+  auto edge = [&C](const TRect& E, TColor TopLeft, TColor BottomRight) {
+    if (E.Width() < 2 || E.Height() < 2) return;
+    C.Pen()->SetColor(TopLeft);
+    C.MoveTo(E.Left, E.Bottom - 1);
+    C.LineTo(E.Left, E.Top);
+    C.LineTo(E.Right - 1, E.Top);
+    C.Pen()->SetColor(BottomRight);
+    C.LineTo(E.Right - 1, E.Bottom - 1);
+    C.LineTo(E.Left - 1, E.Bottom - 1);
+  };
+  edge(R, cl3DLight, cl3DDkShadow);
+  edge(TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}, clBtnHighlight, clBtnShadow);
+}
+
+enum class TBarArrow { Left, Right, Up, Down };
+
+// The solid glyph of an arrow button: a triangle four pixels deep and seven wide at its base,
+// centred on the button and pointing away from the track. Too small a button shows none.
+void barArrowGlyph(TCanvas& C, const TRect& R, TBarArrow Dir, TColor Colour) {
+  if (R.Width() < 9 || R.Height() < 9) return;
+  const Integer cx = R.Left + (R.Width() - 1) / 2, cy = R.Top + (R.Height() - 1) / 2;
+  C.Pen()->SetStyle(psSolid);
+  C.Pen()->SetWidth(1);
+  C.Pen()->SetColor(Colour);
+  // Row (or column) i of the triangle counts from its apex; its half-width is i.
+  for (Integer i = 0; i < 4; ++i) {
+    switch (Dir) {
+      case TBarArrow::Up:
+        C.MoveTo(cx - i, cy - 2 + i);
+        C.LineTo(cx + i + 1, cy - 2 + i);
+        break;
+      case TBarArrow::Down:
+        C.MoveTo(cx - i, cy + 2 - i);
+        C.LineTo(cx + i + 1, cy + 2 - i);
+        break;
+      case TBarArrow::Left:
+        C.MoveTo(cx - 2 + i, cy - i);
+        C.LineTo(cx - 2 + i, cy + i + 1);
+        break;
+      case TBarArrow::Right:
+        C.MoveTo(cx + 2 - i, cy - i);
+        C.LineTo(cx + 2 - i, cy + i + 1);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
 void TScrollingWinControl::PaintNonClient(TCanvas& Surface, const TRect& Outer) {
   TWinControl::PaintNonClient(Surface, Outer);
   TRect b = BorderInsets();
   TRect inner{Outer.Left + b.Left, Outer.Top + b.Top, Outer.Right - b.Right, Outer.Bottom - b.Bottom};
   bool hv = FHorz->IsScrollBarVisible(), vv = FVert->IsScrollBarVisible();
+  const TColor glyph = Enabled() ? clBtnText : clGrayText;
   auto bar = [&](TRect r, bool horz, TControlScrollBar* sb) {
     Surface.Brush()->SetStyle(bsSolid);
     Surface.Brush()->SetColor(clScrollBar);
@@ -176,23 +236,17 @@ void TScrollingWinControl::PaintNonClient(TCanvas& Surface, const TRect& Outer) 
     Integer view = horz ? ClientWidth() : ClientHeight();
     Integer range = std::max(1, sb->Range());
     // Arrow buttons at both ends, the thumb in the track between them.
-    TRect a1 = horz ? Bounds(r.Left, r.Top, 16, 16) : Bounds(r.Left, r.Top, 16, 16);
+    TRect a1 = Bounds(r.Left, r.Top, 16, 16);
     TRect a2 = horz ? Bounds(r.Right - 16, r.Top, 16, 16) : Bounds(r.Left, r.Bottom - 16, 16, 16);
     Integer track = std::max(0, len - 32);
     Integer thumb = std::max(8, track * view / range);
     Integer pos = range > view ? (track - thumb) * sb->Position() / std::max(1, range - view) : 0;
     TRect t = horz ? Bounds(r.Left + 16 + pos, r.Top, thumb, 16) : Bounds(r.Left, r.Top + 16 + pos, 16, thumb);
-    for (TRect f : {a1, a2, t}) {
-      Surface.Brush()->SetColor(clBtnFace);
-      Surface.FillRect(f);
-      Surface.Pen()->SetColor(clBtnHighlight);
-      Surface.MoveTo(f.Left, f.Bottom - 1);
-      Surface.LineTo(f.Left, f.Top);
-      Surface.LineTo(f.Right - 1, f.Top);
-      Surface.Pen()->SetColor(cl3DDkShadow);
-      Surface.LineTo(f.Right - 1, f.Bottom - 1);
-      Surface.LineTo(f.Left - 1, f.Bottom - 1);
-    }
+    raisedBarFace(Surface, t);
+    raisedBarFace(Surface, a1);
+    raisedBarFace(Surface, a2);
+    barArrowGlyph(Surface, a1, horz ? TBarArrow::Left : TBarArrow::Up, glyph);
+    barArrowGlyph(Surface, a2, horz ? TBarArrow::Right : TBarArrow::Down, glyph);
   };
   if (vv) bar(TRect{inner.Right - 16, inner.Top, inner.Right, inner.Bottom - (hv ? 16 : 0)}, false, FVert.get());
   if (hv) bar(TRect{inner.Left, inner.Bottom - 16, inner.Right - (vv ? 16 : 0), inner.Bottom}, true, FHorz.get());

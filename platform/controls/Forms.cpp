@@ -55,6 +55,12 @@ bool TControlScrollBar::IsScrollBarVisible() const {
 }
 
 void TControlScrollBar::SetPosition(Integer Value) {
+  // While the control is read from a form file its children, which give the bar its range, come
+  // after this value and are stored already scrolled by it: keep it as it is.
+  if (FControl->ComponentState().Contains(csLoading)) {
+    FPosition = std::max(0, Value);
+    return;
+  }
   Integer view = FKind == SB_HORZ ? FControl->ClientWidth() : FControl->ClientHeight();
   Value = std::clamp(Value, 0, std::max(0, Range() - view));
   if (Value == FPosition) return;

@@ -148,3 +148,46 @@ TEST_F(FormFileTest, ChangedLabelFontIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box scrolled when it was written comes back scrolled the same way: the stored position is
+// read before the children that give the bar its range.
+TEST_F(FormFileTest, ScrolledBoxKeepsItsPositionThroughAFormFile) {
+  auto* root = new TForm(nullptr);
+  root->SetName("Sheet");
+  root->SetBounds(0, 0, 300, 200);
+  auto* box = new TkvScrollBox(root);
+  box->SetName("Box1");
+  box->SetParent(root);
+  box->SetBounds(0, 0, 150, 100);
+  auto* inner = new TkvMeter(root);
+  inner->SetName("Inner");
+  inner->SetParent(box);
+  inner->SetBounds(4, 4, 400, 300);
+  box->UpdateScrollBars();
+  box->HorzScrollBar()->SetPosition(60);
+  box->VertScrollBar()->SetPosition(30);
+  ASSERT_EQ(inner->Left(), 4 - 60);
+  AnsiString text = textOf(root);
+  delete root;
+  EXPECT_NE(text.find("HorzScrollBar.Position = 60"), AnsiString::npos) << text;
+  TMemoryStream in;
+  in.Write(text.data(), static_cast<Longint>(text.size()));
+  in.SetPosition(0);
+  std::unique_ptr<TComponent> back(ReadComponent(in, nullptr));
+  auto* box2 = dynamic_cast<TkvScrollBox*>(back->FindComponent("Box1"));
+  auto* inner2 = dynamic_cast<TkvMeter*>(back->FindComponent("Inner"));
+  ASSERT_TRUE(box2 && inner2);
+  EXPECT_EQ(box2->HorzScrollBar()->Position(), 60);
+  EXPECT_EQ(box2->VertScrollBar()->Position(), 30);
+  EXPECT_EQ(inner2->Left(), 4 - 60);
+  EXPECT_EQ(inner2->Top(), 4 - 30);
+  // Scrolling back home shows the content where it was placed.
+  box2->HorzScrollBar()->SetPosition(0);
+  box2->VertScrollBar()->SetPosition(0);
+  EXPECT_EQ(inner2->Left(), 4);
+  EXPECT_EQ(inner2->Top(), 4);
+}
+
+}  // namespace

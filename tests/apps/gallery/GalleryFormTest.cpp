@@ -1,0 +1,201 @@
+// Each package component configured by properties alone in a text form file: the gallery program
+// renders the file to a PNG, and the picture must equal that of the same form built in code.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "controls/Kvextra.h"
+#include "controls/Kvgraph.h"
+#include "platform/controls/Forms.h"
+#include "platform/stdctrls/ExtCtrls.h"
+
+using namespace vcl;
+using namespace Kvextra;
+
+namespace {
+
+class GalleryFormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("KV_HOST", "headless", 1);
+    InitControls();
+    Application->Initialize();
+  }
+  static std::filesystem::path fixture(const char* Name) {
+    return std::filesystem::path(KV_TEST_DATA) / "gallery" / "components" / Name;
+  }
+  // The client area of a form file as the gallery program renders it.
+  static std::unique_ptr<TBitmap> rendered(const char* Name) {
+    std::filesystem::path out = std::filesystem::temp_directory_path() / (std::string("kv_gallery_") + Name + ".png");
+    std::filesystem::remove(out);
+    std::string cmd = std::string("\"") + GALLERY + "\" --form \"" + fixture(Name).string() + "\" --png \"" +
+                      out.string() + "\"";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    auto b = std::make_unique<TBitmap>();
+    b->LoadFromFile(out.string());
+    std::filesystem::remove(out);
+    return b;
+  }
+  // A borderless form of the fixtures' shape; the test adds the components.
+  static std::unique_ptr<TForm> sheet(Integer W, Integer H, TColor Color) {
+    auto f = std::make_unique<TForm>(nullptr);
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(0, 0, W, H);
+    f->SetClientWidth(W);
+    f->SetClientHeight(H);
+    f->SetColor(Color);
+    return f;
+  }
+  template <typename T>
+  static T* put(TForm* F, const char* Name, Integer X, Integer Y, Integer W, Integer H) {
+    auto* c = new T(F);
+    c->SetName(Name);
+    c->SetParent(F);
+    c->SetBounds(X, Y, W, H);
+    return c;
+  }
+  static std::unique_ptr<TBitmap> shown(TForm* F) {
+    F->Show();
+    Application->ProcessMessages();
+    return F->Snapshot();
+  }
+  // Same size and every pixel equal; the message names the first difference and how many.
+  static void expectSame(const TBitmap& FromFile, const TBitmap& FromCode, const char* Name) {
+    ASSERT_EQ(FromFile.Width(), FromCode.Width()) << Name;
+    ASSERT_EQ(FromFile.Height(), FromCode.Height()) << Name;
+    int differ = 0;
+    std::string first;
+    for (Integer y = 0; y < FromCode.Height(); ++y)
+      for (Integer x = 0; x < FromCode.Width(); ++x)
+        if (FromFile.GetPixel(x, y) != FromCode.GetPixel(x, y) && differ++ == 0)
+          first = std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(differ, 0) << Name << ": " << differ << " pixels differ, the first at " << first;
+  }
+  // The picture must show something besides the form's colour, or the comparison proves little.
+  static void expectDrawn(const TBitmap& B, TColor FormColor, const char* Name) {
+    int other = 0;
+    for (Integer y = 0; y < B.Height(); ++y)
+      for (Integer x = 0; x < B.Width(); ++x) other += B.GetPixel(x, y) != ColorToRGB(FormColor);
+    EXPECT_GT(other, 100) << Name;
+  }
+};
+
+TEST_F(GalleryFormTest, GraphFromPropertiesAlone) {
+  auto f = sheet(260, 150, clBtnFace);
+  auto* g = put<Kvgraph::TkvGraph>(f.get(), "Graph1", 10, 5, 240, 140);
+  g->SetBGColor(clYellow);
+  g->SetDrawColor(clRed);
+  g->SetDrawSize(3);
+  g->SetAxisX(20);
+  g->SetAxisY(30);
+  g->SetAxesMid(false);
+  g->SetAxisTicks(4);
+  g->SetScaleX(1.5f);
+  g->SetScaleY(0.5f);
+  g->SetBorder(false);
+  auto code = shown(f.get());
+  expectDrawn(*code, clBtnFace, "graph");
+  expectSame(*rendered("graph.txt"), *code, "graph");
+}
+
+TEST_F(GalleryFormTest, LabelsFromPropertiesAlone) {
+  auto f = sheet(220, 90, clWhite);
+  auto* amount = put<TkvLabel>(f.get(), "Amount", 8, 8, 200, 17);
+  amount->SetFormat(lfoDollar);
+  amount->SetValue(1234.5L);
+  auto* share = put<TkvLabel>(f.get(), "Share", 8, 30, 200, 17);
+  share->Font()->SetColor(clMaroon);
+  share->Font()->SetHeight(-16);
+  share->Font()->SetStyle(TFontStyles{fsBold});
+  // Bounds after the font, as the reader applies them: an auto-sized label whose font changes
+  // while its caption is still empty shrinks to nothing, and a right-aligned one then grows
+  // leftwards from there.
+  share->SetBounds(8, 30, 200, 17);
+  share->SetFormat(lfoPercent);
+  share->SetValue(0.125L);
+  share->SetDecimals(1);
+  auto* stamp = put<TkvLabel>(f.get(), "Stamp", 8, 60, 200, 17);
+  stamp->SetChecked(true);
+  stamp->SetFormat(lfoCheckbox);
+  auto code = shown(f.get());
+  expectDrawn(*code, clWhite, "label");
+  expectSame(*rendered("label.txt"), *code, "label");
+}
+
+TEST_F(GalleryFormTest, MetersFromPropertiesAlone) {
+  auto f = sheet(140, 60, clWhite);
+  auto* m1 = put<TkvMeter>(f.get(), "Meter1", 10, 8, 120, 17);
+  m1->SetPercent(75);
+  m1->SetStyle(bvRaised);
+  m1->SetBGColor(clSilver);
+  m1->SetColor(clGreen);
+  auto* m2 = put<TkvMeter>(f.get(), "Meter2", 10, 32, 100, 20);
+  m2->SetPercent(150);
+  m2->SetStyle(bvNone);
+  m2->SetBGColor(clBlack);
+  m2->SetColor(clFuchsia);
+  auto code = shown(f.get());
+  expectDrawn(*code, clWhite, "meter");
+  expectSame(*rendered("meter.txt"), *code, "meter");
+}
+
+TEST_F(GalleryFormTest, ComboBoxesFromPropertiesAlone) {
+  auto f = sheet(180, 70, clBtnFace);
+  auto* plain = put<TkvComboBox>(f.get(), "Plain", 10, 10, 160, 21);
+  plain->SetColor(clYellow);
+  plain->Items()->SetCommaText("One,Two,Three");
+  plain->SetText("Two");
+  auto* located = put<TkvComboBox>(f.get(), "Located", 10, 40, 160, 21);
+  located->Items()->SetCommaText("Red,Green");
+  located->SetText("Green");
+  located->SetLocator(loFill);
+  located->SetLocColor(clLime);
+  located->SetTabOrder(0);
+  plain->SetTabOrder(1);
+  auto code = shown(f.get());
+  expectDrawn(*code, clBtnFace, "combo");
+  expectSame(*rendered("combo.txt"), *code, "combo");
+}
+
+TEST_F(GalleryFormTest, ScrollBoxFromPropertiesAlone) {
+  auto f = sheet(200, 130, clBtnFace);
+  auto* box = put<TkvScrollBox>(f.get(), "Box1", 10, 10, 180, 110);
+  auto* wide = new TkvMeter(f.get());
+  wide->SetParent(box);
+  wide->SetBounds(4, 4, 400, 17);
+  wide->SetPercent(100);
+  auto* low = new TkvMeter(f.get());
+  low->SetParent(box);
+  low->SetBounds(4, 200, 100, 17);
+  low->SetPercent(50);
+  low->SetColor(clRed);
+  // The file holds the box scrolled down by 40, its children where that leaves them.
+  box->UpdateScrollBars();
+  box->VertScrollBar()->SetPosition(40);
+  ASSERT_EQ(wide->Top(), -36);
+  auto code = shown(f.get());
+  ASSERT_TRUE(box->HorzScrollBar()->IsScrollBarVisible());
+  ASSERT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+  expectDrawn(*code, clBtnFace, "scroll box");
+  expectSame(*rendered("scrollbox.txt"), *code, "scroll box");
+}
+
+TEST_F(GalleryFormTest, DragImagesFromPropertiesAlone) {
+  auto f = sheet(160, 70, clTeal);
+  TBitmap pic(16, 12);
+  for (Integer y = 0; y < 12; ++y)
+    for (Integer x = 0; x < 16; ++x) pic.SetPixel(x, y, x < 8 ? (y < 6 ? clRed : clYellow) : (y < 6 ? clBlue : clBlack));
+  auto* plain = put<TkvDragImage>(f.get(), "Plain", 8, 8, 40, 30);
+  plain->Picture()->SetBitmap(&pic);
+  auto* stretched = put<TkvDragImage>(f.get(), "Stretched", 60, 8, 90, 54);
+  stretched->Picture()->SetBitmap(&pic);
+  stretched->SetStretch(true);
+  auto code = shown(f.get());
+  expectDrawn(*code, clTeal, "drag image");
+  expectSame(*rendered("dragimage.txt"), *code, "drag image");
+}
+
+}  // namespace

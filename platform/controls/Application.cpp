@@ -53,7 +53,10 @@ std::unique_ptr<THost> CreateRegisteredHost(const char* Name) {
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) { FHandle = kApplicationHandle; }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+  FHintTimer.reset();
+  FHintWindow.reset();
+}
 
 void TApplication::Initialize() {
   if (FHost) return;
@@ -189,6 +192,69 @@ void TApplication::ControlDestroying(TControl* Control) {
   }
   if (FCapture.Get() == Control) FCapture = TControlRef();
   if (FMouseControl.Get() == Control) FMouseControl = TControlRef();
+  if (FHintControl.Get() == Control && Control != FHintWindow.get()) CancelHint();
+}
+
+// ---- hints ----
+
+AnsiString GetShortHint(const AnsiString& Hint) {
+  size_t bar = Hint.find('|');
+  return bar == AnsiString::npos ? Hint : Hint.substr(0, bar);
+}
+
+AnsiString GetLongHint(const AnsiString& Hint) {
+  size_t bar = Hint.find('|');
+  return bar == AnsiString::npos ? Hint : Hint.substr(bar + 1);
+}
+
+void TApplication::SetShowHint(bool Value) {
+  FShowHint = Value;
+  if (!Value) CancelHint();
+}
+
+THintWindow* TApplication::HintWindow() const { return FHintShown ? FHintWindow.get() : nullptr; }
+
+void TApplication::CancelHint() {
+  FHintControl = TControlRef();
+  if (FHintTimer) FHintTimer->SetEnabled(false);
+  if (FHintShown) {
+    FHintShown = false;
+    if (FHintWindow) FHintWindow->Hide();
+  }
+}
+
+void TApplication::hintHovered(TControl* Control) {
+  // The long part reaches Application->Hint at once; the hint window waits for the mouse to rest.
+  SetHint(Control ? GetLongHint(Control->Hint()) : AnsiString());
+  CancelHint();
+  if (!Control || !FShowHint || !Control->ShowHint() || GetShortHint(Control->Hint()).empty()) return;
+  if (Control == FHintWindow.get()) return;
+  FHintControl = TControlRef(Control);
+  if (!FHintTimer) {
+    FHintTimer = std::make_unique<TTimer>(nullptr);
+    FHintTimer->SetEnabled(false);
+    FHintTimer->OnTimer = [this](TObject*) { hintTimer(); };
+  }
+  FHintTimer->SetInterval(static_cast<Cardinal>(std::max(1, FHintPause)));
+  FHintTimer->SetEnabled(true);
+}
+
+void TApplication::hintTimer() {
+  TControl* c = FHintControl.Get();
+  if (FHintShown || !c || FMouseControl.Get() != c || !c->Showing()) {
+    // Shown long enough, or the control went away.
+    CancelHint();
+    return;
+  }
+  if (!FHintWindow) FHintWindow = std::make_unique<THintWindow>(nullptr);
+  FHintShown = true;
+  // Below the mouse pointer, clear of its arrow.
+  FHintWindow->ActivateHint(Point(FMouseScreen.X, FMouseScreen.Y + 20), GetShortHint(c->Hint()));
+  if (FHintHidePause > 0) {
+    FHintTimer->SetInterval(static_cast<Cardinal>(FHintHidePause));
+  } else {
+    FHintTimer->SetEnabled(false);
+  }
 }
 
 bool TApplication::formAcceptsInput(TCustomForm* Form) const {
@@ -253,6 +319,7 @@ void TApplication::updateHover(TControl* Now) {
   TControlRef n(Now);
   if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
   if (TControl* c = n.Get()) c->Perform(CM_MOUSEENTER, 0, 0);
+  hintHovered(n.Get());
 }
 
 void TApplication::routeMouse(TCustomForm* Form, UINT Msg, Integer X, Integer Y, Word Keys) {
@@ -294,6 +361,7 @@ void TApplication::HostMouseButton(TCustomForm* Form, TMouseButton Button, bool 
     FButtons |= bit;
   else
     FButtons &= static_cast<Word>(~bit);
+  if (Down) CancelHint();
   if (FDragSource.Get()) {
     if (!Down && Button == mbLeft) FinishDrag(true);
     return;
@@ -350,6 +418,7 @@ void TApplication::deliverChar(TWinControl* Target, TCustomForm* Form, Byte Ch, 
 
 void TApplication::HostKey(TCustomForm* Form, Word Key, bool Down, TShiftState Shift) {
   FShift = Shift * TShiftState{ssShift, ssCtrl, ssAlt};
+  if (Down) CancelHint();
   if (!formAcceptsInput(Form)) return;
   TWinControl* target = FindControl(FFocus);
   if (!target || (GetParentForm(target) != Form && target != Form)) target = Form;
@@ -481,7 +550,7 @@ TControl* TApplication::dragTargetAt(TPoint ScreenPos, TPoint& Local) {
   if (!Screen) return nullptr;
   for (auto it = Screen->FForms.rbegin(); it != Screen->FForms.rend(); ++it) {
     TCustomForm* f = *it;
-    if (f->Parent() || !f->Visible()) continue;
+    if (f->Parent() || !f->Visible() || f->FNoActivate) continue;
     TPoint p = f->ScreenToClient(ScreenPos);
     if (!PtInRect(f->GetClientRect(), p)) continue;
     TControl* c = hitTest(f, p.X, p.Y);

@@ -207,6 +207,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   if (!self) return;
   InvalidateControl(FVisible, false);
   RequestAlign();
+  if (self && FParent && FAlign == alNone) FParent->ChildPlacementChanged(this);
 }
 
 void TControl::BoundsChanged(bool, bool Sized) {
@@ -265,6 +266,7 @@ void TControl::SetVisible(bool Value) {
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
   if (!self) return;
   if (FParent && FAlign != alNone) FParent->Realign();
+  if (FParent && FAlign == alNone) FParent->ChildPlacementChanged(this);
 }
 
 bool TControl::Showing() const { return FVisible && FParent && FParent->Showing(); }
@@ -662,6 +664,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   } else {
     FControls.push_back(AControl);
   }
+  if (AControl->Align() == alNone) ChildPlacementChanged(AControl);
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
@@ -678,6 +681,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   }
   AControl->setParentDirect(nullptr);
   if (!ComponentState().Contains(csDestroying) && AControl->Align() != alNone) Realign();
+  if (!ComponentState().Contains(csDestroying) && AControl->Align() == alNone) ChildPlacementChanged(AControl);
 }
 
 bool TWinControl::ContainsControl(const TControl* Control) const {

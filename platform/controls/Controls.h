@@ -463,6 +463,8 @@ class TWinControl : public TControl {
   void BoundsChanged(bool Moved, bool Sized) override;
   // Invalidates a rectangle of the client area (client coordinates).
   void InvalidateRect(const TRect& R);
+  // An unaligned child moved, resized, came or went: scrolling containers recompute their range.
+  virtual void ChildPlacementChanged(TControl* Child) { (void)Child; }
 
   void Dispatch(TMessage& Message) override;
   virtual void WMSize(TMessage& Message);

@@ -99,10 +99,13 @@ void TScrollingWinControl::SetAutoScroll(bool Value) {
 void TScrollingWinControl::ScrollBy(Integer DX, Integer DY) {
   if (DX == 0 && DY == 0) return;
   DisableAlign();
+  // Moving every child keeps the content's extent: no range to recompute on the way.
+  FScrolling = true;
   for (Integer i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     c->SetBounds(c->Left() + DX, c->Top() + DY, c->Width(), c->Height());
   }
+  FScrolling = false;
   EnableAlign();
   Invalidate();
 }
@@ -119,8 +122,18 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
     FVert->SetPosition(FVert->Position() + AControl->Top() + AControl->Height() - ClientHeight());
 }
 
-void TScrollingWinControl::UpdateScrollBars() {
+void TScrollingWinControl::UpdateScrollBars() { updateRanges(true); }
+
+void TScrollingWinControl::ChildPlacementChanged(TControl* Child) {
+  TWinControl::ChildPlacementChanged(Child);
+  if (!FAutoScroll || FScrolling || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying))
+    return;
+  updateRanges(false);
+}
+
+void TScrollingWinControl::updateRanges(bool AlwaysInvalidate) {
   if (FUpdating) return;
+  const Integer oldH = FHorz->FCalcRange, oldV = FVert->FCalcRange;
   FUpdating = true;
   // The content's extent: every visible unaligned child, measured in unscrolled coordinates.
   Integer w = 0, h = 0;
@@ -136,7 +149,7 @@ void TScrollingWinControl::UpdateScrollBars() {
   FHorz->SetPosition(FHorz->FPosition);
   FVert->SetPosition(FVert->FPosition);
   FUpdating = false;
-  Invalidate();
+  if (AlwaysInvalidate || oldH != FHorz->FCalcRange || oldV != FVert->FCalcRange) Invalidate();
 }
 
 TRect TScrollingWinControl::NonClientInsets() const {
@@ -234,32 +247,169 @@ void TScrollingWinControl::PaintNonClient(TCanvas& Surface, const TRect& Outer) 
   TRect inner{Outer.Left + b.Left, Outer.Top + b.Top, Outer.Right - b.Right, Outer.Bottom - b.Bottom};
   bool hv = FHorz->IsScrollBarVisible(), vv = FVert->IsScrollBarVisible();
   const TColor glyph = Enabled() ? clBtnText : clGrayText;
-  auto bar = [&](TRect r, bool horz, TControlScrollBar* sb) {
+  auto bar = [&](TRect r, bool horz) {
     Surface.Brush()->SetStyle(bsSolid);
     Surface.Brush()->SetColor(clScrollBar);
     Surface.FillRect(r);
-    Integer len = horz ? r.Width() : r.Height();
-    Integer view = horz ? ClientWidth() : ClientHeight();
-    Integer range = std::max(1, sb->Range());
     // Arrow buttons at both ends, the thumb in the track between them.
     TRect a1 = Bounds(r.Left, r.Top, 16, 16);
     TRect a2 = horz ? Bounds(r.Right - 16, r.Top, 16, 16) : Bounds(r.Left, r.Bottom - 16, 16, 16);
-    Integer track = std::max(0, len - 32);
-    Integer thumb = std::max(8, track * view / range);
-    Integer pos = range > view ? (track - thumb) * sb->Position() / std::max(1, range - view) : 0;
-    TRect t = horz ? Bounds(r.Left + 16 + pos, r.Top, thumb, 16) : Bounds(r.Left, r.Top + 16 + pos, 16, thumb);
+    Integer start = 0, thumb = 0;
+    ScrollThumbExtent(horz ? SB_HORZ : SB_VERT, start, thumb);
+    TRect t = horz ? Bounds(r.Left + start, r.Top, thumb, 16) : Bounds(r.Left, r.Top + start, 16, thumb);
     raisedBarFace(Surface, t);
     raisedBarFace(Surface, a1);
     raisedBarFace(Surface, a2);
     barArrowGlyph(Surface, a1, horz ? TBarArrow::Left : TBarArrow::Up, glyph);
     barArrowGlyph(Surface, a2, horz ? TBarArrow::Right : TBarArrow::Down, glyph);
   };
-  if (vv) bar(TRect{inner.Right - 16, inner.Top, inner.Right, inner.Bottom - (hv ? 16 : 0)}, false, FVert.get());
-  if (hv) bar(TRect{inner.Left, inner.Bottom - 16, inner.Right - (vv ? 16 : 0), inner.Bottom}, true, FHorz.get());
+  if (vv) bar(TRect{inner.Right - 16, inner.Top, inner.Right, inner.Bottom - (hv ? 16 : 0)}, false);
+  if (hv) bar(TRect{inner.Left, inner.Bottom - 16, inner.Right - (vv ? 16 : 0), inner.Bottom}, true);
   if (hv && vv) {
     Surface.Brush()->SetColor(clBtnFace);
     Surface.FillRect(TRect{inner.Right - 16, inner.Bottom - 16, inner.Right, inner.Bottom});
   }
+}
+
+namespace {
+// Bar thickness and arrow-button length of the non-client scroll bars.
+constexpr Integer kBar = 16;
+// The classic repeat of a held arrow or page area: a pause, then a steady rate.
+constexpr Cardinal kRepeatDelay = 400;
+constexpr Cardinal kRepeatRate = 100;
+}  // namespace
+
+void TScrollingWinControl::ScrollThumbExtent(int Kind, Integer& Start, Integer& Length) const {
+  const TControlScrollBar* sb = Kind == SB_HORZ ? FHorz.get() : FVert.get();
+  Integer len = Kind == SB_HORZ ? ClientWidth() : ClientHeight();
+  Integer range = std::max(1, sb->Range());
+  Integer track = std::max(0, len - 2 * kBar);
+  Length = std::max(8, track * len / range);
+  Integer pos = range > len ? (track - Length) * sb->Position() / std::max(1, range - len) : 0;
+  Start = kBar + pos;
+}
+
+Integer TScrollingWinControl::positionForThumb(int Kind, Integer Start) const {
+  const TControlScrollBar* sb = Kind == SB_HORZ ? FHorz.get() : FVert.get();
+  Integer len = Kind == SB_HORZ ? ClientWidth() : ClientHeight();
+  Integer thumbStart = 0, thumbLen = 0;
+  ScrollThumbExtent(Kind, thumbStart, thumbLen);
+  Integer travel = std::max(1, len - 2 * kBar - thumbLen);
+  Integer span = std::max(0, sb->Range() - len);
+  return std::clamp(static_cast<Integer>(static_cast<Int64>(Start - kBar) * span / travel), 0, span);
+}
+
+TScrollingWinControl::TScrollBarPart TScrollingWinControl::ScrollBarPartAt(TPoint P, int& Kind) const {
+  const Integer cw = ClientWidth(), ch = ClientHeight();
+  Integer along;
+  if (FVert->IsScrollBarVisible() && P.X >= cw && P.X < cw + kBar && P.Y >= 0 && P.Y < ch) {
+    Kind = SB_VERT;
+    along = P.Y;
+  } else if (FHorz->IsScrollBarVisible() && P.Y >= ch && P.Y < ch + kBar && P.X >= 0 && P.X < cw) {
+    Kind = SB_HORZ;
+    along = P.X;
+  } else {
+    Kind = -1;
+    return sbpNone;
+  }
+  Integer len = Kind == SB_HORZ ? cw : ch;
+  if (along < kBar) return sbpLineUp;
+  if (along >= len - kBar) return sbpLineDown;
+  Integer start = 0, length = 0;
+  ScrollThumbExtent(Kind, start, length);
+  if (along < start) return sbpPageUp;
+  if (along >= start + length) return sbpPageDown;
+  return sbpThumb;
+}
+
+void TScrollingWinControl::sendScroll(int Kind, Word Code, Integer Pos) {
+  Perform(Kind == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MakeWParam(Code, static_cast<Word>(Pos)), 0);
+}
+
+bool TScrollingWinControl::barPress(TMessage& Message) {
+  int kind = -1;
+  TScrollBarPart part = ScrollBarPartAt(Message.Pos(), kind);
+  if (part == sbpNone) return false;
+  FTrackKind = kind;
+  FTrackPart = part;
+  FTrackMouse = Message.Pos();
+  SetMouseCapture(true);
+  if (part == sbpThumb) {
+    Integer start = 0, length = 0;
+    ScrollThumbExtent(kind, start, length);
+    FGrab = (kind == SB_HORZ ? Message.XPos() : Message.YPos()) - start;
+    FTrackPos = (kind == SB_HORZ ? FHorz.get() : FVert.get())->Position();
+    return true;
+  }
+  if (!FRepeat) {
+    FRepeat = std::make_unique<TTimer>(nullptr);
+    FRepeat->SetEnabled(false);
+    FRepeat->OnTimer = [this](TObject*) {
+      if (FRepeat->Interval() != kRepeatRate) FRepeat->SetInterval(kRepeatRate);
+      barRepeat();
+    };
+  }
+  FRepeat->SetInterval(kRepeatDelay);
+  FRepeat->SetEnabled(true);
+  barRepeat();
+  return true;
+}
+
+void TScrollingWinControl::barRepeat() {
+  if (FTrackKind < 0 || FTrackPart == sbpThumb) return;
+  // A page area repeats only while the mouse is still on it: the thumb stops where it arrives.
+  int kind = -1;
+  if (ScrollBarPartAt(FTrackMouse, kind) != FTrackPart || kind != FTrackKind) return;
+  static constexpr Word codes[] = {0, SB_LINEUP, SB_PAGEUP, 0, SB_PAGEDOWN, SB_LINEDOWN};
+  sendScroll(FTrackKind, codes[FTrackPart]);
+}
+
+void TScrollingWinControl::barRelease(bool Cancelled) {
+  int kind = FTrackKind;
+  TScrollBarPart part = FTrackPart;
+  FTrackKind = -1;
+  FTrackPart = sbpNone;
+  if (FRepeat) FRepeat->SetEnabled(false);
+  if (MouseCapture()) SetMouseCapture(false);
+  TControlRef self(this);
+  if (part == sbpThumb && !Cancelled) sendScroll(kind, SB_THUMBPOSITION, FTrackPos);
+  if (self) sendScroll(kind, SB_ENDSCROLL);
+}
+
+void TScrollingWinControl::WMLButtonDown(TMessage& Message) {
+  if (!barPress(Message)) TWinControl::WMLButtonDown(Message);
+}
+
+void TScrollingWinControl::WMLButtonDblClk(TMessage& Message) {
+  // A quick second press on a bar is another press, not a double click of the control.
+  if (!barPress(Message)) TWinControl::WMLButtonDblClk(Message);
+}
+
+void TScrollingWinControl::WMMouseMove(TMessage& Message) {
+  if (FTrackKind < 0) {
+    TWinControl::WMMouseMove(Message);
+    return;
+  }
+  FTrackMouse = Message.Pos();
+  if (FTrackPart != sbpThumb) return;
+  Integer along = FTrackKind == SB_HORZ ? Message.XPos() : Message.YPos();
+  Integer pos = positionForThumb(FTrackKind, along - FGrab);
+  if (pos == FTrackPos) return;
+  FTrackPos = pos;
+  sendScroll(FTrackKind, SB_THUMBTRACK, pos);
+}
+
+void TScrollingWinControl::WMLButtonUp(TMessage& Message) {
+  if (FTrackKind < 0) {
+    TWinControl::WMLButtonUp(Message);
+    return;
+  }
+  barRelease(false);
+}
+
+void TScrollingWinControl::WMCancelMode(TMessage& Message) {
+  if (FTrackKind >= 0) barRelease(true);
+  TWinControl::WMCancelMode(Message);
 }
 
 // ---- TCustomForm ----
@@ -608,7 +758,7 @@ void TCustomForm::showTopLevel(bool Value) {
     if (FHostWindow) FHostWindow->SetVisible(true);
     DoShow();
     if (!self) return;
-    if (Application) Application->HostActivate(this);
+    if (Application && !FNoActivate) Application->HostActivate(this);
   } else {
     FFormState >> fsVisible;
     if (FHostWindow) FHostWindow->SetVisible(false);
@@ -618,7 +768,7 @@ void TCustomForm::showTopLevel(bool Value) {
       // The focus goes back to the form shown last before this one.
       TCustomForm* next = nullptr;
       for (auto it = Screen->FForms.rbegin(); it != Screen->FForms.rend(); ++it)
-        if (*it != this && (*it)->Visible() && !(*it)->Parent()) {
+        if (*it != this && (*it)->Visible() && !(*it)->Parent() && !(*it)->FNoActivate) {
           next = *it;
           break;
         }
@@ -895,6 +1045,42 @@ TWinControl* TScreen::ActiveControl() const {
 TCustomForm* TScreen::Forms(Integer Index) const {
   if (Index < 0 || Index >= FormCount()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
   return FForms[static_cast<size_t>(Index)];
+}
+
+// ---- THintWindow ----
+
+THintWindow::THintWindow(TComponent* AOwner) : TCustomForm(AOwner) {
+  FNoActivate = true;
+  SetBorderStyle(bsNone);
+  SetFormStyle(fsStayOnTop);
+  SetAutoScroll(false);
+  SetColor(clInfoBk);
+  Font()->SetColor(clInfoText);
+}
+
+void THintWindow::ActivateHint(TPoint ScreenPos, const AnsiString& Text) {
+  SetCaption(Text);
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(Font());
+  Integer w = measure.Canvas()->TextWidth(Text) + 6, h = measure.Canvas()->TextHeight(Text) + 4;
+  Integer x = std::max(0, std::min(ScreenPos.X, Screen->Width() - w));
+  Integer y = ScreenPos.Y;
+  if (y + h > Screen->Height()) y = std::max(0, ScreenPos.Y - 20 - h - 4);
+  SetBounds(x, y, w, h);
+  if (!Visible()) SetVisible(true);
+  Invalidate();
+}
+
+void THintWindow::Paint() {
+  TCanvas* c = Canvas();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(Color());
+  c->FillRect(ClientRect());
+  c->Brush()->SetColor(clBlack);
+  c->FrameRect(ClientRect());
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->Assign(Font());
+  c->TextOut(3, 2, Caption());
 }
 
 }  // namespace vcl

@@ -77,15 +77,43 @@ class TScrollingWinControl : public TWinControl {
   // AutoScroll and the two scroll bars.
   static const TPropertyTable* OwnPublishedProperties();
 
+  // The part of a scroll bar under a client point (the bars lie right of and below the client
+  // area); Kind receives SB_HORZ or SB_VERT, or -1 off both bars.
+  enum TScrollBarPart { sbpNone, sbpLineUp, sbpPageUp, sbpThumb, sbpPageDown, sbpLineDown };
+  TScrollBarPart ScrollBarPartAt(TPoint P, int& Kind) const;
+  // The thumb's extent along its bar, in pixels from the bar's start (its first arrow included).
+  void ScrollThumbExtent(int Kind, Integer& Start, Integer& Length) const;
+
  protected:
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void WMHScroll(TMessage& Message) override;
   void WMVScroll(TMessage& Message) override;
   void PaintNonClient(TCanvas& Surface, const TRect& Outer) override;
+  // A press on a bar scrolls as a real window's bar does: arrows and page areas send their code
+  // at once and again while held, the thumb tracks the mouse, the release ends the scroll.
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonDblClk(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMLButtonUp(TMessage& Message) override;
+  void WMCancelMode(TMessage& Message) override;
+  void ChildPlacementChanged(TControl* Child) override;
 
  private:
   friend class TControlScrollBar;
+  void updateRanges(bool AlwaysInvalidate);
+  bool FScrolling = false;
   void scrollMessage(TControlScrollBar* Bar, TMessage& Message);
+  bool barPress(TMessage& Message);
+  void barRepeat();
+  void barRelease(bool Cancelled);
+  Integer positionForThumb(int Kind, Integer Start) const;
+  void sendScroll(int Kind, Word Code, Integer Pos = 0);
+  int FTrackKind = -1;
+  TScrollBarPart FTrackPart = sbpNone;
+  Integer FGrab = 0;
+  Integer FTrackPos = 0;
+  TPoint FTrackMouse;
+  std::unique_ptr<TTimer> FRepeat;
   std::unique_ptr<TControlScrollBar> FHorz;
   std::unique_ptr<TControlScrollBar> FVert;
   bool FAutoScroll = true;
@@ -242,6 +270,11 @@ class TCustomForm : public TScrollingWinControl {
   std::unique_ptr<THostWindow> FHostWindow;
   TRect FInvalid;
   bool FInHostResize = false;
+ protected:
+  // Shown without taking the activation from the form that has it (hint windows).
+  bool FNoActivate = false;
+
+ private:
   // Visible = True read from a form file: the form shows once the whole file is in.
   bool FShowWhenLoaded = false;
 };
@@ -252,6 +285,24 @@ class TForm : public TCustomForm {
   explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
   static TForm* CreateNew(TComponent* AOwner) { return new TForm(AOwner); }
 };
+
+// The small window a hovered control's hint shows in: no frame, above the other forms, never
+// the active one.
+class THintWindow : public TCustomForm {
+  VCL_CLASS(THintWindow, TCustomForm)
+ public:
+  explicit THintWindow(TComponent* AOwner);
+  // Sizes the window to Text and shows it with its top-left at ScreenPos, kept on the screen.
+  void ActivateHint(TPoint ScreenPos, const AnsiString& Text);
+
+ protected:
+  void Paint() override;
+};
+
+// The parts of a hint "short|long": the short one shows in the hint window, the long one in
+// Application->Hint (for a status line). Without a bar both are the whole text.
+AnsiString GetShortHint(const AnsiString& Hint);
+AnsiString GetLongHint(const AnsiString& Hint);
 
 // Raised when a form shown modally cannot get an answer: no human and no script.
 VCL_DECLARE_EXCEPTION(EModalStall, Exception);
@@ -295,7 +346,16 @@ class TApplication : public TComponent {
   AnsiString Title() const;
   void SetTitle(const AnsiString& Value);
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value) { FShowHint = Value; }
+  void SetShowHint(bool Value);
+  // Milliseconds the mouse rests on a control before its hint shows, and the hint stays.
+  Integer HintPause() const { return FHintPause; }
+  void SetHintPause(Integer Value) { FHintPause = Value; }
+  Integer HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(Integer Value) { FHintHidePause = Value; }
+  // The hint window while a hint shows, else null.
+  THintWindow* HintWindow() const;
+  // Hides the hint and forgets the one waiting to show.
+  void CancelHint();
   // The innermost modal form, or null.
   TCustomForm* ModalForm() const { return FModalForms.empty() ? nullptr : FModalForms.back(); }
   Cardinal TickCount();
@@ -360,6 +420,8 @@ class TApplication : public TComponent {
   void updateHover(TControl* Now);
   bool formAcceptsInput(TCustomForm* Form) const;
   void dragMove(TPoint ScreenPos);
+  void hintHovered(TControl* Control);
+  void hintTimer();
   TControl* dragTargetAt(TPoint ScreenPos, TPoint& Local);
 
   std::unique_ptr<THost> FHost;
@@ -368,6 +430,12 @@ class TApplication : public TComponent {
   HWND FHandle = 0;
   AnsiString FHint;
   bool FShowHint = true;
+  Integer FHintPause = 500;
+  Integer FHintHidePause = 2500;
+  std::unique_ptr<TTimer> FHintTimer;
+  std::unique_ptr<THintWindow> FHintWindow;
+  TControlRef FHintControl;
+  bool FHintShown = false;
   std::vector<TCustomForm*> FModalForms;
   struct TPosted {
     HWND Wnd;

@@ -71,7 +71,10 @@ Longint TkvLabel::TrueRound(Extended Value) {
 
 Extended TkvLabel::RoundDigits(Smallint Places, Extended Value) {
   Extended p = Pow10(Places);
-  return static_cast<Extended>(TrueRound(Value * p)) / p;
+  // A power that underflows to zero would divide zero by zero: a failure, like an overflow.
+  Extended r = static_cast<Extended>(TrueRound(Value * p)) / p;
+  if (!std::isfinite(r)) throw ERoundOverflow("Invalid floating point operation");
+  return r;
 }
 
 AnsiString TkvLabel::FormatNum(TLFormat F, Extended X) {

@@ -180,6 +180,8 @@ TEST_F(LabelTest, RoundingHelpers) {
   EXPECT_NEAR(double(TkvLabel::RoundDigits(2, 1.235L)), 1.24, 1e-12);
   EXPECT_NEAR(double(TkvLabel::RoundDigits(0, -7.5L)), -8.0, 1e-12);
   EXPECT_NEAR(double(TkvLabel::RoundDigits(-2, 1250)), 1300.0, 1e-9);
+  // 10^-32768 underflows to zero; dividing by it is a failure, not a NaN.
+  EXPECT_THROW(TkvLabel::RoundDigits(-32768, 1234.5L), Exception);
 }
 
 TEST_F(LabelTest, FormatNumFallsBackToTheUnroundedValue) {
@@ -203,6 +205,12 @@ TEST_F(LabelTest, FormatNumFallsBackToTheUnroundedValue) {
   EXPECT_EQ(l->Digits(), 15);
   l->SetFormat(lfoText);
   EXPECT_EQ(l->FormatNum(lfoText, 3), "");
+  // A rounding position so far left that the power underflows: the value shows unrounded.
+  l->SetAutoRound(true);
+  l->SetDecimals(-32768);
+  EXPECT_EQ(l->FormatNum(lfoReal, 1234.5678L), "1235");
+  l->SetDecimals(-3);
+  EXPECT_EQ(l->FormatNum(lfoReal, 1234.5678L), "1000");
 }
 
 TEST_F(LabelTest, DigitsLimitsTheIntegerPart) {

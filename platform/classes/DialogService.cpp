@@ -16,7 +16,9 @@ AnsiString& TitleStore() {
   return title;
 }
 
-AnsiString CaptionOf(TMsgDlgType DlgType) {
+}  // namespace
+
+AnsiString MessageDialogCaption(TMsgDlgType DlgType) {
   switch (DlgType) {
     case mtWarning: return "Warning";
     case mtError: return "Error";
@@ -26,8 +28,6 @@ AnsiString CaptionOf(TMsgDlgType DlgType) {
   }
   return ApplicationTitle();
 }
-
-}  // namespace
 
 TModalResult ModalResultOf(TMsgDlgBtn Button) {
   switch (Button) {
@@ -80,7 +80,7 @@ void SetApplicationTitle(const AnsiString& Title) { TitleStore() = Title; }
 TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Longint HelpCtx) {
   TDialogRequest request;
   request.DlgType = DlgType;
-  request.Caption = CaptionOf(DlgType);
+  request.Caption = MessageDialogCaption(DlgType);
   request.Text = Msg;
   request.Buttons = Buttons;
   request.HelpCtx = HelpCtx;

@@ -74,6 +74,7 @@ THeadlessDialogService& HeadlessDialogs();
 
 // The caption follows the kind: "Warning", "Error", "Information", "Confirm"; mtCustom and
 // ShowMessage use the application title.
+AnsiString MessageDialogCaption(TMsgDlgType DlgType);
 TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Longint HelpCtx);
 void ShowMessage(const AnsiString& Msg);
 

@@ -22,17 +22,6 @@ constexpr ButtonInfo kButtons[] = {
 
 Integer mulDiv(Integer A, Integer B, Integer C) { return static_cast<Integer>((static_cast<Int64>(A) * B + C / 2) / C); }
 
-AnsiString captionOf(TMsgDlgType DlgType) {
-  switch (DlgType) {
-    case mtWarning: return "Warning";
-    case mtError: return "Error";
-    case mtInformation: return "Information";
-    case mtConfirmation: return "Confirm";
-    case mtCustom: break;
-  }
-  return ApplicationTitle();
-}
-
 void drawGlyph(TCanvas* C, const AnsiString& Text, TColor Color, const TRect& Cell) {
   C->Brush()->SetStyle(bsClear);
   C->Font()->SetName("Arial");
@@ -163,7 +152,7 @@ TForm* CreateMessageDialog(const AnsiString& Caption, const AnsiString& Msg, TMs
 }
 
 TForm* CreateMessageDialog(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
-  return CreateMessageDialog(captionOf(DlgType), Msg, DlgType, Buttons);
+  return CreateMessageDialog(MessageDialogCaption(DlgType), Msg, DlgType, Buttons);
 }
 
 TModalResult TFormDialogService::ShowMessageDialog(const TDialogRequest& Request) {

@@ -2,7 +2,11 @@
 // Enter or Escape key, or the buttons.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/hosts/headless/HeadlessHost.h"
+#include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "util/Kelvproc.h"
 
@@ -76,6 +80,41 @@ TEST(KelvprocDialogs, CancelledInputKeepsTheValueAndInputBoxGivesTheDefault) {
   EXPECT_EQ(Kelvproc::kvInputBox("C", "P", "dflt"), "abc");
   // No scripted answer: the test fails loudly instead of hanging.
   EXPECT_THROW(Kelvproc::kvInputBox("C", "P", "d"), EModalStall);
+}
+
+TEST(KelvprocDialogs, MessageBoxesOfTextIntegerAndNumberAreInformationBoxesWithOneOk) {
+  THeadlessHost& host = InstallHeadlessHost();
+  TDialogService* before = InstallFormDialogs();
+  struct Case {
+    std::function<void()> Show;
+    AnsiString Text;
+  };
+  const Case cases[] = {
+      {[] { Kelvproc::Msg("Saved."); }, "Saved."},
+      {[] { Kelvproc::MsgI(-42); }, "-42"},
+      {[] { Kelvproc::MsgF(2.5); }, "2.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    AnsiString caption, text;
+    std::vector<AnsiString> buttons;
+    host.QueueModal([&](TCustomForm& f) {
+      caption = f.Caption();
+      if (auto* m = dynamic_cast<TControl*>(f.FindComponent("Message"))) text = m->Caption();
+      for (Integer i = 0; i < f.ControlCount(); ++i)
+        if (dynamic_cast<TButton*>(f.Controls(i))) buttons.push_back(f.Controls(i)->Caption());
+      EXPECT_NE(f.FindComponent("Image"), nullptr);  // the information icon
+      host.PressKey(VK_RETURN);
+    });
+    c.Show();
+    EXPECT_EQ(host.PendingSteps(), 0u);  // the box was shown and answered
+    EXPECT_EQ(caption, "Information");
+    EXPECT_EQ(text, c.Text);
+    EXPECT_EQ(buttons, std::vector<AnsiString>{"OK"});
+  }
+  // A box nobody answers fails instead of waiting.
+  EXPECT_THROW(Kelvproc::Msg("x"), EModalStall);
+  SetDialogService(before);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/stdctrls/Dialogs.h"
+
 namespace vcl {
 
 // ---- text ----
@@ -291,7 +293,9 @@ std::unique_ptr<TSdlHost> TSdlHost::Create() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
   SDL_StartTextInput();
-  return std::unique_ptr<TSdlHost>(new TSdlHost());
+  std::unique_ptr<TSdlHost> host(new TSdlHost());
+  host->FDialogsBefore = InstallFormDialogs();
+  return host;
 }
 
 TSdlHost::~TSdlHost() {
@@ -303,6 +307,7 @@ TSdlHost::~TSdlHost() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (&DialogService() == &FormDialogs()) SetDialogService(FDialogsBefore);
 }
 
 std::unique_ptr<THostWindow> TSdlHost::CreateHostWindow(TCustomForm* Form) {

@@ -54,6 +54,8 @@ class TSdlHost : public THost {
   std::vector<std::pair<int, SDL_Cursor*>> FCursors;
   std::unique_ptr<TSdlAudio> FAudio;
   bool FAudioTried = false;
+  // With a human in front, message boxes are real forms; the service before goes back with us.
+  TDialogService* FDialogsBefore = nullptr;
   // The last button press, to tell a double click from two clicks.
   struct {
     std::uint32_t Window = 0;

@@ -18,6 +18,7 @@
 #include "platform/controls/Timer.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/hosts/sdl/SdlHost.h"
+#include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 using namespace vcl;
@@ -415,6 +416,36 @@ TEST_F(SdlHostTest, ModalLoopWaitsOnTheRealClockAndTakesInputForTheDialog) {
   EXPECT_FALSE(SDL_GetWindowFlags(host->WindowOf(dialog)) & SDL_WINDOW_SHOWN);
   delete dialog;
   EXPECT_EQ(host->WindowOf(dialog), nullptr);
+}
+
+TEST_F(SdlHostTest, MessageBoxesAreRealFormsAnsweredThroughTheWindow) {
+  // This host has a human in front: MessageDlg builds a form instead of asking a script.
+  ASSERT_EQ(&DialogService(), &FormDialogs());
+  size_t scripted = HeadlessDialogs().Shown().size();
+  TTimer timer(nullptr);
+  timer.SetInterval(5);
+  AnsiString caption;
+  int fired = 0;
+  timer.OnTimer = [&](TObject*) {
+    TCustomForm* box = Screen->ActiveForm();
+    if (fired++ || !box || box == form) return;
+    caption = box->Caption();
+    // Escape on the box's own window chooses its cancel button.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(host->WindowOf(box));
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+  };
+  EXPECT_EQ(MessageDlg("Save the changes?", mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrCancel);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(caption, "Confirm");
+  EXPECT_EQ(HeadlessDialogs().Shown().size(), scripted);
+  EXPECT_EQ(Screen->ActiveForm(), form);  // the box is gone and the form active again
+  // Replacing the host puts the scripted service back.
+  InstallHeadlessHost();
+  EXPECT_EQ(&DialogService(), &HeadlessDialogs());
 }
 
 TEST_F(SdlHostTest, EventsForAWindowThatIsGoneAreDropped) {

@@ -459,6 +459,42 @@ TEST_F(ControlsTest, AControlMayFreeItselfInsideItsOwnEventHandlers) {
   EXPECT_EQ(form->ControlCount(), 1);
 }
 
+TEST_F(ControlsTest, AControlFreedByItsKeyHandlerOrATimerGetsNothingMore) {
+  auto* a = new TProbe(form, "a");
+  a->SetParent(form);
+  auto* b = new TProbe(form, "b");
+  b->SetParent(form);
+  b->SetLeft(40);
+  form->Show();
+  a->SetFocus();
+  int ups = 0;
+  a->OnKeyUp = [&](TObject*, Word&, TShiftState) { ++ups; };
+  a->OnKeyDown = [](TObject* s, Word&, TShiftState) { delete static_cast<TControl*>(s); };
+  TControlRef ra(a);
+  host->PressKey('A');  // the key's release has nobody left to go to
+  host->TypeText("x");
+  EXPECT_FALSE(ra);
+  EXPECT_EQ(ups, 0);
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  // A timer frees the focused control while messages for it wait in the queue.
+  b->SetFocus();
+  HWND h = b->Handle();
+  gLog.clear();
+  TTimer timer(form);
+  timer.SetInterval(10);
+  TControlRef rb(b);
+  timer.OnTimer = [&](TObject*) {
+    PostMessage(h, WM_CHAR, 'z', 0);
+    delete rb.Get();
+    timer.SetEnabled(false);
+  };
+  host->AdvanceTime(10);
+  EXPECT_FALSE(rb);
+  host->TypeText("y");
+  EXPECT_TRUE(gLog.empty()) << gLog.front();
+  EXPECT_EQ(form->ControlCount(), 0);
+}
+
 TEST_F(ControlsTest, FreeingAFormReleasesItsWindowsAndTimers) {
   size_t windows = WindowCount();
   size_t timers = Application->ActiveTimerCount();

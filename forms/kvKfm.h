@@ -38,6 +38,8 @@ extern const char* const MsgOutdatedLoad;
 extern const char* const MsgOutdatedMerge;
 extern const char* const MsgObsoleteKFL;
 
+struct TKFMScale;
+
 class TKFM : public vcl::TPersistent {
   VCL_CLASS(TKFM, vcl::TPersistent)
  public:
@@ -123,7 +125,8 @@ class TKFM : public vcl::TPersistent {
 
  private:
   void changed();
-  void drawObject(TCanvas* Canvas, const TRect& R, Longint Index);
+  // The page's scale factors come from the caller: DrawTo works them out once for all objects.
+  void drawObject(TCanvas* Canvas, const TRect& R, const TKFMScale& Scale, Longint Index);
   void sizeObject(Smallint Index, size_t HeightOffset);
   // Extent of Text in a scratch font; a ForcedHeight above 0 replaces the size's pixel height.
   static vcl::TSize measureText(const AnsiString& FontName, Byte Size, Byte Style, Smallint ForcedHeight,

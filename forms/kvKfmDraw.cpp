@@ -108,14 +108,15 @@ void TKFM::DrawTo(TRect R, TCanvas* Canvas, Boolean Fill) {
     Canvas->FillRect(R);
   else
     Canvas->FrameRect(R);
-  for (Longint i = 0; i < Objects->Count(); ++i) drawObject(Canvas, R, i);
+  for (Longint i = 0; i < Objects->Count(); ++i) drawObject(Canvas, R, s, i);
 }
 
-void TKFM::DrawObj(TCanvas* Canvas, TRect R, Smallint Index) { drawObject(Canvas, R, Index); }
+void TKFM::DrawObj(TCanvas* Canvas, TRect R, Smallint Index) {
+  drawObject(Canvas, R, PageScale(R, Header.PageWidth(), Header.PageHeight()), Index);
+}
 
-void TKFM::drawObject(TCanvas* Canvas, const TRect& R, Longint Index) {
+void TKFM::drawObject(TCanvas* Canvas, const TRect& R, const TKFMScale& s, Longint Index) {
   TKFMRec o = GetObj(Index);
-  TKFMScale s = PageScale(R, Header.PageWidth(), Header.PageHeight());
   auto at = [](long double Scale, Longint Units, Longint Origin) {
     return clamp32(static_cast<long double>(trunc(Scale * Units)) + Origin);
   };

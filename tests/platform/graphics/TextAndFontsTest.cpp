@@ -417,3 +417,85 @@ TEST(Regions, UnionSubtractAndEquality) {
   r.Offset(100, 0);
   EXPECT_TRUE(r.Contains(104, 7));
 }
+
+// With one clip rectangle the device takes its fast paths (whole glyph rows blended several
+// pixels at a time, turned rows gathered, hatch columns strided); with a clip of two rectangles
+// it goes pixel by pixel. Both must paint the same pixels over a background of every shade.
+TEST(Text, FastAndPixelByPixelPathsPaintTheSame) {
+  const Integer W = 160, H = 150;
+  auto background = [&](TBitmap& b) {
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) b.SetPixel(x, y, TColor(((x * 7) & 0xFF) | (((y * 5) & 0xFF) << 8) | (((x + y) * 3 & 0xFF) << 16)));
+  };
+  // Everything but the bottom right pixel, which no case reaches: two rectangles that no
+  // region can merge.
+  TRegion split(Rect(0, 0, W, H - 1));
+  split.Union(Rect(0, H - 1, W - 1, H));
+  struct Case {
+    const char* What;
+    std::function<void(TCanvas*)> Draw;
+  } cases[] = {
+      {"upright, several sizes and colours",
+       [](TCanvas* c) {
+         c->Brush()->SetStyle(bsClear);
+         c->Font()->SetName("Arial");
+         c->Font()->SetColor(clNavy);
+         c->Font()->SetSize(23);
+         c->TextOut(-7, 3, "Wavy Qg&@");
+         c->Font()->SetSize(8);
+         c->Font()->SetStyle(TFontStyles{fsItalic});
+         c->Font()->SetColor(clRed);
+         c->TextOut(5, 45, "small italic text, cut at the right edge of it all");
+         c->Font()->SetName("Times New Roman");
+         c->Font()->SetStyle(TFontStyles{fsBold});
+         c->Font()->SetSize(14);
+         c->Font()->SetColor(TColor(0x3377AA));
+         c->TextOut(33, 128, "bottom row");
+       }},
+      {"turned both ways, partly off the bitmap",
+       [](TCanvas* c) {
+         c->Brush()->SetStyle(bsClear);
+         c->Font()->SetName("Arial");
+         c->Font()->SetSize(12);
+         c->Font()->SetColor(clGreen);
+         c->Font()->SetEscapement(900);
+         c->TextOut(10, 140, "Upwards text running long");
+         c->Font()->SetEscapement(2700);
+         c->Font()->SetColor(clPurple);
+         c->TextOut(150, -10, "Downwards Text");
+         c->Font()->SetSize(30);
+         c->TextOut(90, 20, "Big");
+       }},
+      {"hatched rectangles at odd offsets",
+       [](TCanvas* c) {
+         const TBrushStyle styles[] = {bsFDiagonal, bsDiagCross, bsBDiagonal, bsCross};
+         Integer i = 0;
+         for (TBrushStyle s : styles) {
+           c->Brush()->SetStyle(s);
+           c->Brush()->SetColor(i % 2 ? clRed : clBlue);
+           c->Pen()->SetMode(i == 3 ? pmXor : pmCopy);
+           c->Rectangle(-3 + i * 37, 5 + i * 11, 41 + i * 37, 97 + i * 13);
+           ++i;
+         }
+       }},
+  };
+  for (const Case& k : cases) {
+    TBitmap fast(W, H), slow(W, H);
+    background(fast);
+    background(slow);
+    k.Draw(fast.Canvas());
+    slow.Canvas()->SetClipRegion(split);
+    k.Draw(slow.Canvas());
+    Integer differ = 0, touched = 0;
+    TBitmap plain(W, H);
+    background(plain);
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) {
+        if (x == W - 1 && y == H - 1) continue;
+        if (fast.GetPixel(x, y) != slow.GetPixel(x, y)) ++differ;
+        if (fast.GetPixel(x, y) != plain.GetPixel(x, y)) ++touched;
+      }
+    EXPECT_EQ(differ, 0) << k.What;
+    EXPECT_GT(touched, 300) << k.What;
+  }
+}

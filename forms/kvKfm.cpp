@@ -55,8 +55,14 @@ void TKFM::Clear() {
 }
 
 void TKFM::Assign(const TKFM* Source) {
+  // Clearing first would wipe the very source: a document assigned to itself stays as it is.
+  if (Source == this) {
+    changed();
+    changed();
+    return;
+  }
   Clear();
-  if (Source && Source != this && !Source->Empty()) {
+  if (Source && !Source->Empty()) {
     Objects->Assign(*Source->Objects);
     Strings->Assign(Source->Strings.get());
     Header = Source->Header;

@@ -212,6 +212,16 @@ TEST(KfmModel, ChangeNotices) {
   // Through the persistent interface too.
   d.Assign(static_cast<vcl::TPersistent*>(&src));
   EXPECT_EQ(d.ObjCount(), 1);
+
+  // Assigned to itself a document keeps its objects, strings and header, and still tells twice.
+  changes = 0;
+  const TKFMHeader before = d.Header;
+  d.Assign(&d);
+  EXPECT_EQ(d.ObjCount(), 1);
+  EXPECT_EQ(d.Strings->Count(), 2);
+  EXPECT_EQ(d.GetString(0), "Text");
+  EXPECT_EQ(d.Header, before);
+  EXPECT_EQ(changes, 2);
 }
 
 TEST(KfmModel, ObjectIndexBeyondTheLastRaises) {

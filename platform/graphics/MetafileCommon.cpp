@@ -209,6 +209,29 @@ size_t DibBitsOffset(const std::vector<Byte>& Dib) {
   return hdr + masks + colours * 4;
 }
 
+void CheckDib(const std::vector<Byte>& Dib) {
+  if (Dib.empty()) return;
+  size_t off = DibBitsOffset(Dib);
+  if (!off || off > Dib.size()) BadMetafile("a bitmap record has a damaged bitmap header");
+  bool core = Rd32(Dib.data()) == 12;
+  Int64 w = core ? Int64(Rd16(Dib.data() + 4)) : Int64(Rs32(Dib.data() + 4));
+  Int64 h = core ? Int64(Rs16(Dib.data() + 6)) : Int64(Rs32(Dib.data() + 8));
+  unsigned bpp = Rd16(Dib.data() + (core ? 10 : 14));
+  std::uint32_t comp = core ? 0 : Rd32(Dib.data() + 16);
+  Int64 rows = h < 0 ? -h : h;
+  if (w < 0) BadMetafile("a bitmap record claims a negative width");
+  if (w == 0 || rows == 0) return;
+  if (comp == 0 || comp == 3 || comp == 6) {
+    // Uncompressed rows: every row the header claims must be there.
+    Int64 stride = (w * bpp + 31) / 32 * 4;
+    Int64 avail = Int64(Dib.size() - off);
+    if (stride == 0 || rows > avail / stride) BadMetafile("a bitmap record claims more pixels than it holds");
+  } else if ((comp == 1 || comp == 2) && w * rows > (Int64(1) << 26)) {
+    // Run-length rows can claim any size in a few bytes; no picture needs this many pixels.
+    BadMetafile("a bitmap record claims an impossible size");
+  }
+}
+
 Integer DibRows(const std::vector<Byte>& Dib) {
   if (Dib.size() >= 12 && Rd32(Dib.data()) == 12) return std::abs(Rs16(Dib.data() + 6));
   if (Dib.size() >= 12) return Integer(std::min<Int64>(std::abs(Int64(Rs32(Dib.data() + 8))), Int64(1) << 30));

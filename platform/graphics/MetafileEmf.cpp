@@ -628,9 +628,12 @@ class TEmfReader {
         Obj(TMetaOp::CreateBrush, L(8), {L(12), Longint(U(16) & 0x00FFFFFF), L(20)});
         break;
       case EMR_CREATEDIBPATTERNBRUSHPT:
-      case EMR_CREATEMONOBRUSH:
-        Obj(TMetaOp::CreateBrush, L(8), {BS_DIBPATTERN, 0, 0}, {}, DibAt(16));
+      case EMR_CREATEMONOBRUSH: {
+        auto dib = DibAt(16);
+        CheckDib(dib);
+        Obj(TMetaOp::CreateBrush, L(8), {BS_DIBPATTERN, 0, 0}, {}, std::move(dib));
         break;
+      }
       case EMR_CREATEPALETTE:
         Obj(TMetaOp::CreateOther, L(8));
         break;
@@ -662,6 +665,7 @@ class TEmfReader {
         Longint x = L(24), y = L(28), w = L(32), h = L(36);
         Longint rop = L(40);
         auto dib = DibAt(84);
+        CheckDib(dib);
         if (dib.empty()) {
           Op(TMetaOp::PatBlt, {x, y, w, h, rop});
           break;
@@ -672,6 +676,7 @@ class TEmfReader {
       }
       case EMR_STRETCHDIBITS: {
         auto dib = DibAt(48);
+        CheckDib(dib);
         if (dib.empty()) break;
         Blit(L(24), L(28), L(72), L(76), L(32), L(36), L(40), L(44), L(68), std::move(dib));
         break;

@@ -94,6 +94,8 @@ void PlayMetaPicture(const TMetaPicture& Pic, TCanvas* Canvas, const TRect& Dest
 // bitmap (raises EInvalidGraphic).
 std::vector<Byte> BitmapToDib(const TBitmap& Bmp, const TRect& Part);
 void DibToBitmap(const std::vector<Byte>& Dib, TBitmap& Bmp);
+// Raises EInvalidGraphic when a record's DIB claims more than it holds (an empty one passes).
+void CheckDib(const std::vector<Byte>& Dib);
 // Rows of a DIB run bottom-up (a positive height).
 bool DibBottomUp(const std::vector<Byte>& Dib);
 // Its number of rows (0 when the header is too short).

@@ -481,6 +481,7 @@ class TWmfReader {
   }
   void Blit(Longint Dx, Longint Dy, Longint Dw, Longint Dh, Longint Sx, Longint Sy, Longint Sw, Longint Sh,
             std::uint32_t Rop, std::vector<Byte> Dib) {
+    CheckDib(Dib);
     TMetaRecord r;
     r.Op = TMetaOp::StretchDIBits;
     r.Args = {Dx, Dy, Dw, Dh, Sx, flipSourceY(Dib, Sy, Sh), Sw, Sh, Longint(Rop)};
@@ -507,9 +508,12 @@ class TWmfReader {
       case META_CREATEBRUSHINDIRECT:
         Create(TMetaOp::CreateBrush, {P(0) & 0xFFFF, C(1), P(3) & 0xFFFF});
         break;
-      case META_DIBCREATEPATTERNBRUSH:
-        Create(TMetaOp::CreateBrush, {BS_DIBPATTERN, 0, 0}, {}, P(0) == 3 ? std::vector<Byte>{} : Bytes(4));
+      case META_DIBCREATEPATTERNBRUSH: {
+        auto dib = P(0) == 3 ? std::vector<Byte>{} : Bytes(4);
+        CheckDib(dib);
+        Create(TMetaOp::CreateBrush, {BS_DIBPATTERN, 0, 0}, {}, std::move(dib));
         break;
+      }
       case META_CREATEFONTINDIRECT: {
         Need(18);
         std::vector<Longint> a = {P(0), P(1), P(2), P(3), P(4)};

@@ -319,10 +319,41 @@ TEST(Metafile, BadInputRaisesAndKeepsThePicture) {
     for (int i = 0; i < 4; ++i) v[at + size_t(i)] = Byte(x >> (8 * i));
     return v;
   };
+  // Where the first record of a kind starts (after the placeable and standard headers of a WMF,
+  // after the header record of an EMF).
+  auto wmfRecord = [&](Word Fn) {
+    for (size_t at = 22 + 18; at + 6 <= wmf.size(); at += size_t(Rd32(&wmf[at])) * 2)
+      if (Rd16(&wmf[at + 4]) == Fn) return at;
+    ADD_FAILURE() << "no WMF record " << Fn;
+    return size_t(0);
+  };
+  auto emfRecord = [&](std::uint32_t Type) {
+    for (size_t at = Rd32(&emf[4]); at + 8 <= emf.size(); at += Rd32(&emf[at + 4]))
+      if (Rd32(&emf[at]) == Type) return at;
+    ADD_FAILURE() << "no EMF record " << Type;
+    return size_t(0);
+  };
+  size_t wmfDib = wmfRecord(0x0F43) + 6 + 22;                       // the bitmap of the stretch record
+  size_t emfBits = emfRecord(81);                                   // EMR_STRETCHDIBITS
+  size_t emfDib = emfBits + Rd32(&emf[emfBits + 48]);
+  auto patch16 = [](std::vector<Byte> v, size_t at, Word x) {
+    v[at] = Byte(x), v[at + 1] = Byte(x >> 8);
+    return v;
+  };
   struct Case {
     const char* Name;
     std::vector<Byte> Data;
   } cases[] = {
+      {"wmf bitmap taller than its rows", patch32(wmf, wmfDib + 8, 30000)},
+      {"wmf bitmap of negative width", patch32(wmf, wmfDib + 4, 0xFFFFFFF0u)},
+      {"wmf bitmap header of unknown size", patch32(wmf, wmfDib, 7)},
+      {"wmf polygon with more points than its record", patch16(wmf, wmfRecord(0x0324) + 6, 0x7FFF)},
+      {"wmf text longer than its record", patch16(wmf, wmfRecord(0x0A32) + 6 + 4, 0x7FFF)},
+      {"emf bitmap taller than its rows", patch32(emf, emfDib + 8, 30000)},
+      {"emf bitmap wider than its rows", patch32(emf, emfDib + 4, 0x40000000)},
+      {"emf bitmap outside its record", patch32(emf, emfBits + 48, 0x7FFFFFF0)},
+      {"emf polygon with more points than its record", patch32(emf, emfRecord(3) + 24, 0x10000000)},
+      {"emf text longer than its record", patch32(emf, emfRecord(84) + 44, 0x01000000)},
       {"empty", {}},
       {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!', '!', '!', '!', '!'}},
       {"bitmap", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},

@@ -92,6 +92,19 @@ class TMetafileRecorder : public TCanvasDevice {
     if (R.Right <= R.Left || R.Bottom <= R.Top) return;
     Clip(S);
     TRect r = Offset(R, S);
+    if (S.Brush->Style() == bsSolid && !S.Brush->Bitmap()) {
+      // A one-pixel pen of the brush colour round an empty inside: one record, and readers agree
+      // on where outlines go, less so on which edges a pen-less fill leaves out.
+      TKey pen, hollow;
+      pen.Args = {PS_SOLID, 1, ColorToRGB(S.Brush->Color())};
+      hollow.Args = {BS_NULL, 0, 0};
+      Use(TMetaOp::CreatePen, FG.Pen, FG.PenKey, std::move(pen));
+      Use(TMetaOp::CreateBrush, FG.Brush, FG.BrushKey, std::move(hollow));
+      SetRop2(R2_COPYPEN);
+      Emit(TMetaOp::Rectangle, {r.Left, r.Top, r.Right, r.Bottom});
+      Extend(r);
+      return;
+    }
     Fill(S, TRect{r.Left, r.Top, r.Right, r.Top + 1});
     if (r.Bottom - 1 > r.Top) Fill(S, TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom});
     if (r.Bottom - 2 > r.Top) {

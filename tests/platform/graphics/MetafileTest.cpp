@@ -1,9 +1,11 @@
 // Metafiles: recording through a canvas, the two file forms, playing back, and outside readers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -110,9 +112,10 @@ Integer Differences(const TBitmap& A, const TBitmap& B, Integer Tolerance = 0, s
   return n;
 }
 
-// Pixels of either bitmap with no pixel of a close colour in the other within two pixels: what
+// Pixels of either bitmap with no pixel of a close colour in the other within Radius pixels: what
 // remains when two renderers put edges half a pixel apart.
-Integer Mismatches(const TBitmap& A, const TBitmap& B, Integer Tolerance, const std::vector<TRect>& Skip) {
+Integer Mismatches(const TBitmap& A, const TBitmap& B, Integer Tolerance, Integer Radius,
+                   const std::function<bool(Integer, Integer)>& Skip) {
   auto close = [&](TColor a, TColor b) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= Tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= Tolerance &&
            std::abs(GetBValue(a) - GetBValue(b)) <= Tolerance;
@@ -121,11 +124,10 @@ Integer Mismatches(const TBitmap& A, const TBitmap& B, Integer Tolerance, const 
     Integer n = 0;
     for (Integer y = 0; y < P.Height(); ++y)
       for (Integer x = 0; x < P.Width(); ++x) {
-        if (std::any_of(Skip.begin(), Skip.end(), [&](const TRect& r) { return PtInRect(r, TPoint{x, y}); }))
-          continue;
+        if (Skip(x, y)) continue;
         bool found = false;
-        for (Integer dy = -2; dy <= 2 && !found; ++dy)
-          for (Integer dx = -2; dx <= 2 && !found; ++dx) {
+        for (Integer dy = -Radius; dy <= Radius && !found; ++dy)
+          for (Integer dx = -Radius; dx <= Radius && !found; ++dx) {
             TColor q = Q.GetPixel(x + dx, y + dy);
             found = q != CLR_INVALID && close(P.GetPixel(x, y), q);
           }
@@ -438,52 +440,345 @@ TEST(Metafile, StreamsAndPictures) {
   EXPECT_TRUE(copy.Metafile()->Empty());
 }
 
-// libwmf reads what we write without a complaint and draws the same picture.
-TEST(MetafileOutside, LibwmfDrawsTheSamePicture) {
-  if (!HaveTool("wmf2gd")) GTEST_SKIP() << "wmf2gd (libwmf-bin) is not installed";
-  TMetafile m = Record(kW, kH, false);
+namespace {
+
+// A picture of outlines and solid fills only, framed by a rectangle round its edge: libwmf maps the
+// extent of what is drawn onto its output, so the frame makes that extent the picture's own.
+void Shapes(TCanvas* C) {
+  C->Pen()->SetColor(clBlack);
+  C->Brush()->SetColor(clWhite);
+  C->Rectangle(0, 0, kW, kH);
+  C->MoveTo(5, 5);
+  C->LineTo(60, 5);
+  C->Pen()->SetWidth(3);
+  C->Pen()->SetColor(clBlue);
+  C->LineTo(60, 40);
+  C->Pen()->SetWidth(1);
+  C->Pen()->SetColor(clBlack);
+  C->Brush()->SetColor(clYellow);
+  C->Rectangle(70, 5, 110, 30);
+  C->Brush()->SetColor(clAqua);
+  C->RoundRect(115, 5, 160, 30, 10, 10);
+  C->Brush()->SetColor(clLime);
+  C->Ellipse(165, 5, 195, 35);
+  C->Brush()->SetStyle(bsClear);
+  C->Arc(5, 50, 45, 90, 45, 70, 5, 70);
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(clFuchsia);
+  C->Pie(50, 50, 90, 90, 90, 70, 70, 50);
+  C->Brush()->SetColor(clSilver);
+  C->Chord(95, 50, 135, 90, 135, 70, 95, 70);
+  C->Brush()->SetColor(clMaroon);
+  C->Polygon(std::vector<TPoint>{{140, 50}, {195, 60}, {170, 90}});
+  C->Pen()->SetColor(clRed);
+  C->Polyline(std::vector<TPoint>{{5, 95}, {25, 110}, {45, 95}, {65, 110}});
+  for (Integer i = 0; i < 10; ++i) C->SetPixels(70 + i * 2, 100, clPurple);
+  C->Brush()->SetColor(clRed);
+  C->FrameRect(TRect{150, 95, 195, 110});
+  C->Brush()->SetColor(clNavy);
+  C->FillRect(TRect{100, 115, 140, 140});
+}
+
+// Texts in the same kind of frame: opaque, bold and transparent, and turned upwards.
+void Texts(TCanvas* C) {
+  C->Pen()->SetColor(clBlack);
+  C->Brush()->SetColor(clWhite);
+  C->Rectangle(0, 0, kW, kH);
+  C->Font()->SetName("Arial");
+  C->Font()->SetHeight(-14);
+  C->Font()->SetColor(clNavy);
+  C->Brush()->SetColor(clYellow);
+  C->TextOut(10, 20, "Opaque");
+  C->Brush()->SetStyle(bsClear);
+  C->Font()->SetColor(clTeal);
+  C->Font()->SetStyle(TFontStyles() << fsBold);
+  C->TextOut(90, 60, "Clear");
+  C->Font()->SetStyle(TFontStyles());
+  C->Font()->SetEscapement(900);
+  C->TextOut(150, 130, "Up");
+}
+
+TMetafile RecordWith(void (*Draw)(TCanvas*)) {
+  TMetafile m;
+  m.SetWidth(kW);
+  m.SetHeight(kH);
+  {
+    TMetafileCanvas c(&m, nullptr);
+    Draw(&c);
+  }
   m.SetEnhanced(false);
   m.SetInch(96);
-  std::string wmf = TempPath("scene.wmf"), png = TempPath("scene.png");
+  return m;
+}
+
+// Runs a command and returns what it wrote to its error output (its normal output is dropped);
+// a failing exit status is reported there too.
+std::string RunErrors(const std::string& Cmd) { return RunCapture(Cmd + " 2>&1 >/dev/null"); }
+
+// wmf2gd reports its progress as percentages on the error output; anything else is a complaint.
+std::string WithoutProgress(const std::string& S) {
+  std::string out;
+  for (size_t i = 0; i < S.size();) {
+    size_t j = i;
+    while (j < S.size() && S[j] == ' ') ++j;
+    size_t k = j;
+    while (k < S.size() && std::isdigit(Byte(S[k]))) ++k;
+    if (k > j && k < S.size() && S[k] == '%') {
+      i = k + 1;
+      continue;
+    }
+    out += S[i++];
+  }
+  while (!out.empty() && std::isspace(Byte(out.back()))) out.pop_back();
+  return out;
+}
+
+// The elements of one kind in an SVG file, each as its attribute text.
+std::vector<std::string> SvgElements(const std::string& Svg, const std::string& Tag) {
+  std::vector<std::string> out;
+  for (size_t p = Svg.find("<" + Tag + " "); p != std::string::npos; p = Svg.find("<" + Tag + " ", p + 1))
+    out.push_back(Svg.substr(p, Svg.find('>', p) - p));
+  return out;
+}
+
+double SvgNumber(const std::string& Element, const std::string& Name) {
+  size_t p = Element.find(" " + Name + "=\"");
+  if (p == std::string::npos) {
+    ADD_FAILURE() << "no " << Name << " in " << Element;
+    return 0;
+  }
+  return std::atof(Element.c_str() + p + Name.size() + 3);
+}
+
+std::string ReadText(const std::string& Path) {
+  auto bytes = ReadAll(Path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The picture space -> SVG mapping that libwmf chose, found from the framing rectangle.
+struct TSvgMap {
+  double Ox = 0, Oy = 0, Sx = 1, Sy = 1;
+  double X(double V) const { return (V - Ox) / Sx; }
+  double Y(double V) const { return (V - Oy) / Sy; }
+};
+
+TSvgMap FrameMap(const std::string& Svg) {
+  TSvgMap m;
+  auto rects = SvgElements(Svg, "rect");
+  if (rects.empty()) {
+    ADD_FAILURE() << "no frame in the SVG";
+    return m;
+  }
+  m.Ox = SvgNumber(rects[0], "x"), m.Oy = SvgNumber(rects[0], "y");
+  m.Sx = SvgNumber(rects[0], "width") / kW, m.Sy = SvgNumber(rects[0], "height") / kH;
+  return m;
+}
+
+}  // namespace
+
+// libwmf reads every WMF we write without a complaint.
+TEST(MetafileOutside, LibwmfReadsEveryPictureWithoutWarning) {
+  if (!HaveTool("wmf2gd") || !HaveTool("wmf2svg")) GTEST_SKIP() << "libwmf-bin is not installed";
+  struct Case {
+    const char* Name;
+    TMetafile Pic;
+  } cases[] = {{"scene", Record()}, {"shapes", RecordWith(Shapes)}, {"texts", RecordWith(Texts)}, {"free", {}}};
+  {
+    TMetafileCanvas c(&cases[3].Pic, nullptr);
+    Scene(&c);
+  }
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Pic.SetEnhanced(false);
+    std::string wmf = TempPath(std::string(c.Name) + ".wmf");
+    c.Pic.SaveToFile(wmf);
+    EXPECT_EQ(WithoutProgress(RunErrors("wmf2gd -t png -o " + TempPath("read.png") + " " + wmf)), "");
+    EXPECT_EQ(RunErrors("wmf2svg -o " + TempPath("read.svg") + " " + wmf), "");
+    EXPECT_GT(ReadAll(TempPath("read.png")).size(), 100u);
+  }
+}
+
+// libwmf's raster output of the shapes matches ours up to edges a pixel apart. Its raster
+// renderer outlines ellipses and chords without filling them, so their insides are checked in
+// its vector output instead (below).
+TEST(MetafileOutside, LibwmfDrawsTheSameShapes) {
+  if (!HaveTool("wmf2gd")) GTEST_SKIP() << "wmf2gd (libwmf-bin) is not installed";
+  TMetafile m = RecordWith(Shapes);
+  std::string wmf = TempPath("shapes.wmf"), png = TempPath("shapes.png");
   m.SaveToFile(wmf);
-  std::string out = RunCapture("wmf2gd -t png --maxwidth=" + std::to_string(kW) + " --maxheight=" +
-                               std::to_string(kH) + " --maxsize -o " + png + " " + wmf);
-  // It reports progress; errors, warnings and a failing exit status are what count.
-  for (const char* bad : {"ERROR", "WARNING", "arning", "exit status"})
-    EXPECT_EQ(out.find(bad), std::string::npos) << "libwmf said: " << out;
+  std::string errors = RunErrors("wmf2gd -t png --maxwidth=" + std::to_string(kW) + " --maxheight=" +
+                                 std::to_string(kH) + " --maxsize -o " + png + " " + wmf);
+  EXPECT_EQ(WithoutProgress(errors), "");
   TBitmap theirs;
   theirs.LoadFromFile(png);
   ASSERT_EQ(theirs.Width(), kW);
   ASSERT_EQ(theirs.Height(), kH);
   TBitmap ours(kW, kH);
-  Scene(ours.Canvas(), false);
-  // Antialiased edges and other glyph shapes differ; the shapes, fills and colours must not.
-  // libwmf's raster renderer outlines ellipses and chords without filling them (its SVG renderer
-  // fills them, checked below), so their insides are left out.
-  Integer diff = Mismatches(ours, theirs, 64, {TRect{168, 8, 192, 32}, TRect{98, 72, 132, 88}});
+  Shapes(ours.Canvas());
+  auto unfilled = [](Integer x, Integer y) {
+    auto inside = [&](double cx, double cy, double r) { return std::hypot(x + 0.5 - cx, y + 0.5 - cy) < r - 0.5; };
+    return inside(180, 20, 15) || (inside(115, 70, 20) && y < 70);
+  };
+  Integer diff = Mismatches(ours, theirs, 24, 1, unfilled);
   if (std::getenv("KV_META_DEBUG")) {
     TBitmap d(kW * 3, kH);
     d.Canvas()->Draw(0, 0, &ours);
     d.Canvas()->Draw(kW, 0, &theirs);
     for (Integer y = 0; y < kH; ++y)
       for (Integer x = 0; x < kW; ++x)
-        if (Mismatches(ours, theirs, 64, {TRect{0, 0, x, kH}, TRect{x + 1, 0, kW, kH}, TRect{0, 0, kW, y},
-                                          TRect{0, y + 1, kW, kH}}))
+        if (Mismatches(ours, theirs, 24, 1, [&](Integer px, Integer py) { return px != x || py != y || unfilled(x, y); }))
           d.SetPixel(2 * kW + x, y, clRed);
-    d.SaveToFile("/tmp/kv_meta_diff.png");
+    d.SaveToFile("/tmp/kv_meta_shapes.png");
   }
-  // What remains are glyph shapes (libwmf draws with its own Type 1 faces), the phase of the
-  // hatch lines and the resampling of the stretched bitmap.
-  EXPECT_LT(diff, kW * kH * 8 / 100) << diff << " pixels differ";
+  // What remains are the ends of the thick line and single pixels of a slanted polygon edge.
+  EXPECT_LE(diff, kW * kH / 500) << diff << " pixels differ";
+  // The checks see a misplaced shape: the same picture drawn two pixels to the right fails.
+  TBitmap shifted(kW, kH);
+  shifted.Canvas()->Draw(2, 0, &ours);
+  EXPECT_GT(Mismatches(shifted, theirs, 24, 1, unfilled), kW * kH / 100);
+}
 
-  if (!HaveTool("wmf2svg")) return;
-  std::string svg = TempPath("scene.svg");
-  out = RunCapture("wmf2svg -o " + svg + " " + wmf);
-  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-  auto bytes = ReadAll(svg);
-  std::string text(bytes.begin(), bytes.end());
-  for (const char* fill : {"fill:lime", "fill:silver", "fill:yellow", "fill:aqua", "fill:fuchsia"})
-    EXPECT_NE(text.find(fill), std::string::npos) << fill;
+// libwmf's vector output holds every shape where we drew it, with its fill, and every text with
+// its position, size, colour, weight and direction.
+TEST(MetafileOutside, LibwmfPlacesShapesAndTexts) {
+  if (!HaveTool("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
+  std::string wmf = TempPath("shapes.wmf"), svgPath = TempPath("shapes.svg");
+  RecordWith(Shapes).SaveToFile(wmf);
+  EXPECT_EQ(RunErrors("wmf2svg -o " + svgPath + " " + wmf), "");
+  std::string svg = ReadText(svgPath);
+  TSvgMap map = FrameMap(svg);
+  // Rectangles: the yellow and aqua boxes, the red frame (as four bars), the navy block.
+  // Pen-less fills are recorded one pixel larger, as such rectangles leave out their right and
+  // bottom edges.
+  struct Box {
+    const char* Fill;
+    TRect R;
+    Integer Extra;
+  } boxes[] = {{"fill:yellow", {70, 5, 110, 30}, 0}, {"fill:aqua", {115, 5, 160, 30}, 0},
+               {"stroke:red", {150, 95, 195, 110}, 0}, {"fill:navy", {100, 115, 140, 140}, 1}};
+  auto rects = SvgElements(svg, "rect");
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.Fill);
+    bool found = false;
+    for (const auto& e : rects) {
+      if (e.find(b.Fill) == std::string::npos) continue;
+      double x = map.X(SvgNumber(e, "x")), y = map.Y(SvgNumber(e, "y"));
+      if (std::abs(x - b.R.Left) > 0.6 || std::abs(y - b.R.Top) > 0.6) continue;
+      double w = SvgNumber(e, "width") / map.Sx, h = SvgNumber(e, "height") / map.Sy;
+      EXPECT_NEAR(w, b.R.Right - b.R.Left + b.Extra, 0.6) << e;
+      EXPECT_NEAR(h, b.R.Bottom - b.R.Top + b.Extra, 0.6) << e;
+      found = true;
+    }
+    EXPECT_TRUE(found) << b.R.Left << "," << b.R.Top;
+  }
+  auto ellipses = SvgElements(svg, "ellipse");
+  // The arc comes out as a whole ellipse filled with the selected brush: that one is further left.
+  bool lime = false;
+  for (const auto& e : ellipses)
+    if (e.find("fill:lime") != std::string::npos && map.X(SvgNumber(e, "cx")) > 100) {
+      lime = true;
+      EXPECT_NEAR(map.X(SvgNumber(e, "cx")), 180, 0.6);
+      EXPECT_NEAR(map.Y(SvgNumber(e, "cy")), 20, 0.6);
+      EXPECT_NEAR(SvgNumber(e, "rx") / map.Sx, 15, 0.6);
+      EXPECT_NEAR(SvgNumber(e, "ry") / map.Sy, 15, 0.6);
+    }
+  EXPECT_TRUE(lime) << "the filled ellipse";
+  // libwmf's vector output draws chords as whole ellipses; the fill is what it keeps of ours.
+  EXPECT_NE(svg.find("fill:silver"), std::string::npos);
+  EXPECT_NE(svg.find("fill:fuchsia"), std::string::npos);
+  auto polygons = SvgElements(svg, "polygon");
+  ASSERT_EQ(polygons.size(), 1u);
+  auto polylines = SvgElements(svg, "polyline");
+  ASSERT_EQ(polylines.size(), 1u);
+  auto points = [&](const std::string& e) {
+    std::vector<TPoint> pts;
+    size_t p = e.find("points=\"") + 8;
+    const char* s = e.c_str() + p;
+    char* end = nullptr;
+    for (;;) {
+      double x = std::strtod(s, &end);
+      if (end == s || *end != ',') break;
+      double y = std::strtod(end + 1, &end);
+      pts.push_back(TPoint{Longint(std::lround(map.X(x))), Longint(std::lround(map.Y(y)))});
+      s = end;
+    }
+    return pts;
+  };
+  EXPECT_EQ(points(polygons[0]), (std::vector<TPoint>{{140, 50}, {195, 60}, {170, 90}}));
+  EXPECT_EQ(points(polylines[0]), (std::vector<TPoint>{{5, 95}, {25, 110}, {45, 95}, {65, 110}}));
+  Integer pixels = 0;
+  for (const auto& e : rects)
+    if (e.find("fill:purple") != std::string::npos) {
+      EXPECT_NEAR(map.Y(SvgNumber(e, "y")), 100, 0.6);
+      double x = map.X(SvgNumber(e, "x"));
+      EXPECT_NEAR(x, 70 + 2 * pixels, 0.6);
+      ++pixels;
+    }
+  EXPECT_EQ(pixels, 10);
+
+  // Texts: libwmf places every character by the advances we recorded.
+  std::string twmf = TempPath("texts.wmf"), tsvgPath = TempPath("texts.svg");
+  RecordWith(Texts).SaveToFile(twmf);
+  EXPECT_EQ(RunErrors("wmf2svg -o " + tsvgPath + " " + twmf), "");
+  std::string tsvg = ReadText(tsvgPath);
+  TSvgMap tmap = FrameMap(tsvg);
+  TBitmap probe(10, 10);
+  TCanvas* pc = probe.Canvas();
+  pc->Font()->SetName("Arial");
+  pc->Font()->SetHeight(-14);
+  struct Text {
+    const char* Word;
+    Integer X, Y;
+    const char* Colour;
+    bool Bold, Up;
+  } texts[] = {{"Opaque", 10, 20, "fill:navy", false, false},
+               {"Clear", 90, 60, "fill:teal", true, false},
+               {"Up", 150, 130, "fill:teal", false, true}};
+  // Each character is one element: its transform holds the place, its content the character.
+  struct Glyph {
+    std::string Element;
+    char Ch;
+  };
+  std::vector<Glyph> glyphs;
+  for (size_t p = tsvg.find("<text "); p != std::string::npos; p = tsvg.find("<text ", p + 1)) {
+    size_t close = tsvg.find('>', p), end = tsvg.find("</text>", p);
+    glyphs.push_back(Glyph{tsvg.substr(p, close - p), end > close + 1 ? tsvg[end - 1] : '?'});
+  }
+  ASSERT_EQ(glyphs.size(), 6u + 5u + 2u);
+  size_t g = 0;
+  for (const Text& t : texts) {
+    SCOPED_TRACE(t.Word);
+    pc->Font()->SetStyle(t.Bold ? TFontStyles() << fsBold : TFontStyles());
+    Integer advance = 0;
+    for (const char* c = t.Word; *c; ++c, ++g) {
+      const std::string& e = glyphs[g].Element;
+      EXPECT_EQ(glyphs[g].Ch, *c);
+      EXPECT_NE(e.find(t.Colour), std::string::npos) << e;
+      EXPECT_EQ(e.find("font-weight:bold") != std::string::npos, t.Bold) << e;
+      size_t m = e.find("matrix(");
+      ASSERT_NE(m, std::string::npos);
+      double a, b, c2, d, x, y;
+      ASSERT_EQ(std::sscanf(e.c_str() + m, "matrix(%lf %lf %lf %lf %lf %lf)", &a, &b, &c2, &d, &x, &y), 6);
+      double size = std::atof(e.c_str() + e.find("font-size:") + 10) / tmap.Sy;
+      EXPECT_NEAR(size, 14, 0.5);
+      if (!t.Up) {
+        EXPECT_NEAR(a, 1, 1e-3);
+        EXPECT_NEAR(b, 0, 1e-3);
+        EXPECT_NEAR(tmap.X(x), t.X + advance, 0.6) << *c;
+        // The baseline lies a font's ascent below the top the text was placed by.
+        EXPECT_GT(tmap.Y(y), t.Y + 9);
+        EXPECT_LE(tmap.Y(y), t.Y + 15);
+      } else {
+        EXPECT_NEAR(a, 0, 1e-3);
+        EXPECT_NEAR(b, -1, 1e-3);  // reading upwards
+        EXPECT_GT(tmap.X(x), t.X);
+        EXPECT_LE(tmap.X(x), t.X + 20);
+        if (c == t.Word) EXPECT_NEAR(tmap.Y(y), t.Y, 0.6);
+        else EXPECT_LT(tmap.Y(y), t.Y);
+      }
+      advance += pc->TextWidth(AnsiString(1, *c));
+    }
+  }
 }
 
 // emf2svg converts every EMF we write, and the SVG holds the shapes and texts we drew.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -442,7 +443,7 @@ TEST(Metafile, StreamsAndPictures) {
 
 namespace {
 
-// A picture of outlines and solid fills only, framed by a rectangle round its edge: libwmf maps the
+// A picture of outlines, solid fills and a bitmap, framed by a rectangle round its edge: libwmf maps the
 // extent of what is drawn onto its output, so the frame makes that extent the picture's own.
 void Shapes(TCanvas* C) {
   C->Pen()->SetColor(clBlack);
@@ -477,6 +478,11 @@ void Shapes(TCanvas* C) {
   C->FrameRect(TRect{150, 95, 195, 110});
   C->Brush()->SetColor(clNavy);
   C->FillRect(TRect{100, 115, 140, 140});
+  // A bitmap at its own size (readers resample differently), whose quarters show a flip either way.
+  static TBitmap quarters(16, 12);
+  for (Integer y = 0; y < 12; ++y)
+    for (Integer x = 0; x < 16; ++x) quarters.SetPixel(x, y, y < 6 ? (x < 8 ? clRed : clLime) : (x < 4 ? clBlue : clNavy));
+  C->Draw(160, 120, &quarters);
 }
 
 // Texts in the same kind of frame: opaque, bold and transparent, and turned upwards.
@@ -600,7 +606,7 @@ TEST(MetafileOutside, LibwmfReadsEveryPictureWithoutWarning) {
 
 // libwmf's raster output of the shapes matches ours up to edges a pixel apart. Its raster
 // renderer outlines ellipses and chords without filling them, so their insides are checked in
-// its vector output instead (below).
+// its vector output instead (below); the bitmap is checked by the colour of its quarters.
 TEST(MetafileOutside, LibwmfDrawsTheSameShapes) {
   if (!HaveTool("wmf2gd")) GTEST_SKIP() << "wmf2gd (libwmf-bin) is not installed";
   TMetafile m = RecordWith(Shapes);
@@ -617,8 +623,14 @@ TEST(MetafileOutside, LibwmfDrawsTheSameShapes) {
   Shapes(ours.Canvas());
   auto unfilled = [](Integer x, Integer y) {
     auto inside = [&](double cx, double cy, double r) { return std::hypot(x + 0.5 - cx, y + 0.5 - cy) < r - 0.5; };
-    return inside(180, 20, 15) || (inside(115, 70, 20) && y < 70);
+    return inside(180, 20, 15) || (inside(115, 70, 20) && y < 70) || PtInRect(TRect{158, 118, 178, 134}, TPoint{x, y});
   };
+  // libwmf resamples the bitmap smoothly onto a pixel more each way; its quarters stay in place.
+  struct Quarter {
+    TPoint At;
+    TColor Colour;
+  } quarters[] = {{{163, 122}, clRed}, {{172, 122}, clLime}, {{161, 129}, clBlue}, {{170, 129}, clNavy}};
+  for (const Quarter& q : quarters) EXPECT_EQ(theirs.GetPixel(q.At.X, q.At.Y), q.Colour) << q.At.X << "," << q.At.Y;
   Integer diff = Mismatches(ours, theirs, 24, 1, unfilled);
   if (std::getenv("KV_META_DEBUG")) {
     TBitmap d(kW * 3, kH);
@@ -799,10 +811,115 @@ TEST(MetafileOutside, Emf2svgKeepsShapesAndTexts) {
     for (size_t p = text.find(tag); p != std::string::npos; p = text.find(tag, p + 1)) ++n;
     return n;
   };
-  EXPECT_GE(count("<text"), 3u);
-  EXPECT_GE(count("<image"), 1u);
+  EXPECT_EQ(count("<text"), 3u);
+  EXPECT_EQ(count("<image"), 2u);
   // Rectangles, round rectangles, ellipses, arcs, polygons and lines all become shapes.
   EXPECT_GE(count("<path") + count("<rect") + count("<ellipse") + count("<polygon") + count("<polyline") +
                 count("<line"),
             10u);
+}
+
+// emf2svg places the shapes and texts of the framed pictures where we drew them.
+TEST(MetafileOutside, Emf2svgPlacesShapesAndTexts) {
+  if (!HaveTool("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv (emf2svg) is not installed";
+  auto convert = [](void (*Draw)(TCanvas*), const char* Name) {
+    TMetafile m = RecordWith(Draw);
+    m.SetEnhanced(true);
+    std::string emf = TempPath(std::string(Name) + ".emf"), svg = TempPath(std::string(Name) + "-emf.svg");
+    m.SaveToFile(emf);
+    EXPECT_EQ(RunErrors("emf2svg-conv -i " + emf + " -o " + svg), "");
+    std::string text = ReadText(svg);
+    if (std::getenv("KV_META_DEBUG")) std::printf("%s\n", text.c_str());
+    return text;
+  };
+  std::string svg = convert(Shapes, "shapes");
+  // Enhanced metafiles give boxes with their right and bottom edges included.
+  auto rects = SvgElements(svg, "rect");
+  struct Box {
+    const char* Paint;
+    TRect R;
+  } boxes[] = {{"fill=\"#FFFFFF\"", {0, 0, kW, kH}},        {"fill=\"#FFFF00\"", {70, 5, 110, 30}},
+               {"fill=\"#00FFFF\"", {115, 5, 160, 30}},     {"stroke=\"#FF0000\"", {150, 95, 195, 110}},
+               {"fill=\"#000080\"", {100, 115, 141, 141}}};
+  ASSERT_EQ(rects.size(), std::size(boxes));
+  for (size_t i = 0; i < rects.size(); ++i) {
+    SCOPED_TRACE(boxes[i].Paint);
+    const std::string& e = rects[i];
+    EXPECT_NE(e.find(boxes[i].Paint), std::string::npos) << e;
+    EXPECT_NEAR(SvgNumber(e, "x"), boxes[i].R.Left, 0.01);
+    EXPECT_NEAR(SvgNumber(e, "y"), boxes[i].R.Top, 0.01);
+    EXPECT_NEAR(SvgNumber(e, "width"), boxes[i].R.Right - 1 - boxes[i].R.Left, 0.01);
+    EXPECT_NEAR(SvgNumber(e, "height"), boxes[i].R.Bottom - 1 - boxes[i].R.Top, 0.01);
+  }
+  EXPECT_NEAR(SvgNumber(rects[2], "rx"), 10, 0.01);
+  auto ellipses = SvgElements(svg, "ellipse");
+  ASSERT_EQ(ellipses.size(), 1u);
+  EXPECT_NE(ellipses[0].find("fill=\"#00FF00\""), std::string::npos);
+  EXPECT_NEAR(SvgNumber(ellipses[0], "cx"), (165 + 194) / 2.0, 0.01);
+  EXPECT_NEAR(SvgNumber(ellipses[0], "cy"), (5 + 34) / 2.0, 0.01);
+  EXPECT_NEAR(SvgNumber(ellipses[0], "rx"), (194 - 165) / 2.0, 0.01);
+  // Two lines, the arc, pie and chord, the polygon and the polyline.
+  auto paths = SvgElements(svg, "path");
+  ASSERT_EQ(paths.size(), 7u);
+  EXPECT_NE(paths[0].find("M 5.0000,5.0000 L 60.0000,5.0000"), std::string::npos) << paths[0];
+  EXPECT_NE(paths[1].find("M 60.0000,5.0000 L 60.0000,40.0000"), std::string::npos) << paths[1];
+  EXPECT_NE(paths[1].find("stroke=\"#0000FF\""), std::string::npos) << paths[1];
+  // The curves run between points on the circle nearest the radial points we gave.
+  struct Curve {
+    const char* Fill;
+    TPoint Centre, Start, End;
+  } curves[] = {{"fill=\"none\"", {25, 70}, {45, 70}, {5, 70}},
+                {"fill=\"#FF00FF\"", {70, 70}, {90, 70}, {70, 50}},
+                {"fill=\"#C0C0C0\"", {115, 70}, {135, 70}, {95, 70}}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(curves[i].Fill);
+    const std::string& e = paths[2 + i];
+    EXPECT_NE(e.find(curves[i].Fill), std::string::npos) << e;
+    double sx, sy, rx, ry, ex, ey;
+    size_t m = e.find(" M ", e.find("d=\""));
+    ASSERT_NE(m, std::string::npos) << e;
+    ASSERT_EQ(std::sscanf(e.c_str() + m, " M %lf,%lf A %lf,%lf %*d %*d %*d %lf,%lf", &sx, &sy, &rx, &ry, &ex, &ey), 6) << e;
+    EXPECT_NEAR(rx, 19.5, 1);
+    EXPECT_NEAR(sx, curves[i].Start.X, 2.5);
+    EXPECT_NEAR(sy, curves[i].Start.Y, 2.5);
+    EXPECT_NEAR(ex, curves[i].End.X, 2.5);
+    EXPECT_NEAR(ey, curves[i].End.Y, 2.5);
+    // The circle of the included box: centre and radius half a pixel less.
+    EXPECT_NEAR(std::hypot(sx - curves[i].Centre.X + 0.5, sy - curves[i].Centre.Y + 0.5), 19.5, 1.5);
+    EXPECT_NEAR(std::hypot(ex - curves[i].Centre.X + 0.5, ey - curves[i].Centre.Y + 0.5), 19.5, 1.5);
+  }
+  EXPECT_NE(paths[5].find("M 140.0000,50.0000 L 195.0000,60.0000 L 170.0000,90.0000 Z"), std::string::npos);
+  EXPECT_NE(paths[5].find("fill=\"#800000\""), std::string::npos);
+  EXPECT_NE(paths[6].find("M 5.0000,95.0000 L 25.0000,110.0000 L 45.0000,95.0000 L 65.0000,110.0000"),
+            std::string::npos);
+  EXPECT_NE(paths[6].find("stroke=\"#FF0000\""), std::string::npos);
+
+  std::string tsvg = convert(Texts, "texts");
+  auto texts = SvgElements(tsvg, "text");
+  ASSERT_EQ(texts.size(), 3u);
+  struct Text {
+    const char* Word;
+    Integer X, Y;
+    const char* Fill;
+    const char* Weight;
+    bool Up;
+  } want[] = {{"Opaque", 10, 20, "#000080", "400", false}, {"Clear", 90, 60, "#008080", "700", false},
+              {"Up", 150, 130, "#008080", "400", true}};
+  size_t at = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(want[i].Word);
+    const std::string& e = texts[i];
+    at = tsvg.find(e, at);
+    EXPECT_EQ(tsvg.compare(tsvg.find('>', at) + 1, 9 + std::strlen(want[i].Word),
+                           std::string("<![CDATA[") + want[i].Word),
+              0);
+    EXPECT_NE(e.find(std::string("fill=\"") + want[i].Fill + "\""), std::string::npos) << e;
+    EXPECT_NE(e.find(std::string("font-weight=\"") + want[i].Weight + "\""), std::string::npos) << e;
+    EXPECT_NEAR(SvgNumber(e, "font-size"), 14, 0.01);
+    EXPECT_NEAR(SvgNumber(e, "x"), want[i].X, 0.01);
+    // The reader puts the baseline a font's ascent below the top we placed the text by.
+    EXPECT_GT(SvgNumber(e, "y"), want[i].Y + 9);
+    EXPECT_LE(SvgNumber(e, "y"), want[i].Y + 15);
+    EXPECT_EQ(e.find("rotate(-90") != std::string::npos, want[i].Up) << e;
+  }
 }

@@ -398,9 +398,9 @@ TEST_F(ScrollBoxTest, DraggingTheThumbSendsTrackingMessages) {
   box->OnScroll = [&](TObject*) { ++scrolls; };
   int kind = -1;
   Integer start = 0, len = 0;
-  box->ThumbExtent(SB_VERT, start, len);
+  box->ScrollThumbExtent(SB_VERT, start, len);
   const int x = box->ClientWidth() + 8;
-  EXPECT_EQ(box->BarPartAt(Point(x, start + 1), kind), TScrollBox::bpThumb);
+  EXPECT_EQ(box->ScrollBarPartAt(Point(x, start + 1), kind), TScrollBox::sbpThumb);
   EXPECT_EQ(kind, SB_VERT);
   box->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(x, start + 1));
   box->Perform(WM_MOUSEMOVE, MK_LBUTTON, MakeLParam(x, start + 41));
@@ -536,10 +536,10 @@ TEST_F(ScrollBoxTest, HostClicksOnTheBarsScroll) {
   host->MouseUp(Form, x, y);
   Application->ProcessMessages();
   EXPECT_EQ(box->VertScrollBar()->Position(), box->VertScrollBar()->Increment());
-  EXPECT_EQ(scrolls, 1);
+  EXPECT_EQ(scrolls, 2);  // the line, then the end of the scroll
   // Dragging the horizontal thumb moves the content along.
   Integer start = 0, len = 0;
-  box->ThumbExtent(SB_HORZ, start, len);
+  box->ScrollThumbExtent(SB_HORZ, start, len);
   const int hy = origin.Y + box->ClientHeight() + 8;
   host->MouseDown(Form, origin.X + start + 2, hy);
   host->MouseMove(Form, origin.X + start + 40, hy, TShiftState{ssLeft});
@@ -548,6 +548,29 @@ TEST_F(ScrollBoxTest, HostClicksOnTheBarsScroll) {
   host->MouseUp(Form, origin.X + start + 40, hy);
   Application->ProcessMessages();
   EXPECT_FALSE(box->MouseCapture());
+}
+
+// A held arrow repeats on the application clock; each repeat raises OnScroll before the content
+// moves, and the release raises it once more for the end of the scroll.
+TEST_F(ScrollBoxTest, AHeldArrowRaisesOnScrollBeforeEachStep) {
+  auto* host = dynamic_cast<THeadlessHost*>(Application->Host());
+  ASSERT_NE(host, nullptr);
+  auto* box = Place<TkvScrollBox>(10, 10);
+  box->SetBounds(10, 10, 200, 150);
+  auto* child = new TkvMeter(Form);
+  child->SetParent(box);
+  child->SetBounds(0, 0, 100, 1000);
+  box->UpdateScrollBars();
+  std::vector<Integer> tops;  // the child's top at each OnScroll
+  box->OnScroll = [&](TObject*) { tops.push_back(child->Top()); };
+  const Integer inc = box->VertScrollBar()->Increment();
+  TPoint at = Form->ScreenToClient(box->ClientToScreen(Point(box->ClientWidth() + 8, box->ClientHeight() - 4)));
+  host->MouseDown(Form, at.X, at.Y);
+  host->AdvanceTime(500);  // the first step, one after the pause, one more at the steady rate
+  host->MouseUp(Form, at.X, at.Y);
+  EXPECT_EQ(tops, (std::vector<Integer>{0, -inc, -2 * inc, -3 * inc}));
+  EXPECT_EQ(child->Top(), -3 * inc);
+  EXPECT_EQ(box->VertScrollBar()->Position(), 3 * inc);
 }
 
 }  // namespace

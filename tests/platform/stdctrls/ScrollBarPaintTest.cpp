@@ -79,7 +79,7 @@ TEST_F(ScrollBarPaintTest, ArrowButtonsCarryTheirGlyphs) {
   }
   // The thumb carries no glyph.
   Integer start = 0, len = 0;
-  box->ThumbExtent(SB_VERT, start, len);
+  box->ScrollThumbExtent(SB_VERT, start, len);
   ASSERT_GE(len, 8);
   EXPECT_EQ(shot->GetPixel(o.X + cw + 7, o.Y + start + len / 2), face);
   EXPECT_EQ(shot->GetPixel(o.X + cw, o.Y + start + len / 2), ColorToRGB(cl3DLight));

@@ -1002,9 +1002,10 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
     const Integer c0 = std::max<Integer>(0, -gx), c1 = std::min(g.Width, bw - gx);
     const Integer r0 = std::max<Integer>(0, -gy), r1 = std::min(g.Height, bh - gy);
     for (Integer r = r0; r < r1; ++r) {
-      Byte* d = buf.data() + size_t(gy + r) * size_t(bw) + size_t(gx);
+      // gx may be negative; index from the row start so no pointer leaves the buffer.
+      Byte* row = buf.data() + size_t(gy + r) * size_t(bw);
       const Byte* src = g.Coverage.data() + size_t(r) * size_t(g.Width);
-      for (Integer c = c0; c < c1; ++c) d[c] = std::max(d[c], src[c]);
+      for (Integer c = c0; c < c1; ++c) row[gx + c] = std::max(row[gx + c], src[c]);
     }
   }
   auto bar = [&](Integer y0, Integer th) {

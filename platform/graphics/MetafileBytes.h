@@ -105,6 +105,124 @@ class TSlotTable {
 
 // The extent a drawing record covers (false for records that do not draw).
 bool RecordExtent(const TMetaRecord& R, TRect& Out);
+
+// The union of what a run of drawing records covers.
+class TRecordBounds {
+ public:
+  void Include(const TMetaRecord& R);
+  bool Any() const { return FAny; }
+  // (0, 0, 0, 0) while nothing has been included.
+  const TRect& Box() const { return FBox; }
+
+ private:
+  TRect FBox{0, 0, 0, 0};
+  bool FAny = false;
+};
+
+// Record units of a length in 0.01 mm at Inch units per inch, rounded.
+inline Int64 MmToUnits(Integer Mm, Integer Inch) { return Int64(std::floor(double(Mm) * Inch / 2540 + 0.5)); }
+
+// Where a picture's Frame goes on an output of Out; a side of no length takes Out's.
+TPlaneMap FrameOnto(const TRect& Frame, const TRect& Out);
+
+// Hands each of the picture's records, mapped through M, to Write.
+template <class F>
+void WriteMapped(const TMetaPicture& Pic, const TPlaneMap& M, F&& Write) {
+  for (const auto& r : Pic.Records) Write(M.Identity() ? r : MapRecord(r, M));
+}
+
+// What both file writers share: the bytes, the object slots, and how a handle gets its slot.
+class TMetaWriterBase {
+ public:
+  TByteWriter W;
+  TSlotTable Slots;
+
+  explicit TMetaWriterBase(Longint FirstSlot) : Slots(FirstSlot) {}
+  virtual ~TMetaWriterBase() = default;
+
+ protected:
+  size_t FStart = 0;  // where the record being written starts
+
+  // Writes the record that frees Slot.
+  virtual void DeleteRecord(Longint Slot) = 0;
+
+  // A slot for Handle; a handle that is still live gives up its old slot first.
+  Longint NewSlot(Longint Handle) {
+    Delete(Handle);
+    return Slots.Add(Handle);
+  }
+  void Delete(Longint Handle) {
+    if (Longint s = Slots.Find(Handle); s >= 0) {
+      DeleteRecord(s);
+      Slots.Remove(Handle);
+    }
+  }
+};
+
+// What both file readers share: the picture being built, the mapping of the file's coordinates
+// into picture space, and the stack of mapping states that SaveDC and RestoreDC walk.
+template <class TState>
+class TMetaReaderBase {
+ public:
+  virtual ~TMetaReaderBase() = default;
+
+ protected:
+  TMetaPicture FPic;
+  TPlaneMap FMap;
+  TState FState;
+  std::vector<TState> FSaved;
+
+  // Called after FState changed, to bring FMap up to date.
+  virtual void StateChanged() = 0;
+
+  void Add(TMetaRecord R) { FPic.Records.push_back(MapRecord(R, FMap)); }
+  void Op(TMetaOp Op, std::vector<Longint> Args) { Obj(Op, 0, std::move(Args)); }
+  void Obj(TMetaOp Op, Longint Handle, std::vector<Longint> Args = {}, AnsiString Text = {},
+           std::vector<Byte> Dib = {}) {
+    TMetaRecord r;
+    r.Op = Op;
+    r.Object = Handle;
+    r.Args = std::move(Args);
+    r.Text = std::move(Text);
+    r.Dib = std::move(Dib);
+    Add(std::move(r));
+  }
+  void Shape(TMetaOp Op, std::vector<TPoint> Pts) {
+    TMetaRecord r;
+    r.Op = Op;
+    r.Points = std::move(Pts);
+    Add(std::move(r));
+  }
+  void TextRecord(std::vector<Longint> Args, AnsiString Text, std::vector<Longint> Dx) {
+    TMetaRecord r;
+    r.Op = TMetaOp::ExtTextOut;
+    r.Args = std::move(Args);
+    r.Text = std::move(Text);
+    r.Dx = std::move(Dx);
+    Add(std::move(r));
+  }
+  // Args as StretchDIBits takes them, with source rows counted from the top.
+  void Image(std::vector<Longint> Args, std::vector<Byte> Dib) {
+    Obj(TMetaOp::StretchDIBits, 0, std::move(Args), {}, std::move(Dib));
+  }
+
+  void SaveDC() {
+    FSaved.push_back(FState);
+    Op(TMetaOp::SaveDC, {});
+  }
+  // N < 0 goes back that many levels, N > 0 to that level; anything out of reach keeps the state.
+  void RestoreDC(Longint N) {
+    size_t depth = FSaved.size();
+    size_t target = N < 0 ? (size_t(-Int64(N)) <= depth ? depth - size_t(-Int64(N)) : depth)
+                          : (N >= 1 && size_t(N) <= depth ? size_t(N) - 1 : depth);
+    if (target < depth) {
+      FState = FSaved[target];
+      FSaved.resize(target);
+      StateChanged();
+    }
+    Op(TMetaOp::RestoreDC, {N});
+  }
+};
 // Where the pixel rows of a packed DIB start, or 0 when its header cannot be right.
 size_t DibBitsOffset(const std::vector<Byte>& Dib);
 

@@ -158,6 +158,23 @@ bool RecordExtent(const TMetaRecord& R, TRect& Out) {
   }
 }
 
+void TRecordBounds::Include(const TMetaRecord& R) {
+  TRect e;
+  if (!RecordExtent(R, e)) return;
+  if (!FAny) {
+    FBox = e;
+    FAny = true;
+  }
+  FBox.Left = std::min(FBox.Left, e.Left), FBox.Top = std::min(FBox.Top, e.Top);
+  FBox.Right = std::max(FBox.Right, e.Right), FBox.Bottom = std::max(FBox.Bottom, e.Bottom);
+}
+
+TPlaneMap FrameOnto(const TRect& Frame, const TRect& Out) {
+  TRect from = Frame;
+  if (from.Right == from.Left) from.Right = from.Left + Out.Right;
+  if (from.Bottom == from.Top) from.Bottom = from.Top + Out.Bottom;
+  return TPlaneMap::Between(from, Out);
+}
 
 // ---- packed DIBs ----
 

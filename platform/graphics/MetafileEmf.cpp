@@ -31,13 +31,12 @@ enum : std::uint32_t {
 
 // ---- writing ----
 
-class TEmfWriter {
+class TEmfWriter : public TMetaWriterBase {
  public:
-  TByteWriter W;
-  TSlotTable Slots{1};
   std::uint32_t Count = 0;
-  TRect Bounds{0, 0, -1, -1};
-  bool HasBounds = false;
+  TRecordBounds Bounds;
+
+  TEmfWriter() : TMetaWriterBase(1) {}
 
   void Begin(std::uint32_t Type) {
     FStart = W.Size();
@@ -67,27 +66,10 @@ class TEmfWriter {
     W.S32(Int64(std::max(a[0], a[2])) - 1);
     W.S32(Int64(std::max(a[1], a[3])) - 1);
   }
-  void Extent(const TMetaRecord& R) {
-    TRect e;
-    if (!RecordExtent(R, e)) return;
-    if (!HasBounds) {
-      Bounds = e;
-      HasBounds = true;
-    }
-    Bounds.Left = std::min(Bounds.Left, e.Left), Bounds.Top = std::min(Bounds.Top, e.Top);
-    Bounds.Right = std::max(Bounds.Right, e.Right), Bounds.Bottom = std::max(Bounds.Bottom, e.Bottom);
-  }
   TRect InclusiveExtent(const TMetaRecord& R) {
     TRect e;
     if (!RecordExtent(R, e)) return TRect{0, 0, -1, -1};
     return TRect{e.Left, e.Top, e.Right - 1, e.Bottom - 1};
-  }
-  Longint NewSlot(Longint Handle) {
-    if (Longint old = Slots.Find(Handle); old >= 0) {
-      Values(EMR_DELETEOBJECT, {old});
-      Slots.Remove(Handle);
-    }
-    return Slots.Add(Handle);
   }
   void Dib(std::uint32_t At, const std::vector<Byte>& D) {
     // Offsets and sizes of the header part and the pixel part of a packed DIB, then the DIB.
@@ -103,7 +85,7 @@ class TEmfWriter {
   void Record(const TMetaRecord& R) {
     const auto& a = R.Args;
     auto need = [&](size_t n) { return a.size() >= n; };
-    Extent(R);
+    Bounds.Include(R);
     switch (R.Op) {
       case TMetaOp::CreatePen:
         if (!need(3)) break;
@@ -143,10 +125,7 @@ class TEmfWriter {
         break;
       }
       case TMetaOp::DeleteObject:
-        if (Longint s = Slots.Find(R.Object); s >= 0) {
-          Values(EMR_DELETEOBJECT, {s});
-          Slots.Remove(R.Object);
-        }
+        Delete(R.Object);
         break;
       case TMetaOp::SetTextColor:
         if (need(1)) Values(EMR_SETTEXTCOLOR, {a[0] & 0x00FFFFFF});
@@ -287,8 +266,8 @@ class TEmfWriter {
     }
   }
 
- private:
-  size_t FStart = 0;
+ protected:
+  void DeleteRecord(Longint Slot) override { Values(EMR_DELETEOBJECT, {Slot}); }
 };
 
 // ---- reading ----
@@ -299,7 +278,7 @@ struct TMapping {
   TPoint Pos;
 };
 
-class TEmfReader {
+class TEmfReader : public TMetaReaderBase<TMapping> {
  public:
   TEmfReader(const Byte* D, size_t N) : FData(D), FSize(N) {}
 
@@ -365,10 +344,6 @@ class TEmfReader {
   size_t FN = 0;
   std::uint32_t FType = 0;
   double FPxPerMmX = 1, FPxPerMmY = 1;
-  TMetaPicture FPic;
-  TMapping FMapState;
-  std::vector<TMapping> FSaved;
-  TPlaneMap FMap;
 
   void Need(size_t Bytes) const {
     if (FN < Bytes) {
@@ -392,7 +367,7 @@ class TEmfReader {
   }
 
   void Remap() {
-    const TMapping& m = FMapState;
+    const TMapping& m = FState;
     double sx = 1, sy = 1;
     switch (m.Mode) {
       case MM_ISOTROPIC:
@@ -413,23 +388,8 @@ class TEmfReader {
     FMap.Y = TAxisMap{double(m.WinOrg.Y), sy, double(m.VpOrg.Y)};
   }
 
-  void Add(TMetaRecord R) { FPic.Records.push_back(MapRecord(R, FMap)); }
-  void Op(TMetaOp Op, std::vector<Longint> Args) {
-    TMetaRecord r;
-    r.Op = Op;
-    r.Args = std::move(Args);
-    Add(std::move(r));
-  }
-  void Obj(TMetaOp Op, Longint Handle, std::vector<Longint> Args = {}, AnsiString Text = {},
-           std::vector<Byte> Dib = {}) {
-    TMetaRecord r;
-    r.Op = Op;
-    r.Object = Handle;
-    r.Args = std::move(Args);
-    r.Text = std::move(Text);
-    r.Dib = std::move(Dib);
-    Add(std::move(r));
-  }
+  void StateChanged() override { Remap(); }
+
   std::vector<Byte> DibAt(size_t OffField) const {
     std::uint32_t offBmi = U(OffField), cbBmi = U(OffField + 4), offBits = U(OffField + 8), cbBits = U(OffField + 12);
     if (cbBmi == 0) return {};
@@ -450,11 +410,7 @@ class TEmfReader {
     return pts;
   }
   void Poly(TMetaOp Op, std::vector<TPoint> Pts) {
-    if (Pts.empty()) return;
-    TMetaRecord r;
-    r.Op = Op;
-    r.Points = std::move(Pts);
-    Add(std::move(r));
+    if (!Pts.empty()) Shape(Op, std::move(Pts));
   }
   // Cubic curves flattened to lines: the start point, then three points per curve.
   static std::vector<TPoint> Flatten(const std::vector<TPoint>& P) {
@@ -474,33 +430,33 @@ class TEmfReader {
   }
   void PolyTo(std::vector<TPoint> Pts) {
     if (Pts.empty()) return;
-    Pts.insert(Pts.begin(), FMapState.Pos);
-    FMapState.Pos = Pts.back();
+    Pts.insert(Pts.begin(), FState.Pos);
+    FState.Pos = Pts.back();
     Poly(TMetaOp::Polyline, Pts);
-    Op(TMetaOp::MoveTo, {FMapState.Pos.X, FMapState.Pos.Y});
+    Op(TMetaOp::MoveTo, {FState.Pos.X, FState.Pos.Y});
   }
   void Text(bool Wide) {
     Longint x = L(36), y = L(40);
     std::uint32_t n = U(44), offString = U(48), opts = U(52);
     TRect rc{L(56), L(60), L(64), L(68)};
     std::uint32_t offDx = U(72);
-    TMetaRecord r;
-    r.Op = TMetaOp::ExtTextOut;
-    r.Args = {x, y, Longint(opts & (ETO_OPAQUE | ETO_CLIPPED)), rc.Left, rc.Top, rc.Right, rc.Bottom};
+    AnsiString text;
     if (Wide) {
       const Byte* s = Span(offString, Int64(n) * 2);
       std::vector<std::uint16_t> w(n);
       for (std::uint32_t i = 0; i < n; ++i) w[i] = Rd16(s + 2 * i);
-      r.Text = Utf16ToAnsi(w.data(), n);
+      text = Utf16ToAnsi(w.data(), n);
     } else {
       const Byte* s = Span(offString, n);
-      r.Text.assign(reinterpret_cast<const char*>(s), n);
+      text.assign(reinterpret_cast<const char*>(s), n);
     }
+    std::vector<Longint> dx;
     if (offDx) {
       const Byte* d = Span(offDx, Int64(n) * 4);
-      for (std::uint32_t i = 0; i < n; ++i) r.Dx.push_back(Rs32(d + 4 * i));
+      for (std::uint32_t i = 0; i < n; ++i) dx.push_back(Rs32(d + 4 * i));
     }
-    Add(std::move(r));
+    TextRecord({x, y, Longint(opts & (ETO_OPAQUE | ETO_CLIPPED)), rc.Left, rc.Top, rc.Right, rc.Bottom},
+               std::move(text), std::move(dx));
   }
   void Record(std::uint32_t T) {
     switch (T) {
@@ -525,7 +481,7 @@ class TEmfReader {
       case EMR_POLYBEZIERTO:
       case EMR_POLYBEZIERTO16: {
         auto pts = Points(24, 28, T == EMR_POLYBEZIERTO16);
-        pts.insert(pts.begin(), FMapState.Pos);
+        pts.insert(pts.begin(), FState.Pos);
         auto flat = Flatten(pts);
         flat.erase(flat.begin());
         PolyTo(flat);
@@ -553,23 +509,23 @@ class TEmfReader {
         break;
       }
       case EMR_SETWINDOWEXTEX:
-        FMapState.WinExt = TPoint{L(8), L(12)};
+        FState.WinExt = TPoint{L(8), L(12)};
         Remap();
         break;
       case EMR_SETWINDOWORGEX:
-        FMapState.WinOrg = TPoint{L(8), L(12)};
+        FState.WinOrg = TPoint{L(8), L(12)};
         Remap();
         break;
       case EMR_SETVIEWPORTEXTEX:
-        FMapState.VpExt = TPoint{L(8), L(12)};
+        FState.VpExt = TPoint{L(8), L(12)};
         Remap();
         break;
       case EMR_SETVIEWPORTORGEX:
-        FMapState.VpOrg = TPoint{L(8), L(12)};
+        FState.VpOrg = TPoint{L(8), L(12)};
         Remap();
         break;
       case EMR_SETMAPMODE:
-        FMapState.Mode = L(8);
+        FState.Mode = L(8);
         Remap();
         break;
       case EMR_SETPIXELV:
@@ -583,11 +539,11 @@ class TEmfReader {
       case EMR_SETTEXTCOLOR: Op(TMetaOp::SetTextColor, {Longint(U(8) & 0x00FFFFFF)}); break;
       case EMR_SETBKCOLOR: Op(TMetaOp::SetBkColor, {Longint(U(8) & 0x00FFFFFF)}); break;
       case EMR_MOVETOEX:
-        FMapState.Pos = TPoint{L(8), L(12)};
+        FState.Pos = TPoint{L(8), L(12)};
         Op(TMetaOp::MoveTo, {L(8), L(12)});
         break;
       case EMR_LINETO:
-        FMapState.Pos = TPoint{L(8), L(12)};
+        FState.Pos = TPoint{L(8), L(12)};
         Op(TMetaOp::LineTo, {L(8), L(12)});
         break;
       case EMR_EXCLUDECLIPRECT:
@@ -596,22 +552,11 @@ class TEmfReader {
            {L(8), L(12), L(16), L(20)});
         break;
       case EMR_SAVEDC:
-        FSaved.push_back(FMapState);
-        Op(TMetaOp::SaveDC, {});
+        SaveDC();
         break;
-      case EMR_RESTOREDC: {
-        Longint n = L(8);
-        size_t depth = FSaved.size();
-        size_t target = n < 0 ? (size_t(-Int64(n)) <= depth ? depth - size_t(-Int64(n)) : depth)
-                              : (n >= 1 && size_t(n) <= depth ? size_t(n) - 1 : depth);
-        if (target < depth) {
-          FMapState = FSaved[target];
-          FSaved.resize(target);
-          Remap();
-        }
-        Op(TMetaOp::RestoreDC, {n});
+      case EMR_RESTOREDC:
+        RestoreDC(L(8));
         break;
-      }
       case EMR_SELECTOBJECT:
         Obj(TMetaOp::SelectObject, Longint(U(8)));
         break;
@@ -699,11 +644,7 @@ class TEmfReader {
   void Blit(Longint X, Longint Y, Longint W, Longint H, Longint Sx, Longint Sy, Longint Sw, Longint Sh,
             Longint Rop, std::vector<Byte> Dib) {
     if (DibBottomUp(Dib)) Sy = Longint(std::clamp<Int64>(Int64(DibRows(Dib)) - Sy - Sh, -(Int64(1) << 30), Int64(1) << 30));
-    TMetaRecord r;
-    r.Op = TMetaOp::StretchDIBits;
-    r.Args = {X, Y, W, H, Sx, Sy, Sw, Sh, Rop};
-    r.Dib = std::move(Dib);
-    Add(std::move(r));
+    Image({X, Y, W, H, Sx, Sy, Sw, Sh, Rop}, std::move(Dib));
   }
 };
 
@@ -715,26 +656,20 @@ TMetaPicture ReadEmf(const Byte* Data, size_t Size, size_t* Consumed) {
 }
 
 std::vector<Byte> WriteEmf(const TMetaPicture& Pic, Integer MMWidth, Integer MMHeight) {
-  Int64 w = Int64(std::floor(double(MMWidth) * 96 / 2540 + 0.5));
-  Int64 h = Int64(std::floor(double(MMHeight) * 96 / 2540 + 0.5));
-  TRect out{0, 0, Longint(w), Longint(h)};
-  TRect from = Pic.Frame;
-  if (from.Right == from.Left) from.Right = from.Left + out.Right;
-  if (from.Bottom == from.Top) from.Bottom = from.Top + out.Bottom;
-  TPlaneMap map = TPlaneMap::Between(from, out);
+  TRect out{0, 0, Longint(MmToUnits(MMWidth, 96)), Longint(MmToUnits(MMHeight, 96))};
 
   TEmfWriter e;
   e.W.Bytes.resize(108);
   e.Count = 1;
-  for (const auto& r : Pic.Records) e.Record(map.Identity() ? r : MapRecord(r, map));
+  WriteMapped(Pic, FrameOnto(Pic.Frame, out), [&](const TMetaRecord& r) { e.Record(r); });
   e.Values(EMR_EOF, {0, 16, 20});
 
   TByteWriter hdr;
   hdr.U32(EMR_HEADER);
   hdr.U32(108);
   // Bounds are inclusive; an empty picture has the empty (0, 0, -1, -1).
-  TRect b = e.HasBounds ? TRect{e.Bounds.Left, e.Bounds.Top, e.Bounds.Right - 1, e.Bounds.Bottom - 1}
-                        : TRect{0, 0, -1, -1};
+  const TRect& box = e.Bounds.Box();
+  TRect b = e.Bounds.Any() ? TRect{box.Left, box.Top, box.Right - 1, box.Bottom - 1} : TRect{0, 0, -1, -1};
   hdr.S32(b.Left);
   hdr.S32(b.Top);
   hdr.S32(b.Right);

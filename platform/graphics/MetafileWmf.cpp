@@ -65,11 +65,11 @@ Longint flipSourceY(const std::vector<Byte>& Dib, Longint Y, Longint H) {
 
 // ---- writing ----
 
-class TWmfWriter {
+class TWmfWriter : public TMetaWriterBase {
  public:
-  TByteWriter W;
-  TSlotTable Slots{0};
   std::uint32_t MaxRecord = 3;
+
+  TWmfWriter() : TMetaWriterBase(0) {}
 
   void Begin(Word Fn) {
     FStart = W.Size();
@@ -93,15 +93,6 @@ class TWmfWriter {
     End();
   }
   void Rect4(Word Fn, const std::vector<Longint>& a) { Simple(Fn, {a[3], a[2], a[1], a[0]}); }
-
-  // A slot for Handle; a handle that is still live gives up its old slot first.
-  Longint NewSlot(Longint Handle) {
-    if (Longint old = Slots.Find(Handle); old >= 0) {
-      Simple(META_DELETEOBJECT, {old});
-      Slots.Remove(Handle);
-    }
-    return Slots.Add(Handle);
-  }
 
   void Pen(Longint Handle, Longint Style, Longint Width, Longint Color) {
     NewSlot(Handle);
@@ -181,10 +172,7 @@ class TWmfWriter {
         break;
       }
       case TMetaOp::DeleteObject:
-        if (Longint s = Slots.Find(R.Object); s >= 0) {
-          Simple(META_DELETEOBJECT, {s});
-          Slots.Remove(R.Object);
-        }
+        Delete(R.Object);
         break;
       case TMetaOp::SetTextColor:
         if (need(1)) Color(META_SETTEXTCOLOR, a[0]);
@@ -313,8 +301,8 @@ class TWmfWriter {
     }
   }
 
- private:
-  size_t FStart = 0;
+ protected:
+  void DeleteRecord(Longint Slot) override { Simple(META_DELETEOBJECT, {Slot}); }
 };
 
 // ---- reading ----
@@ -325,7 +313,7 @@ struct TWindow {
   bool HasExt = false;
 };
 
-class TWmfReader {
+class TWmfReader : public TMetaReaderBase<TWindow> {
  public:
   TWmfReader(const Byte* D, size_t N) : FData(D), FSize(N) {}
 
@@ -354,7 +342,7 @@ class TWmfReader {
     FPic.UnitsPerInch = inch;
     FPic.Inch = placeable ? inch : 0;
     FFrameKnown = placeable;
-    FWin.Org = placeable ? TPoint{box.Left, box.Top} : TPoint{0, 0};
+    FState.Org = placeable ? TPoint{box.Left, box.Top} : TPoint{0, 0};
     Remap();
 
     for (;;) {
@@ -375,16 +363,9 @@ class TWmfReader {
       pos += bytes;
     }
     if (!FFrameKnown) {
-      TRect b{0, 0, 0, 0};
-      bool any = false;
-      for (const auto& r : FPic.Records) {
-        TRect rb;
-        if (!RecordExtent(r, rb)) continue;
-        if (!any) b = rb;
-        b.Left = std::min(b.Left, rb.Left), b.Top = std::min(b.Top, rb.Top);
-        b.Right = std::max(b.Right, rb.Right), b.Bottom = std::max(b.Bottom, rb.Bottom);
-        any = true;
-      }
+      TRecordBounds bounds;
+      for (const auto& r : FPic.Records) bounds.Include(r);
+      TRect b = bounds.Box();
       b.Left = std::min<Longint>(b.Left, 0);
       b.Top = std::min<Longint>(b.Top, 0);
       FPic.Frame = b;
@@ -401,11 +382,7 @@ class TWmfReader {
   const Byte* FP = nullptr;
   size_t FN = 0;
   Word FFn = 0;
-  TMetaPicture FPic;
   bool FFrameKnown = false;
-  TWindow FWin;
-  std::vector<TWindow> FSaved;
-  TPlaneMap FMap;
   std::vector<bool> FSlots;
 
   void Need(size_t Bytes) const {
@@ -430,20 +407,20 @@ class TWmfReader {
 
   void Remap() {
     TAxisMap x, y;
-    x.FromOrg = FWin.Org.X;
-    y.FromOrg = FWin.Org.Y;
+    x.FromOrg = FState.Org.X;
+    y.FromOrg = FState.Org.Y;
     x.ToOrg = FPic.Frame.Left;
     y.ToOrg = FPic.Frame.Top;
-    if (FWin.HasExt && FFrameKnown) {
-      x.Scale = double(FPic.Frame.Right - FPic.Frame.Left) / FWin.Ext.X;
-      y.Scale = double(FPic.Frame.Bottom - FPic.Frame.Top) / FWin.Ext.Y;
+    if (FState.HasExt && FFrameKnown) {
+      x.Scale = double(FPic.Frame.Right - FPic.Frame.Left) / FState.Ext.X;
+      y.Scale = double(FPic.Frame.Bottom - FPic.Frame.Top) / FState.Ext.Y;
     }
     FMap.X = x;
     FMap.Y = y;
   }
   void WindowChanged() {
-    if (!FFrameKnown && FWin.HasExt) {
-      TRect f{FWin.Org.X, FWin.Org.Y, FWin.Org.X + FWin.Ext.X, FWin.Org.Y + FWin.Ext.Y};
+    if (!FFrameKnown && FState.HasExt) {
+      TRect f{FState.Org.X, FState.Org.Y, FState.Org.X + FState.Ext.X, FState.Org.Y + FState.Ext.Y};
       if (f.Left > f.Right) std::swap(f.Left, f.Right);
       if (f.Top > f.Bottom) std::swap(f.Top, f.Bottom);
       FPic.Frame = f;
@@ -451,14 +428,8 @@ class TWmfReader {
     }
     Remap();
   }
+  void StateChanged() override { WindowChanged(); }
 
-  void Add(TMetaRecord R) { FPic.Records.push_back(MapRecord(R, FMap)); }
-  void Op(TMetaOp Op, std::vector<Longint> Args) {
-    TMetaRecord r;
-    r.Op = Op;
-    r.Args = std::move(Args);
-    Add(std::move(r));
-  }
   Longint NewSlot() {
     size_t i = 0;
     while (i < FSlots.size() && FSlots[i]) ++i;
@@ -467,13 +438,7 @@ class TWmfReader {
     return Longint(i);
   }
   void Create(TMetaOp Op, std::vector<Longint> Args, AnsiString Text = {}, std::vector<Byte> Dib = {}) {
-    TMetaRecord r;
-    r.Op = Op;
-    r.Object = NewSlot();
-    r.Args = std::move(Args);
-    r.Text = std::move(Text);
-    r.Dib = std::move(Dib);
-    Add(std::move(r));
+    Obj(Op, NewSlot(), std::move(Args), std::move(Text), std::move(Dib));
   }
   std::vector<Byte> Bytes(size_t From) const {
     if (From >= FN) return {};
@@ -482,22 +447,17 @@ class TWmfReader {
   void Blit(Longint Dx, Longint Dy, Longint Dw, Longint Dh, Longint Sx, Longint Sy, Longint Sw, Longint Sh,
             std::uint32_t Rop, std::vector<Byte> Dib) {
     CheckDib(Dib);
-    TMetaRecord r;
-    r.Op = TMetaOp::StretchDIBits;
-    r.Args = {Dx, Dy, Dw, Dh, Sx, flipSourceY(Dib, Sy, Sh), Sw, Sh, Longint(Rop)};
-    r.Dib = std::move(Dib);
-    Add(std::move(r));
+    Longint sy = flipSourceY(Dib, Sy, Sh);
+    Image({Dx, Dy, Dw, Dh, Sx, sy, Sw, Sh, Longint(Rop)}, std::move(Dib));
   }
   void Text(Longint X, Longint Y, Longint Opts, const TRect& R, size_t At, size_t Count) {
     Need(At + Count);
-    TMetaRecord r;
-    r.Op = TMetaOp::ExtTextOut;
-    r.Args = {X, Y, Opts, R.Left, R.Top, R.Right, R.Bottom};
-    r.Text.assign(reinterpret_cast<const char*>(FP + At), Count);
-    size_t dx = At + ((Count + 1) & ~size_t(1));
-    if (FN >= dx + Count * 2)
-      for (size_t i = 0; i < Count; ++i) r.Dx.push_back(Rs16(FP + dx + i * 2));
-    Add(std::move(r));
+    AnsiString text(reinterpret_cast<const char*>(FP + At), Count);
+    std::vector<Longint> dx;
+    size_t dxAt = At + ((Count + 1) & ~size_t(1));
+    if (FN >= dxAt + Count * 2)
+      for (size_t i = 0; i < Count; ++i) dx.push_back(Rs16(FP + dxAt + i * 2));
+    TextRecord({X, Y, Opts, R.Left, R.Top, R.Right, R.Bottom}, std::move(text), std::move(dx));
   }
 
   void Record(Word Fn) {
@@ -532,11 +492,8 @@ class TWmfReader {
       case META_DELETEOBJECT: {
         Longint s = P(0) & 0xFFFF;
         if (size_t(s) >= FSlots.size() || !FSlots[size_t(s)]) break;
-        TMetaRecord r;
-        r.Op = Fn == META_SELECTOBJECT ? TMetaOp::SelectObject : TMetaOp::DeleteObject;
-        r.Object = s;
         if (Fn == META_DELETEOBJECT) FSlots[size_t(s)] = false;
-        Add(std::move(r));
+        Obj(Fn == META_SELECTOBJECT ? TMetaOp::SelectObject : TMetaOp::DeleteObject, s);
         break;
       }
       case META_SETTEXTCOLOR:
@@ -561,48 +518,37 @@ class TWmfReader {
         Op(TMetaOp::SetStretchBltMode, {P(0)});
         break;
       case META_SETWINDOWORG:
-        FWin.Org = TPoint{P(1), P(0)};
+        FState.Org = TPoint{P(1), P(0)};
         WindowChanged();
         break;
       case META_OFFSETWINDOWORG:
-        FWin.Org = TPoint{FWin.Org.X + P(1), FWin.Org.Y + P(0)};
+        FState.Org = TPoint{FState.Org.X + P(1), FState.Org.Y + P(0)};
         WindowChanged();
         break;
       case META_SETWINDOWEXT:
         if (P(0) != 0 && P(1) != 0) {
-          FWin.Ext = TPoint{P(1), P(0)};
-          FWin.HasExt = true;
+          FState.Ext = TPoint{P(1), P(0)};
+          FState.HasExt = true;
           WindowChanged();
         }
         break;
       case META_SCALEWINDOWEXT: {
         Longint yd = P(0), yn = P(1), xd = P(2), xn = P(3);
-        if (FWin.HasExt && xd && yd && xn && yn) {
-          Longint ex = Longint(Int64(FWin.Ext.X) * xn / xd), ey = Longint(Int64(FWin.Ext.Y) * yn / yd);
+        if (FState.HasExt && xd && yd && xn && yn) {
+          Longint ex = Longint(Int64(FState.Ext.X) * xn / xd), ey = Longint(Int64(FState.Ext.Y) * yn / yd);
           if (ex && ey) {
-            FWin.Ext = TPoint{ex, ey};
+            FState.Ext = TPoint{ex, ey};
             WindowChanged();
           }
         }
         break;
       }
       case META_SAVEDC:
-        FSaved.push_back(FWin);
-        Op(TMetaOp::SaveDC, {});
+        SaveDC();
         break;
-      case META_RESTOREDC: {
-        Longint n = P(0);
-        size_t depth = FSaved.size();
-        size_t target = n < 0 ? (size_t(-Int64(n)) <= depth ? depth - size_t(-Int64(n)) : depth)
-                              : (n >= 1 && size_t(n) <= depth ? size_t(n) - 1 : depth);
-        if (target < depth) {
-          FWin = FSaved[target];
-          FSaved.resize(target);
-          WindowChanged();
-        }
-        Op(TMetaOp::RestoreDC, {n});
+      case META_RESTOREDC:
+        RestoreDC(P(0));
         break;
-      }
       case META_INTERSECTCLIPRECT:
         Op(TMetaOp::IntersectClipRect, {P(3), P(2), P(1), P(0)});
         break;
@@ -634,10 +580,9 @@ class TWmfReader {
       case META_POLYLINE: {
         size_t n = size_t(P(0) & 0xFFFF);
         Need(2 + n * 4);
-        TMetaRecord r;
-        r.Op = Fn == META_POLYGON ? TMetaOp::Polygon : TMetaOp::Polyline;
-        for (size_t i = 0; i < n; ++i) r.Points.push_back(TPoint{P(1 + 2 * i), P(2 + 2 * i)});
-        Add(std::move(r));
+        std::vector<TPoint> pts;
+        for (size_t i = 0; i < n; ++i) pts.push_back(TPoint{P(1 + 2 * i), P(2 + 2 * i)});
+        Shape(Fn == META_POLYGON ? TMetaOp::Polygon : TMetaOp::Polyline, std::move(pts));
         break;
       }
       case META_POLYPOLYGON: {
@@ -647,11 +592,10 @@ class TWmfReader {
         for (size_t k = 0; k < polys; ++k) {
           size_t n = size_t(P(1 + k) & 0xFFFF);
           Need((at + n * 2) * 2);
-          TMetaRecord r;
-          r.Op = TMetaOp::Polygon;
-          for (size_t i = 0; i < n; ++i) r.Points.push_back(TPoint{P(at + 2 * i), P(at + 2 * i + 1)});
+          std::vector<TPoint> pts;
+          for (size_t i = 0; i < n; ++i) pts.push_back(TPoint{P(at + 2 * i), P(at + 2 * i + 1)});
           at += n * 2;
-          Add(std::move(r));
+          Shape(TMetaOp::Polygon, std::move(pts));
         }
         break;
       }
@@ -721,15 +665,9 @@ TMetaPicture ReadWmf(const Byte* Data, size_t Size, size_t* Consumed) {
 
 std::vector<Byte> WriteWmf(const TMetaPicture& Pic, Integer MMWidth, Integer MMHeight, Integer Inch) {
   if (Inch <= 0) Inch = 96;
-  Int64 bw = Int64(std::floor(double(MMWidth) * Inch / 2540 + 0.5));
-  Int64 bh = Int64(std::floor(double(MMHeight) * Inch / 2540 + 0.5));
-  bw = std::clamp<Int64>(bw, 0, 32767);
-  bh = std::clamp<Int64>(bh, 0, 32767);
+  Int64 bw = std::clamp<Int64>(MmToUnits(MMWidth, Inch), 0, 32767);
+  Int64 bh = std::clamp<Int64>(MmToUnits(MMHeight, Inch), 0, 32767);
   TRect box{0, 0, Longint(bw), Longint(bh)};
-  TRect from = Pic.Frame;
-  if (from.Right == from.Left) from.Right = from.Left + box.Right;
-  if (from.Bottom == from.Top) from.Bottom = from.Top + box.Bottom;
-  TPlaneMap map = TPlaneMap::Between(from, box);
 
   TWmfWriter w;
   // Placeable header; the checksum is filled in below.
@@ -757,7 +695,7 @@ std::vector<Byte> WriteWmf(const TMetaPicture& Pic, Integer MMWidth, Integer MMH
   w.Simple(META_SETMAPMODE, {MM_ANISOTROPIC});
   w.Simple(META_SETWINDOWORG, {box.Top, box.Left});
   w.Simple(META_SETWINDOWEXT, {bh, bw});
-  for (const auto& r : Pic.Records) w.Record(map.Identity() ? r : MapRecord(r, map));
+  WriteMapped(Pic, FrameOnto(Pic.Frame, box), [&](const TMetaRecord& r) { w.Record(r); });
   w.Simple(META_EOF, {});
   w.W.Put32(hdr + 6, std::uint32_t((w.W.Size() - hdr) / 2));
   w.W.Put16(hdr + 10, std::uint16_t(w.Slots.Peak()));

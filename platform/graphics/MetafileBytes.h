@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "platform/graphics/MetafileRecords.h"
@@ -106,6 +107,13 @@ class TSlotTable {
 // The extent a drawing record covers (false for records that do not draw).
 bool RecordExtent(const TMetaRecord& R, TRect& Out);
 
+// How many saved states stay after RestoreDC(N) with Depth saved: N < 0 goes back that many
+// levels, N > 0 to that level; anything out of reach gives Depth (nothing restored).
+inline size_t RestoreLevel(Longint N, size_t Depth) {
+  return N < 0 ? (size_t(-Int64(N)) <= Depth ? Depth - size_t(-Int64(N)) : Depth)
+               : (N >= 1 && size_t(N) <= Depth ? size_t(N) - 1 : Depth);
+}
+
 // The union of what a run of drawing records covers.
 class TRecordBounds {
  public:
@@ -131,20 +139,36 @@ void WriteMapped(const TMetaPicture& Pic, const TPlaneMap& M, F&& Write) {
   for (const auto& r : Pic.Records) Write(M.Identity() ? r : MapRecord(r, M));
 }
 
-// What both file writers share: the bytes, the object slots, and how a handle gets its slot.
+// A form's record type for one of the setting and state ops.
+struct TSettingRecord {
+  TMetaOp Op;
+  std::uint32_t Type;
+};
+
+// What both file writers share: the bytes, the object slots, how a handle gets its slot, and the
+// setting and state records, which hold nothing but the op's values in either form.
 class TMetaWriterBase {
  public:
   TByteWriter W;
   TSlotTable Slots;
 
-  explicit TMetaWriterBase(Longint FirstSlot) : Slots(FirstSlot) {}
+  TMetaWriterBase(Longint FirstSlot, std::span<const TSettingRecord> Settings)
+      : Slots(FirstSlot), FSettings(Settings) {}
   virtual ~TMetaWriterBase() = default;
 
  protected:
   size_t FStart = 0;  // where the record being written starts
 
+  // How the form opens and closes a record.
+  virtual void Begin(std::uint32_t Type) = 0;
+  virtual void End() = 0;
+  // Writes the first N of an op's values the way the form's records hold them.
+  virtual void PutValues(const Longint* V, size_t N) = 0;
   // Writes the record that frees Slot.
   virtual void DeleteRecord(Longint Slot) = 0;
+
+  // Writes R when it is a setting or state op or frees an object; false for the others.
+  bool Setting(const TMetaRecord& R);
 
   // A slot for Handle; a handle that is still live gives up its old slot first.
   Longint NewSlot(Longint Handle) {
@@ -157,6 +181,9 @@ class TMetaWriterBase {
       Slots.Remove(Handle);
     }
   }
+
+ private:
+  std::span<const TSettingRecord> FSettings;
 };
 
 // What both file readers share: the picture being built, the mapping of the file's coordinates
@@ -164,9 +191,15 @@ class TMetaWriterBase {
 template <class TState>
 class TMetaReaderBase {
  public:
+  TMetaReaderBase(const Byte* Data, size_t Size) : FData(Data), FSize(Size) {}
   virtual ~TMetaReaderBase() = default;
 
  protected:
+  const Byte* FData;
+  size_t FSize;
+  const Byte* FP = nullptr;  // the record being read
+  size_t FN = 0;             // and its length from FP
+  std::uint32_t FType = 0;   // and its type
   TMetaPicture FPic;
   TPlaneMap FMap;
   TState FState;
@@ -174,6 +207,12 @@ class TMetaReaderBase {
 
   // Called after FState changed, to bring FMap up to date.
   virtual void StateChanged() = 0;
+  // FType as the form's documentation writes record types.
+  virtual AnsiString TypeName() const = 0;
+
+  void Need(size_t Bytes) const {
+    if (FN < Bytes) BadMetafile("record " + TypeName() + " is shorter than its parameters");
+  }
 
   void Add(TMetaRecord R) { FPic.Records.push_back(MapRecord(R, FMap)); }
   void Op(TMetaOp Op, std::vector<Longint> Args) { Obj(Op, 0, std::move(Args)); }
@@ -210,12 +249,8 @@ class TMetaReaderBase {
     FSaved.push_back(FState);
     Op(TMetaOp::SaveDC, {});
   }
-  // N < 0 goes back that many levels, N > 0 to that level; anything out of reach keeps the state.
   void RestoreDC(Longint N) {
-    size_t depth = FSaved.size();
-    size_t target = N < 0 ? (size_t(-Int64(N)) <= depth ? depth - size_t(-Int64(N)) : depth)
-                          : (N >= 1 && size_t(N) <= depth ? size_t(N) - 1 : depth);
-    if (target < depth) {
+    if (size_t target = RestoreLevel(N, FSaved.size()); target < FSaved.size()) {
       FState = FSaved[target];
       FSaved.resize(target);
       StateChanged();

@@ -169,6 +169,52 @@ void TRecordBounds::Include(const TMetaRecord& R) {
   FBox.Right = std::max(FBox.Right, e.Right), FBox.Bottom = std::max(FBox.Bottom, e.Bottom);
 }
 
+bool TMetaWriterBase::Setting(const TMetaRecord& R) {
+  size_t n = 0;
+  bool colour = false;
+  switch (R.Op) {
+    case TMetaOp::DeleteObject:
+      Delete(R.Object);
+      return true;
+    case TMetaOp::CreateOther:
+      return true;
+    case TMetaOp::SetTextColor:
+    case TMetaOp::SetBkColor:
+      colour = true, n = 1;
+      break;
+    case TMetaOp::SetBkMode:
+    case TMetaOp::SetROP2:
+    case TMetaOp::SetTextAlign:
+    case TMetaOp::SetPolyFillMode:
+    case TMetaOp::SetStretchBltMode:
+    case TMetaOp::RestoreDC:
+      n = 1;
+      break;
+    case TMetaOp::SaveDC:
+      break;
+    case TMetaOp::MoveTo:
+    case TMetaOp::LineTo:
+      n = 2;
+      break;
+    case TMetaOp::IntersectClipRect:
+    case TMetaOp::ExcludeClipRect:
+      n = 4;
+      break;
+    default:
+      return false;
+  }
+  auto it = std::find_if(FSettings.begin(), FSettings.end(), [&](const TSettingRecord& s) { return s.Op == R.Op; });
+  // An op short of its values is dropped, as is one the form has no record for.
+  if (R.Args.size() < n || it == FSettings.end()) return true;
+  Begin(it->Type);
+  if (colour)
+    W.U32(std::uint32_t(R.Args[0]) & 0x00FFFFFF);
+  else
+    PutValues(R.Args.data(), n);
+  End();
+  return true;
+}
+
 TPlaneMap FrameOnto(const TRect& Frame, const TRect& Out) {
   TRect from = Frame;
   if (from.Right == from.Left) from.Right = from.Left + Out.Right;

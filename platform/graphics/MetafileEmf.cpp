@@ -1,7 +1,7 @@
 // The enhanced metafile form: 32-bit records after a header record that states the picture's
 // bounds, its frame in 0.01 mm and the reference device, closed by an end record.
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "platform/graphics/MetafileBytes.h"
 
@@ -31,19 +31,29 @@ enum : std::uint32_t {
 
 // ---- writing ----
 
+constexpr TSettingRecord kSettings[] = {
+    {TMetaOp::SetTextColor, EMR_SETTEXTCOLOR},   {TMetaOp::SetBkColor, EMR_SETBKCOLOR},
+    {TMetaOp::SetBkMode, EMR_SETBKMODE},         {TMetaOp::SetROP2, EMR_SETROP2},
+    {TMetaOp::SetTextAlign, EMR_SETTEXTALIGN},   {TMetaOp::SetPolyFillMode, EMR_SETPOLYFILLMODE},
+    {TMetaOp::SetStretchBltMode, EMR_SETSTRETCHBLTMODE}, {TMetaOp::SaveDC, EMR_SAVEDC},
+    {TMetaOp::RestoreDC, EMR_RESTOREDC},         {TMetaOp::MoveTo, EMR_MOVETOEX},
+    {TMetaOp::LineTo, EMR_LINETO},               {TMetaOp::IntersectClipRect, EMR_INTERSECTCLIPRECT},
+    {TMetaOp::ExcludeClipRect, EMR_EXCLUDECLIPRECT},
+};
+
 class TEmfWriter : public TMetaWriterBase {
  public:
   std::uint32_t Count = 0;
   TRecordBounds Bounds;
 
-  TEmfWriter() : TMetaWriterBase(1) {}
+  TEmfWriter() : TMetaWriterBase(1, kSettings) {}
 
-  void Begin(std::uint32_t Type) {
+  void Begin(std::uint32_t Type) override {
     FStart = W.Size();
     W.U32(Type);
     W.U32(0);
   }
-  void End() {
+  void End() override {
     W.Pad(4);
     W.Put32(FStart + 4, std::uint32_t(W.Size() - FStart));
     ++Count;
@@ -86,6 +96,7 @@ class TEmfWriter : public TMetaWriterBase {
     const auto& a = R.Args;
     auto need = [&](size_t n) { return a.size() >= n; };
     Bounds.Include(R);
+    if (Setting(R)) return;
     switch (R.Op) {
       case TMetaOp::CreatePen:
         if (!need(3)) break;
@@ -117,55 +128,11 @@ class TEmfWriter : public TMetaWriterBase {
         End();
         break;
       }
-      case TMetaOp::CreateOther:
-        break;
       case TMetaOp::SelectObject: {
         Longint s = (R.Object & kStockObject) ? R.Object : Slots.Find(R.Object);
         if (s >= 0 || (R.Object & kStockObject)) Values(EMR_SELECTOBJECT, {Int64(std::uint32_t(s))});
         break;
       }
-      case TMetaOp::DeleteObject:
-        Delete(R.Object);
-        break;
-      case TMetaOp::SetTextColor:
-        if (need(1)) Values(EMR_SETTEXTCOLOR, {a[0] & 0x00FFFFFF});
-        break;
-      case TMetaOp::SetBkColor:
-        if (need(1)) Values(EMR_SETBKCOLOR, {a[0] & 0x00FFFFFF});
-        break;
-      case TMetaOp::SetBkMode:
-        if (need(1)) Values(EMR_SETBKMODE, {a[0]});
-        break;
-      case TMetaOp::SetROP2:
-        if (need(1)) Values(EMR_SETROP2, {a[0]});
-        break;
-      case TMetaOp::SetTextAlign:
-        if (need(1)) Values(EMR_SETTEXTALIGN, {a[0]});
-        break;
-      case TMetaOp::SetPolyFillMode:
-        if (need(1)) Values(EMR_SETPOLYFILLMODE, {a[0]});
-        break;
-      case TMetaOp::SetStretchBltMode:
-        if (need(1)) Values(EMR_SETSTRETCHBLTMODE, {a[0]});
-        break;
-      case TMetaOp::SaveDC:
-        Values(EMR_SAVEDC, {});
-        break;
-      case TMetaOp::RestoreDC:
-        if (need(1)) Values(EMR_RESTOREDC, {a[0]});
-        break;
-      case TMetaOp::IntersectClipRect:
-      case TMetaOp::ExcludeClipRect:
-        if (need(4))
-          Values(R.Op == TMetaOp::IntersectClipRect ? EMR_INTERSECTCLIPRECT : EMR_EXCLUDECLIPRECT,
-                 {a[0], a[1], a[2], a[3]});
-        break;
-      case TMetaOp::MoveTo:
-        if (need(2)) Values(EMR_MOVETOEX, {a[0], a[1]});
-        break;
-      case TMetaOp::LineTo:
-        if (need(2)) Values(EMR_LINETO, {a[0], a[1]});
-        break;
       case TMetaOp::Rectangle:
       case TMetaOp::Ellipse:
         if (!need(4)) break;
@@ -263,10 +230,15 @@ class TEmfWriter : public TMetaWriterBase {
         for (int i = 0; i < 2 + 6 + 2 + 4; ++i) W.U32(0);
         End();
         break;
+      default:  // the settings, written above
+        break;
     }
   }
 
  protected:
+  void PutValues(const Longint* V, size_t N) override {
+    for (size_t i = 0; i < N; ++i) W.S32(V[i]);
+  }
   void DeleteRecord(Longint Slot) override { Values(EMR_DELETEOBJECT, {Slot}); }
 };
 
@@ -280,7 +252,7 @@ struct TMapping {
 
 class TEmfReader : public TMetaReaderBase<TMapping> {
  public:
-  TEmfReader(const Byte* D, size_t N) : FData(D), FSize(N) {}
+  using TMetaReaderBase::TMetaReaderBase;
 
   TMetaPicture Read(size_t* Consumed) {
     if (FSize < 88) BadMetafile("the enhanced metafile header is truncated");
@@ -338,20 +310,9 @@ class TEmfReader : public TMetaReaderBase<TMapping> {
   }
 
  private:
-  const Byte* FData;
-  size_t FSize;
-  const Byte* FP = nullptr;
-  size_t FN = 0;
-  std::uint32_t FType = 0;
   double FPxPerMmX = 1, FPxPerMmY = 1;
 
-  void Need(size_t Bytes) const {
-    if (FN < Bytes) {
-      char b[80];
-      std::snprintf(b, sizeof b, "record %u is shorter than its parameters", unsigned(FType));
-      BadMetafile(b);
-    }
-  }
+  AnsiString TypeName() const override { return std::to_string(FType); }
   Longint L(size_t Off) const {
     Need(Off + 4);
     return Rs32(FP + Off);

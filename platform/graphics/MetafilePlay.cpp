@@ -281,11 +281,7 @@ class TPlayer {
         FSaved.push_back(FDC);
         break;
       case TMetaOp::RestoreDC: {
-        Longint n = A(R, 0);
-        size_t depth = FSaved.size();
-        size_t target = n < 0 ? (size_t(-Int64(n)) <= depth ? depth - size_t(-Int64(n)) : depth)
-                              : (n >= 1 && size_t(n) <= depth ? size_t(n) - 1 : depth);
-        if (target < depth) {
+        if (size_t target = RestoreLevel(A(R, 0), FSaved.size()); target < FSaved.size()) {
           FDC = FSaved[target];
           FSaved.resize(target);
           FC->RestoreState(FDC.Clip);

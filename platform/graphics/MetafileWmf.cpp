@@ -65,18 +65,28 @@ Longint flipSourceY(const std::vector<Byte>& Dib, Longint Y, Longint H) {
 
 // ---- writing ----
 
+constexpr TSettingRecord kSettings[] = {
+    {TMetaOp::SetTextColor, META_SETTEXTCOLOR},   {TMetaOp::SetBkColor, META_SETBKCOLOR},
+    {TMetaOp::SetBkMode, META_SETBKMODE},         {TMetaOp::SetROP2, META_SETROP2},
+    {TMetaOp::SetTextAlign, META_SETTEXTALIGN},   {TMetaOp::SetPolyFillMode, META_SETPOLYFILLMODE},
+    {TMetaOp::SetStretchBltMode, META_SETSTRETCHBLTMODE}, {TMetaOp::SaveDC, META_SAVEDC},
+    {TMetaOp::RestoreDC, META_RESTOREDC},         {TMetaOp::MoveTo, META_MOVETO},
+    {TMetaOp::LineTo, META_LINETO},               {TMetaOp::IntersectClipRect, META_INTERSECTCLIPRECT},
+    {TMetaOp::ExcludeClipRect, META_EXCLUDECLIPRECT},
+};
+
 class TWmfWriter : public TMetaWriterBase {
  public:
   std::uint32_t MaxRecord = 3;
 
-  TWmfWriter() : TMetaWriterBase(0) {}
+  TWmfWriter() : TMetaWriterBase(0, kSettings) {}
 
-  void Begin(Word Fn) {
+  void Begin(std::uint32_t Fn) override {
     FStart = W.Size();
     W.U32(0);
     W.U16(Fn);
   }
-  void End() {
+  void End() override {
     W.Pad(2);
     std::uint32_t words = std::uint32_t((W.Size() - FStart) / 2);
     W.Put32(FStart, words);
@@ -85,11 +95,6 @@ class TWmfWriter : public TMetaWriterBase {
   void Simple(Word Fn, std::initializer_list<Int64> Words) {
     Begin(Fn);
     for (Int64 v : Words) W.S16(v);
-    End();
-  }
-  void Color(Word Fn, Longint C) {
-    Begin(Fn);
-    W.U32(std::uint32_t(C) & 0x00FFFFFF);
     End();
   }
   void Rect4(Word Fn, const std::vector<Longint>& a) { Simple(Fn, {a[3], a[2], a[1], a[0]}); }
@@ -143,6 +148,7 @@ class TWmfWriter : public TMetaWriterBase {
   void Record(const TMetaRecord& R) {
     const auto& a = R.Args;
     auto need = [&](size_t n) { return a.size() >= n; };
+    if (Setting(R)) return;
     switch (R.Op) {
       case TMetaOp::CreatePen:
         if (need(3)) Pen(R.Object, a[0], a[1], a[2]);
@@ -163,56 +169,12 @@ class TWmfWriter : public TMetaWriterBase {
       case TMetaOp::CreateFont:
         Font(R.Object, a, R.Text);
         break;
-      case TMetaOp::CreateOther:
-        break;
       case TMetaOp::SelectObject: {
         Longint s = Slots.Find(R.Object);
         if (s < 0 && (R.Object & kStockObject) && Stock(R.Object)) s = Slots.Find(R.Object);
         if (s >= 0) Simple(META_SELECTOBJECT, {s});
         break;
       }
-      case TMetaOp::DeleteObject:
-        Delete(R.Object);
-        break;
-      case TMetaOp::SetTextColor:
-        if (need(1)) Color(META_SETTEXTCOLOR, a[0]);
-        break;
-      case TMetaOp::SetBkColor:
-        if (need(1)) Color(META_SETBKCOLOR, a[0]);
-        break;
-      case TMetaOp::SetBkMode:
-        if (need(1)) Simple(META_SETBKMODE, {a[0]});
-        break;
-      case TMetaOp::SetROP2:
-        if (need(1)) Simple(META_SETROP2, {a[0]});
-        break;
-      case TMetaOp::SetTextAlign:
-        if (need(1)) Simple(META_SETTEXTALIGN, {a[0]});
-        break;
-      case TMetaOp::SetPolyFillMode:
-        if (need(1)) Simple(META_SETPOLYFILLMODE, {a[0]});
-        break;
-      case TMetaOp::SetStretchBltMode:
-        if (need(1)) Simple(META_SETSTRETCHBLTMODE, {a[0]});
-        break;
-      case TMetaOp::SaveDC:
-        Simple(META_SAVEDC, {});
-        break;
-      case TMetaOp::RestoreDC:
-        if (need(1)) Simple(META_RESTOREDC, {a[0]});
-        break;
-      case TMetaOp::IntersectClipRect:
-        if (need(4)) Rect4(META_INTERSECTCLIPRECT, a);
-        break;
-      case TMetaOp::ExcludeClipRect:
-        if (need(4)) Rect4(META_EXCLUDECLIPRECT, a);
-        break;
-      case TMetaOp::MoveTo:
-        if (need(2)) Simple(META_MOVETO, {a[1], a[0]});
-        break;
-      case TMetaOp::LineTo:
-        if (need(2)) Simple(META_LINETO, {a[1], a[0]});
-        break;
       case TMetaOp::Rectangle:
         if (need(4)) Rect4(META_RECTANGLE, a);
         break;
@@ -298,10 +260,16 @@ class TWmfWriter : public TMetaWriterBase {
         W.S16(a[0]);
         End();
         break;
+      default:  // the settings, written above
+        break;
     }
   }
 
  protected:
+  // Parameters of these records stand in reverse order.
+  void PutValues(const Longint* V, size_t N) override {
+    for (size_t i = N; i-- > 0;) W.S16(V[i]);
+  }
   void DeleteRecord(Longint Slot) override { Simple(META_DELETEOBJECT, {Slot}); }
 };
 
@@ -315,7 +283,7 @@ struct TWindow {
 
 class TWmfReader : public TMetaReaderBase<TWindow> {
  public:
-  TWmfReader(const Byte* D, size_t N) : FData(D), FSize(N) {}
+  using TMetaReaderBase::TMetaReaderBase;
 
   TMetaPicture Read(size_t* Consumed) {
     size_t pos = 0;
@@ -358,7 +326,7 @@ class TWmfReader : public TMetaReaderBase<TWindow> {
       }
       FP = FData + pos + 6;
       FN = bytes - 6;
-      FFn = fn;
+      FType = fn;
       Record(fn);
       pos += bytes;
     }
@@ -377,20 +345,13 @@ class TWmfReader : public TMetaReaderBase<TWindow> {
   }
 
  private:
-  const Byte* FData;
-  size_t FSize;
-  const Byte* FP = nullptr;
-  size_t FN = 0;
-  Word FFn = 0;
   bool FFrameKnown = false;
   std::vector<bool> FSlots;
 
-  void Need(size_t Bytes) const {
-    if (FN < Bytes) {
-      char b[80];
-      std::snprintf(b, sizeof b, "record %04X is shorter than its parameters", unsigned(FFn));
-      BadMetafile(b);
-    }
+  AnsiString TypeName() const override {
+    char b[16];
+    std::snprintf(b, sizeof b, "%04X", unsigned(FType));
+    return b;
   }
   Longint P(size_t I) const {
     Need((I + 1) * 2);

@@ -1284,19 +1284,24 @@ void TWinControl::KeyUp(Word& Key, TShiftState Shift) {
   if (OnKeyUp) OnKeyUp(this, Key, Shift);
 }
 
-bool TWinControl::DoKeyDown(TMessage& Message) {
+bool TWinControl::doVirtualKey(TMessage& Message, bool (TWinControl::*Preview)(TMessage&),
+                               void (TWinControl::*Handler)(Word&, TShiftState)) {
   TControlRef self(this);
   TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview() && form->DoKeyDown(Message)) return true;
+  if (form && form != this && form->KeyPreview() && (form->*Preview)(Message)) return true;
   if (!self) return true;
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Word key = Message.CharCode();
-    KeyDown(key, KeyDataToShiftState(Message.LParam));
+    (this->*Handler)(key, KeyDataToShiftState(Message.LParam));
     if (!self) return true;
     Message.WParam = key;
     if (key == 0) return true;
   }
   return false;
+}
+
+bool TWinControl::DoKeyDown(TMessage& Message) {
+  return doVirtualKey(Message, &TWinControl::DoKeyDown, &TWinControl::KeyDown);
 }
 
 bool TWinControl::DoKeyPress(TMessage& Message) {
@@ -1315,18 +1320,7 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 }
 
 bool TWinControl::DoKeyUp(TMessage& Message) {
-  TControlRef self(this);
-  TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview() && form->DoKeyUp(Message)) return true;
-  if (!self) return true;
-  if (!FControlStyle.Contains(csNoStdEvents)) {
-    Word key = Message.CharCode();
-    KeyUp(key, KeyDataToShiftState(Message.LParam));
-    if (!self) return true;
-    Message.WParam = key;
-    if (key == 0) return true;
-  }
-  return false;
+  return doVirtualKey(Message, &TWinControl::DoKeyUp, &TWinControl::KeyUp);
 }
 
 void TWinControl::Dispatch(TMessage& Message) {

@@ -452,6 +452,9 @@ class TWinControl : public TControl {
   bool DoKeyDown(TMessage& Message);
   bool DoKeyPress(TMessage& Message);
   bool DoKeyUp(TMessage& Message);
+  // The common path of DoKeyDown and DoKeyUp: the form's preview, then the control's own handler.
+  bool doVirtualKey(TMessage& Message, bool (TWinControl::*Preview)(TMessage&),
+                    void (TWinControl::*Handler)(Word&, TShiftState));
   // Paints the non-client frame (the border of the style word) in surface coordinates.
   virtual void PaintNonClient(TCanvas& Surface, const TRect& Outer);
   // Fills the client area with Color (WM_ERASEBKGND's default).

@@ -218,16 +218,6 @@ void TkvDynArray::release() {
   FSize = 0;
 }
 
-// An item that is one of our own elements (Add(GetItems(0))) would be left behind by the
-// reallocation; such an item is copied aside first.
-const void* TkvDynArray::setAside(const void* Item, std::unique_ptr<Byte[]>& Aside) const {
-  const auto* p = static_cast<const Byte*>(Item);
-  if (!FMemory || p < FMemory || p >= FMemory + FSize) return Item;
-  Aside.reset(new Byte[static_cast<size_t>(FItemSize)]);
-  std::memcpy(Aside.get(), p, static_cast<size_t>(FItemSize));
-  return Aside.get();
-}
-
 void TkvDynArray::Clear() {
   if (FCount > 0) release();
   FCurrIndex = 0;
@@ -235,51 +225,22 @@ void TkvDynArray::Clear() {
 
 void* TkvDynArray::Add(const void* Item) {
   if (FItemSize < 1) throw EDynArrayAddError("Dynamic Array: Unable to add element.");
-  if (FSize > INT_MAX - FItemSize) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
-  std::unique_ptr<Byte[]> aside;
-  Item = setAside(Item, aside);
-  void* block = std::realloc(FMemory, static_cast<size_t>(FSize + FItemSize));
-  if (!block) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
-  FMemory = static_cast<Byte*>(block);
-  ++FCount;
-  FSize += FItemSize;
-  std::memcpy(FMemory + FSize - FItemSize, Item, static_cast<size_t>(FItemSize));
+  if (!kvDynslm::InsertRecord(FMemory, FItemSize, FCount, FSize, FCount, Item))
+    throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
   return FMemory;
 }
 
 void* TkvDynArray::Insert(Longint Index, const void* Item) {
   if (FCount < 1) throw EDynArrayInsError("Dynamic Array: Unable to insert element.");
   if (Index > FCount || Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
-  if (FSize > INT_MAX - FItemSize) throw vcl::EOutOfMemory("Out of memory");
-  std::unique_ptr<Byte[]> aside;
-  Item = setAside(Item, aside);
-  void* block = std::realloc(FMemory, static_cast<size_t>(FSize + FItemSize));
-  if (!block) throw vcl::EOutOfMemory("Out of memory");
-  FMemory = static_cast<Byte*>(block);
-  const size_t item = static_cast<size_t>(FItemSize);
-  Byte* at = FMemory + static_cast<size_t>(Index) * item;
-  std::memmove(at + item, at, static_cast<size_t>(FCount - Index) * item);
-  std::memcpy(at, Item, item);
-  ++FCount;
-  FSize += FItemSize;
+  if (!kvDynslm::InsertRecord(FMemory, FItemSize, FCount, FSize, Index, Item)) throw vcl::EOutOfMemory("Out of memory");
   return FMemory;
 }
 
 void* TkvDynArray::Delete(Longint Index) {
   if (FCount < 1) throw EDynArrayDelError("Dynamic Array: Unable to delete element.");
   if (Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
-  const size_t item = static_cast<size_t>(FItemSize);
-  if (Index < FCount - 1) {
-    Byte* at = FMemory + static_cast<size_t>(Index) * item;
-    std::memmove(at, at + item, static_cast<size_t>(FCount - 1 - Index) * item);
-  }
-  if (FCount == 1) {
-    release();
-    return FMemory;
-  }
-  if (void* block = std::realloc(FMemory, static_cast<size_t>(FSize - FItemSize))) FMemory = static_cast<Byte*>(block);
-  --FCount;
-  FSize -= FItemSize;
+  kvDynslm::RemoveRecord(FMemory, FItemSize, FCount, FSize, Index);
   return FMemory;
 }
 

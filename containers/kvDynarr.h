@@ -91,7 +91,6 @@ class TkvDynArray : public vcl::TObject {
 
  private:
   void release();
-  const void* setAside(const void* Item, std::unique_ptr<vcl::Byte[]>& Aside) const;
   void checkPair(Longint I, Longint J) const;
   vcl::Byte* FMemory = nullptr;
   Longint FItemSize = 0;

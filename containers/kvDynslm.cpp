@@ -32,6 +32,49 @@ size_t readFully(int fd, void* buf, size_t count) {
 
 }  // namespace
 
+bool InsertRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint Index,
+                  const void* Item) {
+  if (Size > INT_MAX - ItemSize) return false;
+  const size_t item = static_cast<size_t>(ItemSize);
+  // An item that is one of our own records (Add(GetItems(0))) would be left behind by the
+  // reallocation; such an item is copied aside first.
+  std::unique_ptr<vcl::Byte[]> aside;
+  const auto* p = static_cast<const vcl::Byte*>(Item);
+  if (Memory && p >= Memory && p < Memory + Size) {
+    aside.reset(new vcl::Byte[item]);
+    std::memcpy(aside.get(), p, item);
+    Item = aside.get();
+  }
+  void* block = std::realloc(Memory, static_cast<size_t>(Size) + item);
+  if (!block) return false;
+  Memory = static_cast<vcl::Byte*>(block);
+  vcl::Byte* at = Memory + static_cast<size_t>(Index) * item;
+  std::memmove(at + item, at, static_cast<size_t>(Count - Index) * item);
+  std::memcpy(at, Item, item);
+  ++Count;
+  Size += ItemSize;
+  return true;
+}
+
+void RemoveRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint Index) {
+  const size_t item = static_cast<size_t>(ItemSize);
+  if (Index < Count - 1) {
+    vcl::Byte* at = Memory + static_cast<size_t>(Index) * item;
+    std::memmove(at, at + item, static_cast<size_t>(Count - 1 - Index) * item);
+  }
+  if (Count == 1) {
+    std::free(Memory);
+    Memory = nullptr;
+    Count = 0;
+    Size = 0;
+    return;
+  }
+  // Shrinking in place cannot fail on any allocator we know; keep the old block if it does.
+  if (void* block = std::realloc(Memory, static_cast<size_t>(Size - ItemSize))) Memory = static_cast<vcl::Byte*>(block);
+  --Count;
+  Size -= ItemSize;
+}
+
 TkvDynArray::TkvDynArray(Longint AItemSize) {
   if (AItemSize < 1 || AItemSize >= 65520) throw EDynArrayCreateError("Dynamic Array: Invalid Item Size");
   FItemSize = AItemSize;
@@ -49,68 +92,28 @@ void TkvDynArray::release() {
   FSize = 0;
 }
 
-// An item that is one of our own elements (Add(GetItems(0))) would be left behind by the
-// reallocation; such an item is copied aside first.
-const void* TkvDynArray::setAside(const void* Item, std::unique_ptr<vcl::Byte[]>& Aside) const {
-  const auto* p = static_cast<const vcl::Byte*>(Item);
-  if (!FMemory || p < FMemory || p >= FMemory + FSize) return Item;
-  Aside.reset(new vcl::Byte[static_cast<size_t>(FItemSize)]);
-  std::memcpy(Aside.get(), p, static_cast<size_t>(FItemSize));
-  return Aside.get();
-}
-
 void TkvDynArray::Clear() {
   if (FCount > 0) release();
 }
 
 void* TkvDynArray::Add(const void* Item) {
   if (FItemSize < 1) throw EDynArrayAddError("Dynamic Array: Unable to add element.");
-  if (FSize > INT_MAX - FItemSize) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
-  std::unique_ptr<vcl::Byte[]> aside;
-  Item = setAside(Item, aside);
-  void* block = std::realloc(FMemory, static_cast<size_t>(FSize + FItemSize));
-  if (!block) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
-  FMemory = static_cast<vcl::Byte*>(block);
-  ++FCount;
-  FSize += FItemSize;
-  std::memcpy(FMemory + FSize - FItemSize, Item, static_cast<size_t>(FItemSize));
+  if (!InsertRecord(FMemory, FItemSize, FCount, FSize, FCount, Item))
+    throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
   return FMemory;
 }
 
 void* TkvDynArray::Insert(Longint Index, const void* Item) {
   if (FCount < 1) throw EDynArrayInsError("Dynamic Array: Unable to insert element.");
   if (Index > FCount || Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
-  if (FSize > INT_MAX - FItemSize) throw vcl::EOutOfMemory("Out of memory");
-  std::unique_ptr<vcl::Byte[]> aside;
-  Item = setAside(Item, aside);
-  void* block = std::realloc(FMemory, static_cast<size_t>(FSize + FItemSize));
-  if (!block) throw vcl::EOutOfMemory("Out of memory");
-  FMemory = static_cast<vcl::Byte*>(block);
-  const size_t item = static_cast<size_t>(FItemSize);
-  vcl::Byte* at = FMemory + static_cast<size_t>(Index) * item;
-  std::memmove(at + item, at, static_cast<size_t>(FCount - Index) * item);
-  std::memcpy(at, Item, item);
-  ++FCount;
-  FSize += FItemSize;
+  if (!InsertRecord(FMemory, FItemSize, FCount, FSize, Index, Item)) throw vcl::EOutOfMemory("Out of memory");
   return FMemory;
 }
 
 void* TkvDynArray::Delete(Longint Index) {
   if (FCount < 1) throw EDynArrayDelError("Dynamic Array: Unable to delete element.");
   if (Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
-  const size_t item = static_cast<size_t>(FItemSize);
-  if (Index < FCount - 1) {
-    vcl::Byte* at = FMemory + static_cast<size_t>(Index) * item;
-    std::memmove(at, at + item, static_cast<size_t>(FCount - 1 - Index) * item);
-  }
-  if (FCount == 1) {
-    release();
-    return FMemory;
-  }
-  // Shrinking in place cannot fail on any allocator we know; keep the old block if it does.
-  if (void* block = std::realloc(FMemory, static_cast<size_t>(FSize - FItemSize))) FMemory = static_cast<vcl::Byte*>(block);
-  --FCount;
-  FSize -= FItemSize;
+  RemoveRecord(FMemory, FItemSize, FCount, FSize, Index);
   return FMemory;
 }
 

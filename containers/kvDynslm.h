@@ -58,12 +58,23 @@ class TkvDynArray : public vcl::TObject {
 
  private:
   void release();
-  const void* setAside(const void* Item, std::unique_ptr<vcl::Byte[]>& Aside) const;
   vcl::Byte* FMemory = nullptr;
   Longint FItemSize = 0;
   Longint FCount = 0;
   Longint FSize = 0;
 };
+
+// ---- the exact-fit record block steps shared by the arrays of this format ----
+// The checks and their messages stay with each array; these steps only move bytes.
+
+// Grows the block by one record at Index (0 .. Count) holding a copy of Item, which may be one of
+// the block's own records. False, with nothing changed, when the block would pass 2 GiB or the
+// allocator refuses.
+bool InsertRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint Index,
+                  const void* Item);
+// Removes the record at Index (0 .. Count - 1; an index past the end removes the last record); the
+// block is freed when the last record goes.
+void RemoveRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint Index);
 
 // ---- the raw-record file steps shared by the arrays of this format ----
 // Each array raises its own unit's exception class for a refused step, with the one message of

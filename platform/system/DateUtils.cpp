@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/system/SysUtils.h"
 
@@ -205,28 +206,24 @@ void formatInto(AnsiString& out, const AnsiString& f, const TParts& p, bool hasT
   while (i < n) {
     Char c = f[i];
     Char u = upper(c);
-    size_t len = 1;
+    // A run of one pattern letter is one token: "hhh" is the two-digit hour, not "hh" then "h".
+    size_t len = u != 0 && std::strchr("YMDHNSZTC", u) ? runOf(u) : 1;
     switch (u) {
       case 'Y':
-        len = runOf('Y');
         out += len <= 2 ? pad(p.Year % 100, 2) : pad(p.Year, 4);
         break;
       case 'M':
-        len = runOf('M');
-        if (last == 'H' && len <= 2) {
+        if (last == 'H') {
           out += pad(p.Min, len == 1 ? 1 : 2);
         } else if (len == 1) {
           out += std::to_string(p.Month);
         } else if (len == 2) {
           out += pad(p.Month, 2);
-        } else {
-          if (len > 4) len = 4;
-          if (p.Month >= 1 && p.Month <= 12) out += (len == 3 ? fs.ShortMonthNames : fs.LongMonthNames)[p.Month - 1];
+        } else if (p.Month >= 1 && p.Month <= 12) {
+          out += (len == 3 ? fs.ShortMonthNames : fs.LongMonthNames)[p.Month - 1];
         }
         break;
       case 'D':
-        len = runOf('D');
-        if (len > 6) len = 6;
         switch (len) {
           case 1: out += std::to_string(p.Day); break;
           case 2: out += pad(p.Day, 2); break;
@@ -239,35 +236,24 @@ void formatInto(AnsiString& out, const AnsiString& f, const TParts& p, bool hasT
         }
         break;
       case 'H': {
-        len = std::min<size_t>(runOf('H'), 2);
         Word h = p.Hour;
         if (twelve) {
           h %= 12;
           if (h == 0) h = 12;
         }
-        out += pad(h, static_cast<int>(len));
+        out += pad(h, len == 1 ? 1 : 2);
         break;
       }
       case 'N':
-        len = std::min<size_t>(runOf('N'), 2);
-        out += pad(p.Min, static_cast<int>(len));
+        out += pad(p.Min, len == 1 ? 1 : 2);
         break;
       case 'S':
-        len = std::min<size_t>(runOf('S'), 2);
-        out += pad(p.Sec, static_cast<int>(len));
+        out += pad(p.Sec, len == 1 ? 1 : 2);
         break;
       case 'Z':
-        len = runOf('Z');
-        if (len >= 3) {
-          len = 3;
-          out += pad(p.MSec, 3);
-        } else {
-          len = 1;
-          out += std::to_string(p.MSec);
-        }
+        out += len >= 3 ? pad(p.MSec, 3) : std::to_string(p.MSec);
         break;
       case 'T':
-        len = std::min<size_t>(runOf('T'), 2);
         formatInto(out, len == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, p, hasTime, fs, depth + 1);
         break;
       case 'C':
@@ -321,7 +307,8 @@ TParts partsOf(TDateTime v, bool& hasTime) {
   DecodeDate(v, p.Year, p.Month, p.Day);
   DecodeTime(v, p.Hour, p.Min, p.Sec, p.MSec);
   p.DayOfWeek = DayOfWeek(v);
-  hasTime = p.Hour || p.Min || p.Sec || p.MSec;
+  // Milliseconds alone do not make a time worth showing: "c" shows seconds at most.
+  hasTime = p.Hour || p.Min || p.Sec;
   return p;
 }
 

@@ -32,12 +32,15 @@ TDateTime Time();
 TDateTime Now();
 
 // Pattern letters d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz t tt am/pm a/p
-// ampm c / : "text" 'text'; m right after h or hh is minutes.
+// ampm c / : "text" 'text'. A run of one letter is one token and a longer run means the longest
+// form ("hhh" the two-digit hour, "mmmmm" the long month name, "ddddddd" the long date, "ttt" the
+// long time); m right after an hour token is minutes however many follow ("h:mmm" is "9:07").
 AnsiString FormatDateTime(const AnsiString& Format, TDateTime DateTime);
 AnsiString FormatDateTime(const AnsiString& Format, TDateTime DateTime, const TFormatSettings& Settings);
 AnsiString DateToStr(TDateTime Date);
 AnsiString TimeToStr(TDateTime Time);
-// The short date, then the long time; the time is left out at exact midnight.
+// The short date, then the long time; the time is left out when hours, minutes and seconds are all
+// zero, whatever the milliseconds.
 AnsiString DateTimeToStr(TDateTime DateTime);
 
 // Parsing in the order of ShortDateFormat with DateSeparator; raise EConvertError

@@ -1,6 +1,7 @@
-// Number formatting works on the exact decimal expansion of the binary value and rounds it half
-// away from zero, so a result depends only on the value stored: 0.125 with two decimals is 0.13,
-// while 1.005 (stored as 1.00499999...) is 1.00.
+// Number formatting rounds the way the classic run-time library does, on decimal digits rather
+// than on the binary value: the exact expansion is first cut to the call's significant digits,
+// then to the decimals asked, each time half away from zero. So 1.005 (stored as 1.00499999...)
+// becomes 1.00500000000000 at 15 digits and then 1.01 at two decimals; stored reports rely on it.
 #include "platform/system/FormatSettings.h"
 
 #include <langinfo.h>
@@ -249,6 +250,10 @@ TFormatSettings FormatSettings = TFormatSettings::FromHostLocale();
 namespace {
 
 constexpr int kMaxPrecision = 18;
+// The significant digits of FormatFloat and FloatToStr.
+constexpr int kPatternPrecision = 15;
+// From this magnitude on, FormatFloat leaves the pattern for the general 15-digit form.
+constexpr int kPatternMaxExp = 19;
 
 // value = 0.D1D2D3... x 10^Exp; Digits has no leading or trailing zeros and is empty for zero.
 struct TDecimal {
@@ -325,9 +330,11 @@ void roundDigits(TDecimal& d, int n) {
   d.Digits.resize(last == std::string::npos ? 0 : last + 1);
 }
 
-// Rounded to at most precision significant digits and at most decimals decimal places.
+// Rounded to precision significant digits, then to at most decimals decimal places: two roundings,
+// as the classic library makes them, so a tie that the first one creates goes up in the second.
 TDecimal decimalOf(long double v, int precision, int decimals) {
   TDecimal d = exactDecimal(v);
+  roundDigits(d, precision);
   if (d.IsZero()) return d;
   long long limit = std::min<long long>(precision, static_cast<long long>(d.Exp) + decimals);
   roundDigits(d, static_cast<int>(std::max<long long>(limit, -1)));
@@ -558,14 +565,15 @@ struct TLaidOut {
 TLaidOut layOut(long double magnitude, const TSection& s) {
   TLaidOut r;
   if (s.Scientific) {
-    int sig = std::clamp(s.IntPlaces + s.FracPlaces, 1, kMaxPrecision);
-    TDecimal d = decimalOf(magnitude, sig, INT_MAX / 2);
+    int sig = std::clamp(s.IntPlaces + s.FracPlaces, 1, kPatternPrecision);
+    TDecimal d = decimalOf(magnitude, kPatternPrecision, INT_MAX / 2);
+    roundDigits(d, sig);
     r.Zero = d.IsZero();
     for (int i = 0; i < s.IntPlaces; ++i) r.Int += digitAt(d, i);
     for (int i = 0; i < s.FracPlaces; ++i) r.Frac += digitAt(d, s.IntPlaces + i);
     r.Exponent = r.Zero ? 0 : d.Exp - s.IntPlaces;
   } else {
-    TDecimal d = decimalOf(magnitude, kMaxPrecision, s.FracPlaces);
+    TDecimal d = decimalOf(magnitude, kPatternPrecision, s.FracPlaces);
     r.Zero = d.IsZero();
     for (int i = 0; i < d.Exp; ++i) r.Int += digitAt(d, i);
     r.Frac = fractionDigits(d, s.FracPlaces);
@@ -629,6 +637,8 @@ AnsiString render(const TSection& s, const TLaidOut& lo, const TFormatSettings& 
 AnsiString FormatFloat(const AnsiString& Format, Extended Value, const TFormatSettings& Settings) {
   if (!std::isfinite(Value)) return specialText(Value);
   if (Format.empty()) return FloatToStr(Value, Settings);
+  // Placeholders for nineteen and more integral digits would only print zeros after the fifteenth.
+  if (decimalOf(Value, kPatternPrecision, INT_MAX / 2).Exp >= kPatternMaxExp) return FloatToStr(Value, Settings);
   std::vector<AnsiString> sections = splitSections(Format);
   bool negative = Value < 0;
   size_t which = (negative && sections.size() > 1 && !sections[1].empty()) ? 1 : 0;

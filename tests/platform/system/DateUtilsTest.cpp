@@ -170,6 +170,21 @@ TEST_F(DateTest, FormatDateTimePatterns) {
       {"yyyy-mm-dd", "2003-07-04"},
       {"YYYY MMM D", "2003 Jul 4"},
       {"", "7/4/03 3:05:09 PM"},
+      // A run of one letter is one token; longer runs mean the longest form.
+      {"hhh", "15"},
+      {"hhhh:nnn:sss", "15:05:09"},
+      {"h:mmm", "15:05"},
+      {"hh:mmmm", "15:05"},
+      {"mmmmm", "July"},
+      {"mmmmmm d", "July 4"},
+      {"ddddddd", "Friday, July 4, 2003"},
+      {"dddddddd!", "Friday, July 4, 2003!"},
+      {"ttt", "3:05:09 PM"},
+      {"yyy", "2003"},
+      {"zz", "45"},
+      {"zzzz", "045"},
+      {"cc", "7/4/03 3:05:09 PM"},
+      {"xx", "xx"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.format, v), c.expect) << c.format;
 
@@ -184,6 +199,10 @@ TEST_F(DateTest, MidnightNoonAndEarlyDates) {
   TDateTime day = EncodeDate(2003, 7, 4);
   EXPECT_EQ(DateTimeToStr(day), "7/4/03");
   EXPECT_EQ(DateTimeToStr(day + EncodeTime(0, 0, 1, 0)), "7/4/03 12:00:01 AM");
+  // Milliseconds alone do not bring the time back.
+  EXPECT_EQ(DateTimeToStr(day + EncodeTime(0, 0, 0, 500)), "7/4/03");
+  EXPECT_EQ(FormatDateTime("c", day + EncodeTime(0, 0, 0, 1)), "7/4/03");
+  EXPECT_EQ(FormatDateTime("h:mmm", EncodeTime(9, 7, 0, 0)), "9:07");
   EXPECT_EQ(FormatDateTime("h:nn ampm", day), "12:00 AM");
   EXPECT_EQ(FormatDateTime("h ampm", day + 0.5), "12 PM");
   EXPECT_EQ(FormatDateTime("hh:nn", day + 0.5), "12:00");

@@ -61,12 +61,24 @@ TEST_F(FormatTest, FloatToStrFTable) {
       {0.0L, ffExponent, 3, 2, "0.00E+00"},
       {-1.0L, ffExponent, 1, 0, "-1E+0"},
       {9.96L, ffExponent, 2, 1, "1.0E+1"},
-      // Fixed: Digits decimals, padded; rounding is half away from zero on the binary value.
+      // Fixed: Digits decimals, padded; rounding is half away from zero, first to Precision
+      // significant digits, then to the decimals.
       {1234.5678L, ffFixed, 15, 2, "1234.57"},
       {1234.5678L, ffFixed, 4, 2, "1235.00"},
       {0.125L, ffFixed, 15, 2, "0.13"},
       {-0.125L, ffFixed, 15, 2, "-0.13"},
-      {1.005, ffFixed, 15, 2, "1.00"},
+      {1.005, ffFixed, 15, 2, "1.01"},
+      {1.005L, ffFixed, 15, 2, "1.01"},
+      {-1.005, ffFixed, 15, 2, "-1.01"},
+      {1.005, ffFixed, 17, 2, "1.00"},  // 1.0049999999999999 keeps its tail at 17 digits
+      {2.675, ffFixed, 15, 2, "2.68"},
+      {1.0049999L, ffFixed, 15, 2, "1.00"},
+      {0.285, ffFixed, 15, 2, "0.29"},
+      {1.45, ffFixed, 3, 1, "1.5"},  // 1.4499999... is 1.45 at three digits
+      {1.45, ffFixed, 2, 1, "1.4"},
+      {1.45, ffFixed, 15, 1, "1.5"},
+      {2.4999999999999999L, ffFixed, 8, 0, "3"},
+      {2.4999999999999999L, ffFixed, 18, 0, "2"},
       {0.005, ffFixed, 15, 2, "0.01"},
       {0.004999L, ffFixed, 15, 2, "0.00"},
       {-0.001L, ffFixed, 15, 2, "0.00"},
@@ -77,6 +89,8 @@ TEST_F(FormatTest, FloatToStrFTable) {
       {0.5L, ffFixed, 15, 20, "0.500000000000000000"},
       // Number: grouped by threes.
       {1234567.891L, ffNumber, 15, 2, "1,234,567.89"},
+      {1000.005, ffNumber, 15, 2, "1,000.01"},
+      {1000.005, ffCurrency, 15, 2, "$1,000.01"},
       {999.5L, ffNumber, 15, 0, "1,000"},
       {-1234.5L, ffNumber, 15, 0, "-1,235"},
       {123.0L, ffNumber, 15, 1, "123.0"},
@@ -164,6 +178,21 @@ TEST_F(FormatTest, FormatFloatPatterns) {
       {"#,##0", 1234567890123.0L, "1,234,567,890,123"},
       {"#,##0.##", 0.0L, "0"},
       {"0.00", 0.125L, "0.13"},
+      // Fifteen significant digits first, then the pattern's decimals.
+      {"0.00", 1.005, "1.01"},
+      {"0.00", -1.005, "-1.01"},
+      {"#,##0.00", 1000.005, "1,000.01"},
+      {"0.0", 0.05, "0.1"},
+      {"0", 123456789012345678.0L, "123456789012346000"},
+      {"0.00E+00", 1.005, "1.01E+00"},
+      {"0.0000000000000000E+00", 1.0L / 3, "3.3333333333333300E-01"},
+      // From 1E18 on, the general 15-digit form whatever the pattern.
+      {"0.00", 1e20L, "1E20"},
+      {"#,##0", -1e20L, "-1E20"},
+      {"0", 1e18L, "1E18"},
+      {"0", 999999999999999999.0L, "1E18"},
+      {"0", 99999999999999990.0L, "100000000000000000"},
+      {"0.00", 1.7976931348623157e308, "1.79769313486232E308"},
       {"0.###", 1.5L, "1.5"},
       {"0.000", 1.5L, "1.500"},
       {"0.0##", 1.23456L, "1.235"},

@@ -49,6 +49,7 @@ bool TkvLabel::StoreFont() const {
 
 void TkvLabel::Loaded() {
   TCustomLabel::Loaded();
+  FValueStreamed = false;
   TCustomLabel::SetText(AnsiString());
   MakeCaption();
 }
@@ -168,10 +169,14 @@ void TkvLabel::SetText(const AnsiString& Value) {
 
 void TkvLabel::SetValue(Extended Value) {
   FValue = Value;
+  if (ComponentState().Contains(csLoading)) FValueStreamed = true;
   MakeCaption();
 }
 
 void TkvLabel::SetDate(TDateTime Value) {
+  // Older form files carry the value twice, the 64-bit Date after the extended Value; the
+  // extended one is the exact value and wins.
+  if (ComponentState().Contains(csLoading) && FValueStreamed) return;
   FValue = Value;
   MakeCaption();
 }
@@ -231,7 +236,8 @@ const TPropertyTable* TkvLabel::OwnPublishedProperties() {
       Prop("Font", [](TkvLabel* L) { return L->Font(); }, nullptr, Stored(&TkvLabel::StoreFont)),
       Prop("Text", &TkvLabel::Text, &TkvLabel::SetText, Default(AnsiString())),
       Prop("Value", &TkvLabel::Value, &TkvLabel::SetValue, Default(Extended(0))),
-      Prop("Date", &TkvLabel::GetDate, &TkvLabel::SetDate, AsDateTime(), Default(TDateTime(0))),
+      // A second view of Value; writing it too would round the value to 64 bits on reading.
+      Prop("Date", &TkvLabel::GetDate, &TkvLabel::SetDate, AsDateTime(), Stored(false)),
       Prop("Checked", &TkvLabel::Checked, &TkvLabel::SetChecked, Stored(true)),
       Prop("Format", &TkvLabel::Format, &TkvLabel::SetFormat, Default(lfoText)),
       Prop("Decimals", &TkvLabel::Decimals, &TkvLabel::SetDecimals, Default(Smallint(2))),

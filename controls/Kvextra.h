@@ -91,6 +91,8 @@ class TkvLabel : public vcl::TCustomLabel {
   bool FChecked = false;
   bool FAutoAlign = true;
   bool FAutoRound = true;
+  // Value was read from the form file being loaded, so a Date in the same file is ignored.
+  bool FValueStreamed = false;
 };
 
 // ---- meter ----

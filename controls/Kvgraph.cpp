@@ -95,7 +95,9 @@ void TkvGraph::append(TGraphRec& Rec) {
   Rec.SetRecColor(FDrawColor);
   Rec.SetRecSize(FDrawSize);
   FRecords->Add(Rec.Data());
-  if (!FUpdating) Repaint();
+  // Painting draws every record; many adds in a row are painted once, when the application
+  // next paints.
+  if (!FUpdating) Invalidate();
 }
 
 void TkvGraph::AddPoint(Single X, Single Y) {

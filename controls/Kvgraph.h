@@ -65,6 +65,8 @@ class TkvGraph : public vcl::TPaintBox {
   explicit TkvGraph(vcl::TComponent* AOwner);
   ~TkvGraph() override;
 
+  // Each Add appends a record in DrawColor and DrawSize and, unless updating, invalidates the
+  // graph: the records are painted once when the application next paints.
   void AddPoint(Single X, Single Y);
   void AddLine(Single X1, Single Y1, Single X2, Single Y2);
   void AddBox(Single X1, Single Y1, Single X2, Single Y2);
@@ -72,7 +74,7 @@ class TkvGraph : public vcl::TPaintBox {
   void AddText(const AnsiString& Text, Single X, Single Y);
   // Removes every record and repaints, also while updating.
   void Clear();
-  // Not counted: one EndUpdate ends any number of BeginUpdate calls.
+  // Not counted: one EndUpdate ends any number of BeginUpdate calls, and repaints at once.
   void BeginUpdate() { FUpdating = true; }
   void EndUpdate();
   bool Updating() const { return FUpdating; }

@@ -112,6 +112,61 @@ TEST_F(FormFileTest, TextFormRoundTripRunsLoaded) {
   EXPECT_EQ(c2->Locator(), loFill);  // the form's tag switched it on in Loaded
 }
 
+// The label's extended value comes back from either form of the file to the last bit, and so
+// does its caption; Date, a 64-bit view of the same value, is not written beside it.
+TEST_F(FormFileTest, LabelValueSurvivesTheFormFileExactly) {
+  const Extended value = 2.4999999999999999L;  // 2.5 once narrowed to 64 bits
+  for (TFormFileFormat format : {sfText, sfBinary}) {
+    auto* root = new TForm(nullptr);
+    root->SetName("Sheet");
+    auto* l = new TkvLabel(root);
+    l->SetName("Amount");
+    l->SetParent(root);
+    l->SetFormat(lfoReal);
+    l->SetDecimals(0);
+    l->SetValue(value);
+    EXPECT_EQ(l->Caption(), "2");
+    TMemoryStream s;
+    if (format == sfText) WriteComponentText(root, s);
+    else WriteComponentBinary(root, s);
+    AnsiString text = textOf(root);
+    delete root;
+    EXPECT_EQ(text.find("Date"), AnsiString::npos) << text;
+    s.SetPosition(0);
+    std::unique_ptr<TComponent> back(ReadComponent(s, nullptr));
+    auto* l2 = dynamic_cast<TkvLabel*>(back->FindComponent("Amount"));
+    ASSERT_NE(l2, nullptr);
+    EXPECT_EQ(l2->Value(), value) << format;
+    EXPECT_EQ(l2->Caption(), "2") << format;
+  }
+}
+
+// Files written before carry Value and then Date; the extended Value wins. A Date alone still sets
+// the value.
+TEST_F(FormFileTest, LabelValueWinsOverADateInTheSameFile) {
+  auto read = [](const AnsiString& Props) {
+    AnsiString text = "object Sheet: TForm\n  object Amount: TkvLabel\n    Format = lfoReal\n    Decimals = 0\n" +
+                      Props + "  end\nend\n";
+    TMemoryStream in;
+    in.Write(text.data(), static_cast<Longint>(text.size()));
+    in.SetPosition(0);
+    std::unique_ptr<TComponent> back(ReadComponent(in, nullptr));
+    auto* l = dynamic_cast<TkvLabel*>(back->FindComponent("Amount"));
+    return std::make_pair(l->Value(), l->Caption());
+  };
+  auto both = read("    Value = 2.4999999999999999\n    Date = 2.5\n");
+  EXPECT_EQ(both.first, 2.4999999999999999L);
+  EXPECT_EQ(both.second, "2");
+  auto dateOnly = read("    Date = 2.5\n");
+  EXPECT_EQ(dateOnly.first, 2.5L);
+  EXPECT_EQ(dateOnly.second, "3");
+  // The rule holds for one load only: a Date set afterwards sets the value again.
+  auto* l = Place<TkvLabel>();
+  l->SetValue(1);
+  l->SetDate(4);
+  EXPECT_EQ(l->Value(), 4);
+}
+
 // A font that differs from the label's default is written and comes back; positions too.
 TEST_F(FormFileTest, ChangedLabelFontIsWritten) {
   auto* root = new TForm(nullptr);

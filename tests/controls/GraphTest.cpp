@@ -217,17 +217,26 @@ TEST_F(GraphTest, LoadingAFileOfTheWrongLengthRaisesAndTheGraphStillPaints) {
 TEST_F(GraphTest, UpdatingSuppressesRepaintsUntilEndUpdate) {
   int paints = 0;
   G->OnPaint = [&](TObject*) { ++paints; };
+  Application->ProcessMessages();
+  paints = 0;
+  // Adds invalidate: one paint when the application next paints, however many records came.
   G->AddPoint(1, 1);
+  EXPECT_EQ(paints, 0);
+  G->AddPoint(2, 2);
+  G->AddLine(0, 0, 5, 5);
+  EXPECT_EQ(paints, 0);
+  Application->ProcessMessages();
   EXPECT_EQ(paints, 1);
   G->BeginUpdate();
   G->BeginUpdate();
   for (int i = 0; i < 1000; ++i) G->AddPoint(float(i % 300), float(i % 160));
+  Application->ProcessMessages();
   EXPECT_EQ(paints, 1);
   EXPECT_TRUE(G->Updating());
   G->EndUpdate();  // not counted
   EXPECT_FALSE(G->Updating());
   EXPECT_EQ(paints, 2);
-  EXPECT_EQ(G->Count(), 1001);
+  EXPECT_EQ(G->Count(), 1003);
   G->BeginUpdate();
   G->Clear();  // repaints even while updating
   EXPECT_EQ(paints, 3);

@@ -1,6 +1,7 @@
-// Shared by the form-file fuzz targets: whatever a reader accepts must print in the text form, read
-// back, and reach a fixed point after one round (tags may normalise once: a 64-bit integer that
-// fits 32 bits, a double, a UTF-8 string); a component read of it must fail cleanly or succeed.
+// Shared by the form-file fuzz targets: whatever a reader accepts must print in the binary form and
+// read back to the same bytes, print in the text form, read back, and reach a fixed point after one
+// round (tags may normalise once: a 64-bit integer that fits 32 bits, a double, a UTF-8 string); a
+// component read of it must fail cleanly or succeed.
 #pragma once
 
 #include <cstdio>
@@ -82,6 +83,13 @@ inline TFormObject parseBinary(const std::string& d) {
 }
 
 inline void checkTree(const TFormObject& tree) {
+  // The binary form carries every tree a reader accepts, and reading it gives the same bytes again.
+  std::string b1 = binaryOf(tree);
+  try {
+    if (binaryOf(parseBinary(b1)) != b1) fault("binary output is not stable", textOf(tree));
+  } catch (const EReadError& e) {
+    fault("binary output does not read back", e.Message());
+  }
   std::string t1;
   try {
     t1 = textOf(tree);

@@ -27,7 +27,8 @@ char unicodeToAnsi(Cardinal cp) {
   return '?';
 }
 
-// Code points of UTF-8 bytes; a malformed sequence gives its bytes one by one.
+// Code points of UTF-8 bytes; a malformed sequence (a stray or missing continuation byte, an
+// overlong form, a surrogate, a value past U+10FFFF) gives its bytes one by one.
 std::vector<Cardinal> decodeUtf8(const AnsiString& s) {
   std::vector<Cardinal> out;
   size_t i = 0;
@@ -41,6 +42,8 @@ std::vector<Cardinal> decodeUtf8(const AnsiString& s) {
       if ((d & 0xC0) != 0x80) ok = false;
       cp = (cp << 6) | (d & 0x3Fu);
     }
+    if (ok && ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
+      ok = false;
     if (ok) {
       out.push_back(cp);
       i += extra + 1;
@@ -253,7 +256,9 @@ class BinaryWriter {
   AnsiString Out;
 
   void Object(const TFormObject& o) {
-    if (o.Flags) {
+    // A class name of 240 characters or more starts with a length byte that reads as the flags
+    // prefix; an explicit prefix (even with no flags) keeps it a name.
+    if (o.Flags || o.ClassName.size() >= 0xF0) {
       Out += static_cast<char>(0xF0 | (o.Flags & 0x0F));
       if (o.Flags & ffChildPos) Value(o.Position.IsInteger() ? o.Position : TFormValue::Integer64(0));
     }
@@ -392,6 +397,21 @@ void checkName(const AnsiString& s, bool Dotted, bool Property) {
   if (!validName(s, Dotted, Property)) throw EWriteError("Invalid identifier '" + s + "' for the text form");
 }
 
+// Character codes of the text form are 16-bit: a code point past U+FFFF becomes its surrogate pair.
+std::vector<Cardinal> utf16Units(const std::vector<Cardinal>& cps) {
+  std::vector<Cardinal> out;
+  out.reserve(cps.size());
+  for (Cardinal c : cps) {
+    if (c > 0xFFFF) {
+      out.push_back(0xD800 + ((c - 0x10000) >> 10));
+      out.push_back(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 class TextWriter {
  public:
   AnsiString Out;
@@ -500,7 +520,7 @@ class TextWriter {
         codes(std::vector<Cardinal>(v.Wide.begin(), v.Wide.end()), false, indent);
         break;
       case vaUTF8String:
-        codes(decodeUtf8(v.Str), false, indent);
+        codes(utf16Units(decodeUtf8(v.Str)), false, indent);
         break;
       case vaBinary: {
         Out += '{';
@@ -1048,7 +1068,11 @@ AnsiString TFormValue::AsAnsi() const {
   switch (Type) {
     case vaWString: {
       AnsiString s;
-      for (Word w : Wide) s += unicodeToAnsi(w);
+      for (size_t i = 0; i < Wide.size(); ++i) {
+        // A surrogate pair is one character, as it is in the UTF-8 form.
+        if (Wide[i] >= 0xD800 && Wide[i] < 0xDC00 && i + 1 < Wide.size() && Wide[i + 1] >= 0xDC00 && Wide[i + 1] <= 0xDFFF) ++i;
+        s += unicodeToAnsi(Wide[i]);
+      }
       return s;
     }
     case vaUTF8String: {

@@ -351,6 +351,8 @@ class TEmfReader : public TMetaReaderBase<TMapping> {
 
   void StateChanged() override { Remap(); }
 
+  // Every bitmap a record carries passes the same check here, so none reaches the picture that
+  // the other form's reader would refuse once it is saved there.
   std::vector<Byte> DibAt(size_t OffField) const {
     std::uint32_t offBmi = U(OffField), cbBmi = U(OffField + 4), offBits = U(OffField + 8), cbBits = U(OffField + 12);
     if (cbBmi == 0) return {};
@@ -358,6 +360,7 @@ class TEmfReader : public TMetaReaderBase<TMapping> {
     const Byte* p = Span(offBits, cbBits);
     std::vector<Byte> d(b, b + cbBmi);
     d.insert(d.end(), p, p + cbBits);
+    CheckDib(d);
     return d;
   }
   std::vector<TPoint> Points(size_t CountOff, size_t At, bool Short) const {
@@ -536,7 +539,6 @@ class TEmfReader : public TMetaReaderBase<TMapping> {
       case EMR_CREATEDIBPATTERNBRUSHPT:
       case EMR_CREATEMONOBRUSH: {
         auto dib = DibAt(16);
-        CheckDib(dib);
         Obj(TMetaOp::CreateBrush, L(8), {BS_DIBPATTERN, 0, 0}, {}, std::move(dib));
         break;
       }
@@ -571,7 +573,6 @@ class TEmfReader : public TMetaReaderBase<TMapping> {
         Longint x = L(24), y = L(28), w = L(32), h = L(36);
         Longint rop = L(40);
         auto dib = DibAt(84);
-        CheckDib(dib);
         if (dib.empty()) {
           Op(TMetaOp::PatBlt, {x, y, w, h, rop});
           break;
@@ -582,7 +583,6 @@ class TEmfReader : public TMetaReaderBase<TMapping> {
       }
       case EMR_STRETCHDIBITS: {
         auto dib = DibAt(48);
-        CheckDib(dib);
         if (dib.empty()) break;
         Blit(L(24), L(28), L(72), L(76), L(32), L(36), L(40), L(44), L(68), std::move(dib));
         break;

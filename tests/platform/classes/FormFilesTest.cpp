@@ -479,3 +479,118 @@ TEST(FormFiles, FailedReadIntoAnExistingRootGivesItsInheritedComponentsBack) {
   EXPECT_EQ(kept->Caption(), "before");
   EXPECT_EQ(kept->LoadedCalls, 0);
 }
+
+namespace {
+
+std::string readFile(const std::string& Path) {
+  TMemoryStream m;
+  m.LoadFromFile(Path);
+  return std::string(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
+}
+
+std::string treeText(const TFormObject& T) {
+  TStringStream s;
+  WriteFormText(T, s);
+  return s.DataString();
+}
+
+std::string treeBinary(const TFormObject& T) {
+  TStringStream s;
+  WriteFormBinary(T, s);
+  return s.DataString();
+}
+
+TFormObject fromText(const std::string& D) {
+  TStringStream s(D);
+  return ReadFormText(s);
+}
+
+TFormObject fromBinary(const std::string& D) {
+  TStringStream s(D);
+  SkipResourceHeader(s);
+  return ReadFormBinary(s);
+}
+
+}  // namespace
+
+// Whatever one form's writer prints, the other form's reader takes, and the text settles after one
+// round through the binary form.
+TEST(FormFiles, WhatEitherWriterPrintsItsReaderTakesBack) {
+  auto withString = [](const std::string& Utf8) {
+    TFormObject t;
+    t.ClassName = "TForm1";
+    t.Name = "F";
+    TFormValue v;
+    v.Type = vaUTF8String;
+    v.Str = Utf8;
+    t.Props.push_back({"Caption", v, 0});
+    return t;
+  };
+  TFormObject longClass;
+  longClass.ClassName = "T" + std::string(244, 'm');
+  TFormObject longFlagged = longClass;
+  longFlagged.Flags = ffInherited;
+  longFlagged.Name = "Child";
+  struct Case {
+    const char* what;
+    TFormObject tree;
+  } cases[] = {
+      {"class name as long as the flags prefix", longClass},
+      {"long class name with flags", longFlagged},
+      {"class name of 240", [] { TFormObject t; t.ClassName = "T" + std::string(239, 'x'); return t; }()},
+      {"code points past U+FFFF", withString("a\xF0\x9F\x98\x80" "b\xF4\x8F\xBF\xBF")},
+      {"past U+10FFFF and overlong", withString("\xF4\x90\x80\x80|\xF0\x80\x80\x80|\xE0\x80\x80|\xED\xA0\x80")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text, bin;
+    try {
+      bin = treeBinary(c.tree);
+      TFormObject b = fromBinary(bin);
+      EXPECT_EQ(b.ClassName, c.tree.ClassName);
+      EXPECT_EQ(b.Flags, c.tree.Flags);
+      EXPECT_EQ(treeBinary(b), bin);
+      text = treeText(b);
+      auto round = [](const std::string& Text) { return treeText(fromBinary(treeBinary(fromText(Text)))); };
+      std::string settled = round(text);
+      EXPECT_EQ(round(settled), settled);
+      TFormObject t = fromText(settled);
+      EXPECT_EQ(t.ClassName, c.tree.ClassName);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.Message() << "\n" << text;
+    }
+  }
+  // A character past U+FFFF is one surrogate pair in the text form and one character in ANSI.
+  TFormObject smile = fromText(treeText(withString("a\xF0\x9F\x98\x80")));
+  const TFormValue& v = smile.Props.at(0).Value;
+  EXPECT_EQ(v.Type, vaWString);
+  EXPECT_EQ(v.Wide, (std::vector<Word>{'a', 0xD83D, 0xDE00}));
+  EXPECT_EQ(v.AsAnsi(), "a?");
+  // Bytes that are not UTF-8 stay bytes, one character each.
+  TFormObject odd = fromText(treeText(withString("\xF4\x90\x80\x80")));
+  EXPECT_EQ(odd.Props.at(0).Value.Wide.size(), 0u);
+  EXPECT_EQ(odd.Props.at(0).Value.AsAnsi(), "\xF4\x90\x80\x80");
+}
+
+// Inputs the fuzz targets once tripped on, kept in their seed corpora.
+TEST(FormFiles, FuzzFindingsRoundTrip) {
+  const std::string corpus = std::string(KV_SOURCE_DIR) + "/fuzz/corpus/";
+  {
+    TFormObject t = fromBinary(readFile(corpus + "form_binary/finding-utf8-astral.dfm"));
+    std::string text = treeText(t);
+    EXPECT_EQ(treeText(fromBinary(treeBinary(fromText(text)))), text);
+  }
+  {
+    TFormObject t = fromText(readFile(corpus + "form_text/finding-long-class-name.txt"));
+    std::string bin = treeBinary(t);
+    TFormObject back = fromBinary(bin);
+    EXPECT_EQ(back.ClassName, t.ClassName);
+    EXPECT_EQ(treeText(back), treeText(t));
+    TStringStream in(treeText(t)), res;
+    ObjectTextToResource(in, res);
+    res.SetPosition(0);
+    TStringStream out;
+    ObjectResourceToText(res, out);
+    EXPECT_EQ(out.DataString(), treeText(t));
+  }
+}

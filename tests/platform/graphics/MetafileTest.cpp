@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 
@@ -355,6 +356,10 @@ TEST(Metafile, BadInputRaisesAndKeepsThePicture) {
       {"emf bitmap taller than its rows", patch32(emf, emfDib + 8, 30000)},
       {"emf bitmap wider than its rows", patch32(emf, emfDib + 4, 0x40000000)},
       {"emf bitmap outside its record", patch32(emf, emfBits + 48, 0x7FFFFFF0)},
+      {"emf bitmap header of unknown size", patch32(emf, emfDib, 7)},
+      // The same bitmap as a device-bits record, which lays out its bitmap the same way.
+      {"emf device bitmap header of unknown size", patch32(patch32(emf, emfBits, 80), emfDib, 0x00800000)},
+      {"emf device bitmap taller than its rows", patch32(patch32(emf, emfBits, 80), emfDib + 8, 30000)},
       {"emf polygon with more points than its record", patch32(emf, emfRecord(3) + 24, 0x10000000)},
       {"emf text longer than its record", patch32(emf, emfRecord(84) + 44, 0x01000000)},
       {"empty", {}},
@@ -386,6 +391,39 @@ TEST(Metafile, BadInputRaisesAndKeepsThePicture) {
     EXPECT_EQ(m.SaveToBytes(), before);
     EXPECT_EQ(m.Width(), 30);
   }
+}
+
+// Every picture that loads, the fuzz seeds included, saves in both forms and the saved bytes load.
+TEST(Metafile, WhatLoadsSavesInBothFormsAndLoadsBack) {
+  namespace fs = std::filesystem;
+  int loaded = 0, refused = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(KV_SOURCE_DIR) / "fuzz/corpus/metafile")) {
+    SCOPED_TRACE(e.path().filename().string());
+    std::ifstream f(e.path(), std::ios::binary);
+    std::vector<Byte> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    TMetafile m;
+    try {
+      m.LoadFromMemory(data.data(), data.size());
+    } catch (const EInvalidGraphic&) {
+      ++refused;
+      EXPECT_TRUE(m.Empty());
+      continue;
+    }
+    ++loaded;
+    for (bool enhanced : {true, false}) {
+      m.SetEnhanced(enhanced);
+      auto bytes = m.SaveToBytes();
+      TMetafile back;
+      try {
+        back.LoadFromMemory(bytes.data(), bytes.size());
+      } catch (const EInvalidGraphic& x) {
+        ADD_FAILURE() << (enhanced ? "enhanced: " : "plain: ") << x.Message();
+      }
+      EXPECT_EQ(back.Enhanced(), enhanced);
+    }
+  }
+  EXPECT_GE(loaded, 3);
+  EXPECT_GE(refused + loaded, 4);
 }
 
 TEST(Metafile, UnknownRecordsAreSkippedWhenPlaying) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/FloatCodec.h"
 
 namespace vcl {
@@ -15,42 +16,16 @@ constexpr int kMaxDepth = 200;
 constexpr size_t kLineLength = 64;  // characters of a string piece and bytes of hex per line / 2
 constexpr size_t kHexBytesPerLine = 32;
 
-// Unicode code points of the bytes $80..$9F of the ANSI code page (0 where the byte is unused).
-constexpr Word kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                  0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char unicodeToAnsi(Cardinal cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252High[i] && kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
-  return '?';
-}
-
-// Code points of UTF-8 bytes; a malformed sequence (a stray or missing continuation byte, an
-// overlong form, a surrogate, a value past U+10FFFF) gives its bytes one by one.
+// Code points of UTF-8 bytes for the text form; a byte that does not begin a well-formed sequence
+// stands for itself, so the text form keeps every byte of a malformed string.
 std::vector<Cardinal> decodeUtf8(const AnsiString& s) {
   std::vector<Cardinal> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
-    Cardinal cp = extra == 3 ? c & 7u : extra == 2 ? c & 15u : c & 31u;
-    bool ok = extra > 0 && i + extra < s.size();
-    for (size_t k = 1; ok && k <= extra; ++k) {
-      auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (d & 0x3Fu);
-    }
-    if (ok && ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
-      ok = false;
-    if (ok) {
-      out.push_back(cp);
-      i += extra + 1;
-    } else {
-      out.push_back(c);
-      ++i;
-    }
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end) {
+    char32_t cp;
+    DecodeUtf8(p, end, cp);
+    out.push_back(cp);
   }
   return out;
 }
@@ -1066,20 +1041,10 @@ TFormValue TFormValue::ExtendedValue(Extended V) {
 
 AnsiString TFormValue::AsAnsi() const {
   switch (Type) {
-    case vaWString: {
-      AnsiString s;
-      for (size_t i = 0; i < Wide.size(); ++i) {
-        // A surrogate pair is one character, as it is in the UTF-8 form.
-        if (Wide[i] >= 0xD800 && Wide[i] < 0xDC00 && i + 1 < Wide.size() && Wide[i + 1] >= 0xDC00 && Wide[i + 1] <= 0xDFFF) ++i;
-        s += unicodeToAnsi(Wide[i]);
-      }
-      return s;
-    }
-    case vaUTF8String: {
-      AnsiString s;
-      for (Cardinal c : decodeUtf8(Str)) s += unicodeToAnsi(c);
-      return s;
-    }
+    case vaWString:
+      return Utf16ToCp1252(Wide.data(), Wide.size());
+    case vaUTF8String:
+      return Utf8ToCp1252(Str);
     default:
       return Str;
   }

@@ -14,6 +14,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/system/CodePage.h"
+
 namespace vcl::detail {
 
 namespace {

@@ -738,7 +738,4 @@ class TPicture : public TPersistent {
   std::unique_ptr<TGraphic> FGraphic;
 };
 
-// Windows-1252 byte -> Unicode code point, as text is shown.
-std::uint32_t Cp1252ToUnicode(Byte C);
-
 }  // namespace vcl

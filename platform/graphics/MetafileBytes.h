@@ -261,8 +261,8 @@ class TMetaReaderBase {
 // Where the pixel rows of a packed DIB start, or 0 when its header cannot be right.
 size_t DibBitsOffset(const std::vector<Byte>& Dib);
 
-// The 8-bit code page text of records <-> UTF-16 of enhanced metafiles.
+// The 8-bit code page text of records as the UTF-16 of enhanced metafiles (read back through
+// Utf16ToCp1252).
 std::vector<std::uint16_t> AnsiToUtf16(const AnsiString& S);
-AnsiString Utf16ToAnsi(const std::uint16_t* P, size_t N);
 
 }  // namespace vcl::detail

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Codecs.h"
 #include "platform/graphics/MetafileBytes.h"
+#include "platform/system/CodePage.h"
 
 namespace vcl::detail {
 
@@ -97,26 +98,6 @@ std::vector<std::uint16_t> AnsiToUtf16(const AnsiString& S) {
   w.reserve(S.size());
   for (char c : S) w.push_back(std::uint16_t(Cp1252ToUnicode(Byte(c))));
   return w;
-}
-
-AnsiString Utf16ToAnsi(const std::uint16_t* P, size_t N) {
-  AnsiString s;
-  s.reserve(N);
-  for (size_t i = 0; i < N; ++i) {
-    std::uint16_t u = P[i];
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-      s += char(u);
-      continue;
-    }
-    char found = '?';
-    for (int b = 0x80; b < 0xA0; ++b)
-      if (Cp1252ToUnicode(Byte(b)) == u) {
-        found = char(b);
-        break;
-      }
-    s += found;
-  }
-  return s;
 }
 
 bool RecordExtent(const TMetaRecord& R, TRect& Out) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/graphics/MetafileBytes.h"
+#include "platform/system/CodePage.h"
 
 namespace vcl::detail {
 
@@ -409,7 +410,7 @@ class TEmfReader : public TMetaReaderBase<TMapping> {
       const Byte* s = Span(offString, Int64(n) * 2);
       std::vector<std::uint16_t> w(n);
       for (std::uint32_t i = 0; i < n; ++i) w[i] = Rd16(s + 2 * i);
-      text = Utf16ToAnsi(w.data(), n);
+      text = Utf16ToCp1252(w.data(), n);
     } else {
       const Byte* s = Span(offString, n);
       text.assign(reinterpret_cast<const char*>(s), n);
@@ -552,7 +553,7 @@ class TEmfReader : public TMetaReaderBase<TMapping> {
         std::uint16_t face[32];
         size_t n = 0;
         while (n < 32 && (face[n] = Rd16(FP + 40 + 2 * n)) != 0) ++n;
-        Obj(TMetaOp::CreateFont, L(8), std::move(a), Utf16ToAnsi(face, n));
+        Obj(TMetaOp::CreateFont, L(8), std::move(a), Utf16ToCp1252(face, n));
         break;
       }
       case EMR_RECTANGLE:

@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "platform/system/CodePage.h"
 #include "platform/system/SysUtils.h"
 
 namespace vcl {
@@ -28,64 +30,21 @@ TFormatSettings TFormatSettings::US() { return TFormatSettings{}; }
 
 namespace {
 
-// Windows-1252 places these characters in 0x80..0x9F; everything else below 0x100 maps to itself.
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// Host locales speak UTF-8; the library's strings are Windows-1252. Characters the code page lacks
-// become '?', except the thin and narrow spaces some locales group digits with, which become a
-// no-break space.
+// Host locales speak UTF-8; the library's strings are Windows-1252. The thin and narrow spaces
+// some locales group digits with become a no-break space; the rest follows the code page's rule.
 AnsiString utf8ToAnsi(const char* s) {
+  std::string_view text(s);
   AnsiString out;
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
     char32_t cp;
-    int extra;
-    if (*p < 0x80) {
-      cp = *p;
-      extra = 0;
-    } else if ((*p & 0xE0) == 0xC0) {
-      cp = *p & 0x1F;
-      extra = 1;
-    } else if ((*p & 0xF0) == 0xE0) {
-      cp = *p & 0x0F;
-      extra = 2;
-    } else if ((*p & 0xF8) == 0xF0) {
-      cp = *p & 0x07;
-      extra = 3;
-    } else {
-      out += '?';
-      ++p;
+    if (!DecodeUtf8(p, end, cp)) {
+      out += kUnmappedChar;
       continue;
     }
-    ++p;
-    bool bad = false;
-    for (int i = 0; i < extra; ++i) {
-      if ((*p & 0xC0) != 0x80) {
-        bad = true;
-        break;
-      }
-      cp = (cp << 6) | (*p & 0x3F);
-      ++p;
-    }
-    if (bad) {
-      out += '?';
-      continue;
-    }
-    if (cp < 0x80 || (cp >= 0xA0 && cp < 0x100)) {
-      out += static_cast<Char>(cp);
-      continue;
-    }
-    if (cp == 0x202F || cp == 0x2009 || cp == 0x2007) {
-      out += static_cast<Char>(0xA0);
-      continue;
-    }
-    Char c = '?';
-    for (int i = 0; i < 32; ++i)
-      if (kCp1252High[i] == cp) c = static_cast<Char>(0x80 + i);
-    out += c;
+    if (cp == 0x202F || cp == 0x2009 || cp == 0x2007) cp = 0xA0;
+    out += UnicodeToCp1252(cp);
   }
   return out;
 }

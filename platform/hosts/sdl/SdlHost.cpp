@@ -7,73 +7,9 @@
 #include <cstring>
 
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/system/CodePage.h"
 
 namespace vcl {
-
-// ---- text ----
-
-std::string Cp1252ToUtf8(const AnsiString& Text) {
-  std::string out;
-  out.reserve(Text.size());
-  for (char ch : Text) {
-    std::uint32_t cp = Cp1252ToUnicode(static_cast<Byte>(ch));
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
-
-namespace {
-
-char unicodeToCp1252(std::uint32_t Cp) {
-  if (Cp < 0x80 || (Cp >= 0xA0 && Cp < 0x100)) return static_cast<char>(Cp);
-  for (int b = 0x80; b < 0xA0; ++b)
-    if (Cp1252ToUnicode(static_cast<Byte>(b)) == Cp) return static_cast<char>(b);
-  return '?';
-}
-
-}  // namespace
-
-AnsiString Utf8ToCp1252(const std::string& Text) {
-  AnsiString out;
-  const auto* p = reinterpret_cast<const unsigned char*>(Text.data());
-  const auto* end = p + Text.size();
-  while (p < end) {
-    unsigned char lead = *p;
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || end - p <= extra) {
-      // A stray continuation byte or a sequence cut short: one replacement, then resynchronise.
-      out += '?';
-      ++p;
-      continue;
-    }
-    std::uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    bool ok = true;
-    for (int i = 1; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = cp << 6 | (p[i] & 0x3F);
-    }
-    if (!ok) {
-      out += '?';
-      ++p;
-      continue;
-    }
-    p += extra + 1;
-    out += unicodeToCp1252(cp);
-  }
-  return out;
-}
 
 // ---- keys ----
 

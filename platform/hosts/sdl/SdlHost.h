@@ -72,9 +72,5 @@ TSdlHost* SdlHost();
 
 // SDL's keycodes (SDL_Keycode) as virtual keys; 0 for keys that have none.
 Word SdlKeyToVirtualKey(std::int32_t Keycode);
-// Text between the library's Windows-1252 bytes and the UTF-8 SDL speaks; characters the code page
-// lacks become '?'.
-std::string Cp1252ToUtf8(const AnsiString& Text);
-AnsiString Utf8ToCp1252(const std::string& Text);
 
 }  // namespace vcl

@@ -272,6 +272,18 @@ static const char* kClassicText = R"(object MainForm: TMainForm
 end
 )";
 
+// Wide and UTF-8 values read as the code page's conversion reads them: the undefined bytes come
+// back from their C1 code points, anything else without a byte is one '?', and so is each byte of
+// a malformed UTF-8 sequence.
+TEST(FormFiles, UnicodeValuesReadAsCodePageBytes) {
+  TFormValue u = TFormValue::Of(vaUTF8String);
+  u.Str = "caf\xC3\xA9 \xE2\x82\xAC\xC2\x81 \xC5\x81\xF0\x9F\x98\x80 \xE9\xC0\xAF";
+  EXPECT_EQ(u.AsAnsi(), "caf\xE9 \x80\x81 ?? ???");
+  TFormValue w = TFormValue::Of(vaWString);
+  w.Wide = {0x20AC, 0x81, 0x9D, 0x141, 0xD83D, 0xDE00, 0xDE00, 'x'};
+  EXPECT_EQ(w.AsAnsi(), "\x80\x81\x9D???x");
+}
+
 TEST(FormFiles, ClassicTextLayoutConvertsWithoutLoss) {
   std::string text = crlf(kClassicText);
   std::string binary = convert(text, ObjectTextToResource);

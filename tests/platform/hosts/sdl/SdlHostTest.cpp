@@ -167,26 +167,6 @@ TEST(SdlKeys, KeycodesBecomeVirtualKeys) {
   for (auto& c : cases) EXPECT_EQ(SdlKeyToVirtualKey(c.Sym), c.Vk) << SDL_GetKeyName(c.Sym);
 }
 
-TEST(SdlText, Windows1252AndUtf8ConvertBothWays) {
-  EXPECT_EQ(Cp1252ToUtf8("caf\xE9 \x80 \x9F"), "caf\xC3\xA9 \xE2\x82\xAC \xC5\xB8");
-  EXPECT_EQ(Utf8ToCp1252("caf\xC3\xA9 \xE2\x82\xAC \xC5\xB8"), "caf\xE9 \x80 \x9F");
-  // Every byte survives the round trip, the five the code page leaves undefined included.
-  AnsiString all;
-  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
-  struct {
-    const char* Utf8;
-    const char* Ansi;
-  } bad[] = {
-      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "?\xF3" "d?"},  // letters outside the code page
-      {"\xF0\x9F\x98\x80!", "?!"},                      // outside the basic plane
-      {"a\x80" "b", "a?b"},                             // stray continuation byte
-      {"a\xC3", "a?"},                                  // cut short at the end
-      {"\xE2\x82" "x", "??x"},                          // cut short before another character
-  };
-  for (auto& c : bad) EXPECT_EQ(Utf8ToCp1252(c.Utf8), c.Ansi) << c.Utf8;
-}
-
 TEST_F(SdlHostTest, KeysAndTextBecomeKeyDownCharKeyUpWithShiftStates) {
   edit->SetFocus();
   edit->Log.clear();

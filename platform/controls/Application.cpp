@@ -1,17 +1,26 @@
-// The application object: host choice, the loop (host input, posted messages, timers,
-// painting), the routing of host input to controls, focus and capture, timers and dragging.
+#include "platform/controls/Application.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
 
-#include "platform/controls/Forms.h"
 #include "platform/controls/Timer.h"
 
 namespace vcl {
 
+TApplication* Application = nullptr;
+
+void InitControls() {
+  if (!Application) Application = new TApplication(nullptr);
+  if (!Screen) Screen = new TScreen(nullptr);
+}
+
 namespace {
+
+// The first window call that finds no window system makes the application, which brings one.
+const bool gStarterInstalled = (SetWindowSystemStarter(&InitControls), true);
 
 std::map<std::string, THostFactory>& hostFactories() {
   static auto* m = new std::map<std::string, THostFactory>();
@@ -42,6 +51,18 @@ class TNoHost : public THost {
 
 constexpr HWND kApplicationHandle = 0x0FFF;
 
+// Hands one step of a drag to a control (CM_DRAG); returns its answer to whether it accepts.
+bool dragMessage(TControl* Control, TDragMessage Kind, TObject* Source, TPoint Pos, bool Accept,
+                 TObject* Target = nullptr) {
+  TDragRec r;
+  r.Pos = Pos;
+  r.Source = Source;
+  r.Target = Target;
+  r.Accept = Accept;
+  Control->Perform(CM_DRAG, static_cast<WPARAM>(Kind), reinterpret_cast<LPARAM>(&r));
+  return r.Accept;
+}
+
 }  // namespace
 
 void RegisterHost(const char* Name, THostFactory Factory) { hostFactories()[Name] = Factory; }
@@ -51,7 +72,14 @@ std::unique_ptr<THost> CreateRegisteredHost(const char* Name) {
   return it == hostFactories().end() ? nullptr : it->second();
 }
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) { FHandle = kApplicationHandle; }
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FWindows(AdoptWindowManager()) {
+  (void)gStarterInstalled;
+  FHandle = kApplicationHandle;
+  FWindows->SetClock([this]() { return TickCount(); });
+  FWindows->OnControlDestroying = [this](TControl* Control) { controlDestroying(Control); };
+  FWindows->OnBeginDrag = [this](TControl* Source, bool Immediate) { StartDrag(Source, Immediate); };
+  FWindows->OnEndDrag = [this](bool Drop) { FinishDrag(Drop); };
+}
 
 TApplication::~TApplication() {
   FHintTimer.reset();
@@ -118,7 +146,7 @@ void TApplication::Run() {
 
 bool TApplication::processOnce() {
   bool any = Host()->PumpEvents();
-  any = deliverPosted() || any;
+  any = FWindows->DeliverPosted() || any;
   any = FireDueTimers() > 0 || any;
   any = paintAll() || any;
   return any;
@@ -138,24 +166,6 @@ void TApplication::HandleMessage() {
   processOnce();
 }
 
-bool TApplication::Post(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  if (!FindControl(Wnd)) return false;
-  FQueue.push_back(TPosted{Wnd, Msg, WParam, LParam});
-  return true;
-}
-
-bool TApplication::deliverPosted() {
-  size_t n = FQueue.size();
-  bool any = n > 0;
-  while (n-- > 0 && !FQueue.empty()) {
-    TPosted m = FQueue.front();
-    FQueue.pop_front();
-    // The window may have gone since the message was posted: then the message goes with it.
-    if (TWinControl* c = FindControl(m.Wnd)) c->Perform(m.Msg, m.WParam, m.LParam);
-  }
-  return any;
-}
-
 bool TApplication::paintAll() {
   if (!Screen) return false;
   bool any = false;
@@ -171,41 +181,20 @@ bool TApplication::paintAll() {
   return any;
 }
 
-// ---- focus and capture ----
-
-void TApplication::SetFocusHandle(HWND Wnd) {
-  HWND old = FFocus;
-  if (old == Wnd) return;
-  FFocus = Wnd;
-  if (TWinControl* o = FindControl(old)) o->Perform(WM_KILLFOCUS, Wnd, 0);
-  if (FFocus != Wnd) return;
-  if (TWinControl* n = FindControl(Wnd)) n->Perform(WM_SETFOCUS, old, 0);
-}
-
-void TApplication::SetCaptureControl(TControl* Control) { FCapture = TControlRef(Control); }
-
-void TApplication::ControlDestroying(TControl* Control) {
-  if (FDragSource.Get() == Control) {
-    FDragSource = TControlRef();
+// The window manager forgets the control's capture and drag source; the application forgets the
+// rest of what it held of it.
+void TApplication::controlDestroying(TControl* Control) {
+  if (FWindows->DragSource() == Control) {
+    FWindows->SetDragSource(nullptr);
     FDragActive = false;
     if (Screen) Screen->SetCursor(crDefault);
   }
-  if (FCapture.Get() == Control) FCapture = TControlRef();
+  if (FWindows->Capture() == Control) FWindows->SetCapture(nullptr);
   if (FMouseControl.Get() == Control) FMouseControl = TControlRef();
   if (FHintControl.Get() == Control && Control != FHintWindow.get()) CancelHint();
 }
 
 // ---- hints ----
-
-AnsiString GetShortHint(const AnsiString& Hint) {
-  size_t bar = Hint.find('|');
-  return bar == AnsiString::npos ? Hint : Hint.substr(0, bar);
-}
-
-AnsiString GetLongHint(const AnsiString& Hint) {
-  size_t bar = Hint.find('|');
-  return bar == AnsiString::npos ? Hint : Hint.substr(bar + 1);
-}
 
 void TApplication::SetShowHint(bool Value) {
   FShowHint = Value;
@@ -323,38 +312,38 @@ void TApplication::updateHover(TControl* Now) {
 }
 
 void TApplication::routeMouse(TCustomForm* Form, UINT Msg, Integer X, Integer Y, Word Keys) {
-  TControl* target = FCapture.Get();
+  TControl* target = FWindows->Capture();
   if (!target) target = hitTest(Form, X, Y);
   if (!target) return;
   TPoint screen = Form->ClientToScreen(Point(X, Y));
   TPoint local = target->ScreenToClient(screen);
-  if (FShift.Contains(ssShift)) Keys |= MK_SHIFT;
-  if (FShift.Contains(ssCtrl)) Keys |= MK_CONTROL;
+  if (FWindows->KeyboardShift().Contains(ssShift)) Keys |= MK_SHIFT;
+  if (FWindows->KeyboardShift().Contains(ssCtrl)) Keys |= MK_CONTROL;
   target->Perform(Msg, Keys, MakeLParam(local.X, local.Y));
 }
 
 void TApplication::HostMouseMove(TCustomForm* Form, Integer X, Integer Y, TShiftState Shift) {
-  FShift = Shift * TShiftState{ssShift, ssCtrl, ssAlt};
+  FWindows->SetKeyboardShift(Shift * TShiftState{ssShift, ssCtrl, ssAlt});
   FMouseScreen = Form->ClientToScreen(Point(X, Y));
   TControlRef form(Form);
-  if (FDragSource.Get()) {
+  if (FWindows->DragSource()) {
     dragMove(FMouseScreen);
     return;
   }
   bool accepts = formAcceptsInput(Form);
   updateHover(accepts ? hitTest(Form, X, Y) : nullptr);
   if (!form) return;
-  if (accepts || FCapture.Get()) routeMouse(Form, WM_MOUSEMOVE, X, Y, FButtons);
+  if (accepts || FWindows->Capture()) routeMouse(Form, WM_MOUSEMOVE, X, Y, FButtons);
 }
 
 void TApplication::HostMouseLeave(TCustomForm* Form) {
   TControl* h = FMouseControl.Get();
-  if (h && GetParentForm(h) == Form && !FCapture.Get()) updateHover(nullptr);
+  if (h && GetParentForm(h) == Form && !FWindows->Capture()) updateHover(nullptr);
 }
 
 void TApplication::HostMouseButton(TCustomForm* Form, TMouseButton Button, bool Down, Integer X, Integer Y,
                                    TShiftState Shift, Integer Clicks) {
-  FShift = Shift * TShiftState{ssShift, ssCtrl, ssAlt};
+  FWindows->SetKeyboardShift(Shift * TShiftState{ssShift, ssCtrl, ssAlt});
   FMouseScreen = Form->ClientToScreen(Point(X, Y));
   Word bit = Button == mbLeft ? MK_LBUTTON : Button == mbRight ? MK_RBUTTON : MK_MBUTTON;
   if (Down)
@@ -362,18 +351,18 @@ void TApplication::HostMouseButton(TCustomForm* Form, TMouseButton Button, bool 
   else
     FButtons &= static_cast<Word>(~bit);
   if (Down) CancelHint();
-  if (FDragSource.Get()) {
+  if (FWindows->DragSource()) {
     if (!Down && Button == mbLeft) FinishDrag(true);
     return;
   }
-  if (!formAcceptsInput(Form) && !FCapture.Get()) {
+  if (!formAcceptsInput(Form) && !FWindows->Capture()) {
     if (Down) Beep();
     return;
   }
   TControlRef form(Form);
   if (Down && Screen->FActiveForm != Form) HostActivate(Form);
   if (!form) return;
-  TControl* target = FCapture.Get();
+  TControl* target = FWindows->Capture();
   if (!target) target = hitTest(Form, X, Y);
   if (!target) return;
   bool dbl = Down && Clicks >= 2 && target->ControlStyle().Contains(csDoubleClicks);
@@ -388,15 +377,15 @@ void TApplication::HostMouseButton(TCustomForm* Form, TMouseButton Button, bool 
 }
 
 void TApplication::HostMouseWheel(TCustomForm* Form, Integer WheelDelta, Integer X, Integer Y, TShiftState Shift) {
-  FShift = Shift * TShiftState{ssShift, ssCtrl, ssAlt};
+  FWindows->SetKeyboardShift(Shift * TShiftState{ssShift, ssCtrl, ssAlt});
   FMouseScreen = Form->ClientToScreen(Point(X, Y));
   if (!formAcceptsInput(Form) || WheelDelta == 0) return;
   // The wheel belongs to the focused window; one that leaves it unhandled passes it to its parent.
-  TWinControl* target = FindControl(FFocus);
+  TWinControl* target = FindControl(FWindows->Focus());
   if (!target || (GetParentForm(target) != Form && target != Form)) target = Form;
   Word keys = FButtons;
-  if (FShift.Contains(ssShift)) keys |= MK_SHIFT;
-  if (FShift.Contains(ssCtrl)) keys |= MK_CONTROL;
+  if (FWindows->KeyboardShift().Contains(ssShift)) keys |= MK_SHIFT;
+  if (FWindows->KeyboardShift().Contains(ssCtrl)) keys |= MK_CONTROL;
   WPARAM w = MakeWParam(keys, std::clamp<Integer>(WheelDelta, -32768, 32767));
   LPARAM l = MakeLParam(FMouseScreen.X, FMouseScreen.Y);
   for (TControl* c = target; c;) {
@@ -417,12 +406,12 @@ void TApplication::deliverChar(TWinControl* Target, TCustomForm* Form, Byte Ch, 
 }
 
 void TApplication::HostKey(TCustomForm* Form, Word Key, bool Down, TShiftState Shift) {
-  FShift = Shift * TShiftState{ssShift, ssCtrl, ssAlt};
+  FWindows->SetKeyboardShift(Shift * TShiftState{ssShift, ssCtrl, ssAlt});
   if (Down) CancelHint();
   if (!formAcceptsInput(Form)) return;
-  TWinControl* target = FindControl(FFocus);
+  TWinControl* target = FindControl(FWindows->Focus());
   if (!target || (GetParentForm(target) != Form && target != Form)) target = Form;
-  bool alt = FShift.Contains(ssAlt), ctrl = FShift.Contains(ssCtrl);
+  bool alt = FWindows->KeyboardShift().Contains(ssAlt), ctrl = FWindows->KeyboardShift().Contains(ssCtrl);
   LPARAM keyData = 1 | (alt ? KF_ALTDOWN_LPARAM : 0);
   TControlRef t(target);
   TCustomForm* form = GetParentForm(target);
@@ -469,80 +458,24 @@ void TApplication::HostKey(TCustomForm* Form, Word Key, bool Down, TShiftState S
 void TApplication::HostText(TCustomForm* Form, const AnsiString& Text) {
   if (!formAcceptsInput(Form)) return;
   // With Alt held the key path makes the accelerator character.
-  if (FShift.Contains(ssAlt) && !FShift.Contains(ssCtrl)) return;
+  if (FWindows->KeyboardShift().Contains(ssAlt) && !FWindows->KeyboardShift().Contains(ssCtrl)) return;
   for (char c : Text) {
-    TWinControl* target = FindControl(FFocus);
+    TWinControl* target = FindControl(FWindows->Focus());
     if (!target || (GetParentForm(target) != Form && target != Form)) target = Form;
     TCustomForm* form = GetParentForm(target);
     deliverChar(target, form ? form : Form, static_cast<Byte>(c), 1);
   }
 }
 
-// ---- timers ----
-
-void TApplication::TimerChanged(TTimer* Timer) {
-  auto it = std::find_if(FTimers.begin(), FTimers.end(), [&](const TTimerEntry& e) { return e.Timer == Timer; });
-  if (!Timer->Running()) {
-    if (it != FTimers.end()) FTimers.erase(it);
-    return;
-  }
-  Cardinal due = TickCount() + Timer->Interval();
-  if (it == FTimers.end())
-    FTimers.push_back(TTimerEntry{Timer, ++FTimerSeq, due});
-  else
-    it->Due = due;
-}
-
-void TApplication::TimerDestroying(TTimer* Timer) {
-  FTimers.erase(std::remove_if(FTimers.begin(), FTimers.end(), [&](const TTimerEntry& e) { return e.Timer == Timer; }),
-                FTimers.end());
-}
-
-size_t TApplication::ActiveTimerCount() const { return FTimers.size(); }
-
-Integer TApplication::FireDueTimers() {
-  if (FTimers.empty()) return 0;
-  Cardinal now = TickCount();
-  std::vector<TTimerEntry> due;
-  for (auto& e : FTimers)
-    if (static_cast<std::int32_t>(now - e.Due) >= 0) due.push_back(e);
-  std::stable_sort(due.begin(), due.end(), [](const TTimerEntry& a, const TTimerEntry& b) {
-    return static_cast<std::int32_t>(a.Due - b.Due) < 0 || (a.Due == b.Due && a.Id < b.Id);
-  });
-  Integer fired = 0;
-  for (auto& d : due) {
-    // A handler may have freed or stopped another timer of the batch.
-    auto it = std::find_if(FTimers.begin(), FTimers.end(), [&](const TTimerEntry& e) { return e.Id == d.Id; });
-    if (it == FTimers.end()) continue;
-    // Late ticks collapse into one, as window timers do; the next one is an interval from now.
-    it->Due = now + it->Timer->Interval();
-    ++fired;
-    it->Timer->Timer();
-  }
-  return fired;
-}
-
-Cardinal TApplication::NextTimerDelay() {
-  if (FTimers.empty()) return ~0u;
-  Cardinal now = TickCount();
-  Cardinal best = ~0u;
-  for (auto& e : FTimers) {
-    std::int32_t d = static_cast<std::int32_t>(e.Due - now);
-    Cardinal v = d < 0 ? 0 : static_cast<Cardinal>(d);
-    best = std::min(best, v);
-  }
-  return best;
-}
-
 // ---- dragging ----
 
-void TApplication::StartDrag(TControl* Source, bool Immediate, TPoint) {
-  FDragSource = TControlRef(Source);
+void TApplication::StartDrag(TControl* Source, bool Immediate) {
+  FWindows->SetDragSource(Source);
   FDragTarget = TControlRef();
   FDragStart = FMouseScreen;
   FDragActive = Immediate;
   FDragAccept = false;
-  FCapture = TControlRef();
+  FWindows->SetCapture(nullptr);
   if (Immediate) dragMove(FMouseScreen);
 }
 
@@ -561,7 +494,7 @@ TControl* TApplication::dragTargetAt(TPoint ScreenPos, TPoint& Local) {
 }
 
 void TApplication::dragMove(TPoint ScreenPos) {
-  TControl* src = FDragSource.Get();
+  TControl* src = FWindows->DragSource();
   if (!src) return;
   if (!FDragActive) {
     if (std::abs(ScreenPos.X - FDragStart.X) < 5 && std::abs(ScreenPos.Y - FDragStart.Y) < 5) return;
@@ -573,25 +506,24 @@ void TApplication::dragMove(TPoint ScreenPos) {
   if (old != target) {
     if (old) {
       TPoint ol = old->ScreenToClient(ScreenPos);
-      bool dummy = false;
-      old->DragOver(src, ol.X, ol.Y, dsDragLeave, dummy);
+      dragMessage(old, dmDragLeave, src, ol, false);
     }
     FDragTarget = TControlRef(target);
     FDragAccept = false;
-    if (target && FDragSource.Get()) target->DragOver(src, local.X, local.Y, dsDragEnter, FDragAccept);
+    if (target && FWindows->DragSource()) FDragAccept = dragMessage(target, dmDragEnter, src, local, FDragAccept);
   } else if (target) {
-    target->DragOver(src, local.X, local.Y, dsDragMove, FDragAccept);
+    FDragAccept = dragMessage(target, dmDragMove, src, local, FDragAccept);
   }
-  if (FDragSource.Get()) Screen->SetCursor(FDragAccept ? src->DragCursor() : crNoDrop);
+  if (FWindows->DragSource()) Screen->SetCursor(FDragAccept ? src->DragCursor() : crNoDrop);
 }
 
 void TApplication::FinishDrag(bool Drop) {
-  TControl* src = FDragSource.Get();
+  TControl* src = FWindows->DragSource();
   if (!src) return;
   TControlRef srcRef(src);
   TControl* target = FDragTarget.Get();
   bool active = FDragActive, accept = FDragAccept;
-  FDragSource = TControlRef();
+  FWindows->SetDragSource(nullptr);
   FDragTarget = TControlRef();
   FDragActive = false;
   FDragAccept = false;
@@ -599,35 +531,8 @@ void TApplication::FinishDrag(bool Drop) {
   TControlRef tref(target);
   TPoint local = target ? target->ScreenToClient(FMouseScreen) : Point(0, 0);
   bool dropped = Drop && active && accept && target;
-  if (dropped) target->DragDrop(src, local.X, local.Y);
-  if (TControl* s = srcRef.Get()) s->DoEndDrag(dropped ? tref.Get() : nullptr, local.X, local.Y);
-}
-
-// ---- TTimer ----
-
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
-  InitControls();
-  Application->TimerChanged(this);
-}
-
-TTimer::~TTimer() {
-  if (Application) Application->TimerDestroying(this);
-}
-
-void TTimer::SetEnabled(bool Value) {
-  if (FEnabled == Value) return;
-  FEnabled = Value;
-  Application->TimerChanged(this);
-}
-
-void TTimer::SetInterval(Cardinal Value) {
-  if (FInterval == Value) return;
-  FInterval = Value;
-  Application->TimerChanged(this);
-}
-
-void TTimer::Timer() {
-  if (OnTimer) OnTimer(this);
+  if (dropped) dragMessage(target, dmDragDrop, src, local, true);
+  if (TControl* s = srcRef.Get()) dragMessage(s, dmEndDrag, s, local, false, dropped ? tref.Get() : nullptr);
 }
 
 }  // namespace vcl

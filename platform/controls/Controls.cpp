@@ -2,26 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
-
-#include "platform/controls/Forms.h"
 
 namespace vcl {
 
 namespace {
-
-// Live controls by serial number: a reference checks its control is still there before use.
-std::unordered_map<std::uint64_t, TControl*>& liveControls() {
-  static auto* m = new std::unordered_map<std::uint64_t, TControl*>();
-  return *m;
-}
-std::uint64_t gNextSerial = 1;
-
-std::unordered_map<HWND, TWinControl*>& windows() {
-  static auto* m = new std::unordered_map<HWND, TWinControl*>();
-  return *m;
-}
-HWND gNextHandle = 0x1000;
 
 TPopupHook gPopupHook = nullptr;
 
@@ -38,52 +22,30 @@ TRect offset(TRect r, Integer dx, Integer dy) {
   return r;
 }
 
-TApplication& app() {
-  InitControls();
-  return *Application;
+// The window procedure of every control window: the message goes through its WndProc.
+LRESULT controlWindowProc(TWinControl* Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  return Window->Perform(Msg, WParam, LParam);
+}
+
+// The shift state the host last reported (none before there is a window manager).
+TShiftState keyboardShift() {
+  TWindowManager* m = WindowManagerIfAny();
+  return m ? m->KeyboardShift() : TShiftState{};
 }
 
 }  // namespace
 
-HWND AllocateWindowHandle(TWinControl* Control) {
-  HWND h = gNextHandle++;
-  windows()[h] = Control;
-  return h;
-}
-
-void ReleaseWindowHandle(HWND Handle) { windows().erase(Handle); }
-
 TWinControl* FindControl(HWND Handle) {
-  auto it = windows().find(Handle);
-  return it == windows().end() ? nullptr : it->second;
+  TWindowManager* m = WindowManagerIfAny();
+  return m ? m->FindWindow(Handle) : nullptr;
 }
 
-size_t WindowCount() { return windows().size(); }
-
-bool IsWindow(HWND Wnd) { return FindControl(Wnd) != nullptr; }
+size_t WindowCount() {
+  TWindowManager* m = WindowManagerIfAny();
+  return m ? m->WindowCount() : 0;
+}
 
 void SetPopupHook(TPopupHook Hook) { gPopupHook = Hook; }
-
-LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  TWinControl* c = FindControl(Wnd);
-  return c ? c->Perform(Msg, WParam, LParam) : 0;
-}
-
-bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) { return app().Post(Wnd, Msg, WParam, LParam); }
-
-bool LockWindowUpdate(HWND Wnd) {
-  TApplication& a = app();
-  if (Wnd != 0 && a.LockedWindow() != 0 && a.LockedWindow() != Wnd) return false;
-  HWND old = a.LockedWindow();
-  a.SetLockedWindow(Wnd);
-  if (Wnd == 0 && old != 0)
-    if (TWinControl* c = FindControl(old)) c->Invalidate();
-  return true;
-}
-
-Cardinal GetTickCount() { return app().TickCount(); }
-
-HWND GetFocus() { return Application ? Application->FocusHandle() : 0; }
 
 TShiftState KeysToShiftState(Word Keys) {
   TShiftState s;
@@ -92,17 +54,15 @@ TShiftState KeysToShiftState(Word Keys) {
   if (Keys & MK_LBUTTON) s << ssLeft;
   if (Keys & MK_RBUTTON) s << ssRight;
   if (Keys & MK_MBUTTON) s << ssMiddle;
-  if (Application && Application->KeyboardShift().Contains(ssAlt)) s << ssAlt;
+  if (keyboardShift().Contains(ssAlt)) s << ssAlt;
   return s;
 }
 
 TShiftState KeyDataToShiftState(LPARAM KeyData) {
   TShiftState s;
-  if (Application) {
-    TShiftState k = Application->KeyboardShift();
-    if (k.Contains(ssShift)) s << ssShift;
-    if (k.Contains(ssCtrl)) s << ssCtrl;
-  }
+  TShiftState k = keyboardShift();
+  if (k.Contains(ssShift)) s << ssShift;
+  if (k.Contains(ssCtrl)) s << ssCtrl;
   if (KeyData & KF_ALTDOWN_LPARAM) s << ssAlt;
   return s;
 }
@@ -119,42 +79,11 @@ AnsiString StripHotkey(const AnsiString& Caption) {
   return r;
 }
 
-// ---- TControlRef ----
-
-TControlRef::TControlRef(TControl* Control) : FControl(Control), FSerial(Control ? Control->FSerial : 0) {}
-
-TControl* TControlRef::Get() const {
-  if (!FControl) return nullptr;
-  auto it = liveControls().find(FSerial);
-  return it != liveControls().end() && it->second == FControl ? FControl : nullptr;
-}
-
-TCustomForm* GetParentForm(const TControl* Control) {
-  const TControl* c = Control;
-  TCustomForm* form = nullptr;
-  while (c) {
-    if (auto* f = dynamic_cast<const TCustomForm*>(c)) form = const_cast<TCustomForm*>(f);
-    c = c->Parent();
-  }
-  return form;
-}
-
-namespace {
-// The top-level form whose surface shows Control, or null.
-TCustomForm* surfaceForm(const TControl* Control) {
-  const TControl* c = Control;
-  while (c && c->Parent()) c = c->Parent();
-  return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(c));
-}
-}  // namespace
-
 // ---- TControlCanvas ----
 
 bool TControlCanvas::Bind() {
-  TCustomForm* f = surfaceForm(FControl);
-  if (!f) return false;
-  f->ensureSurface();
-  TBitmap* s = f->Surface();
+  TBitmap* s = FControl->paintSurface();
+  if (!s) return false;
   if (!Device() || Device()->RasterTarget() != s) SetDevice(std::make_unique<TRasterDevice>(s));
   TPoint o = FControl->SurfaceOffset();
   SetOrigin(o);
@@ -167,17 +96,16 @@ void TControlCanvas::Unbind() { ResetClip(); }
 // ---- TControl ----
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
-  FSerial = gNextSerial++;
-  liveControls()[FSerial] = this;
+  ControlBorn(this);
   FFont = std::make_unique<TFont>();
   FFont->OnChange = [this](TObject*) { fontChanged(); };
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
 }
 
 TControl::~TControl() {
-  if (Application) Application->ControlDestroying(this);
+  if (TWindowManager* m = WindowManagerIfAny()) m->ControlDestroying(this);
   if (FParent) FParent->RemoveControl(this);
-  liveControls().erase(FSerial);
+  ControlGone(this);
   FFont->OnChange = nullptr;
 }
 
@@ -331,11 +259,14 @@ void TControl::SetText(const AnsiString& Value) {
   if (self) Perform(CM_TEXTCHANGED, 0, 0);
 }
 
-bool TControl::MouseCapture() const { return Application && Application->CaptureControl() == this; }
+bool TControl::MouseCapture() const {
+  TWindowManager* m = WindowManagerIfAny();
+  return m && m->Capture() == this;
+}
 
 void TControl::SetMouseCapture(bool Value) {
   if (MouseCapture() == Value) return;
-  app().SetCaptureControl(Value ? this : nullptr);
+  WindowManager().SetCapture(Value ? this : nullptr);
 }
 
 void TControl::SetParent(TWinControl* AParent) {
@@ -365,7 +296,26 @@ void TControl::SetName(const AnsiString& NewName) {
   if (follow) SetText(NewName);
 }
 
-TCustomForm* TControl::GetParentFormOf() const { return GetParentForm(this); }
+TWinControl* TControl::topLevelWindow() const {
+  if (!FParent) return IsWindowed() ? static_cast<TWinControl*>(const_cast<TControl*>(this)) : nullptr;
+  TWinControl* w = FParent;
+  while (w->Parent()) w = w->Parent();
+  return w;
+}
+
+TBitmap* TControl::paintSurface() const {
+  TWinControl* top = topLevelWindow();
+  return top ? top->PrepareSurface() : nullptr;
+}
+
+TWinControl* TControl::formWindow() const {
+  TWinControl* form = nullptr;
+  if (IsWindowed() && static_cast<const TWinControl*>(this)->IsForm())
+    form = static_cast<TWinControl*>(const_cast<TControl*>(this));
+  for (TWinControl* w = FParent; w; w = w->Parent())
+    if (w->IsForm()) form = w;
+  return form;
+}
 
 void TControl::InvalidateControl(bool IsVisible, bool) {
   if (!IsVisible || !FParent) return;
@@ -375,7 +325,7 @@ void TControl::InvalidateControl(bool IsVisible, bool) {
 void TControl::Invalidate() { InvalidateControl(FVisible, FControlStyle.Contains(csOpaque)); }
 
 void TControl::Update() {
-  if (TCustomForm* f = surfaceForm(this)) f->PaintInvalid();
+  if (TWinControl* top = topLevelWindow()) top->UpdateSurface();
 }
 
 void TControl::Repaint() {
@@ -436,6 +386,8 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_DIALOGKEY: CMDialogKey(Message); break;
     case CM_DIALOGCHAR: CMDialogChar(Message); break;
     case CM_HITTEST: CMHitTest(Message); break;
+    case CM_INVALIDATE: Invalidate(); break;
+    case CM_DRAG: CMDrag(Message); break;
     default: DefaultHandler(Message); break;
   }
 }
@@ -603,15 +555,28 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
 
 void TControl::BeginDrag(bool Immediate) {
   if (ComponentState().Contains(csDesigning)) return;
-  TApplication& a = app();
-  a.StartDrag(this, Immediate, ClientToScreen(ScreenToClient(Point(0, 0))));
+  WindowManager().BeginDrag(this, Immediate);
 }
 
 void TControl::EndDrag(bool Drop) {
-  if (Dragging()) app().FinishDrag(Drop);
+  if (Dragging()) WindowManager().EndDrag(Drop);
 }
 
-bool TControl::Dragging() const { return Application && Application->Dragging() && Application->FDragSource.Get() == this; }
+bool TControl::Dragging() const {
+  TWindowManager* m = WindowManagerIfAny();
+  return m && m->DragSource() == this;
+}
+
+void TControl::CMDrag(TMessage& Message) {
+  auto* d = reinterpret_cast<TDragRec*>(Message.LParam);
+  switch (static_cast<TDragMessage>(Message.WParam)) {
+    case dmDragEnter: DragOver(d->Source, d->Pos.X, d->Pos.Y, dsDragEnter, d->Accept); break;
+    case dmDragLeave: DragOver(d->Source, d->Pos.X, d->Pos.Y, dsDragLeave, d->Accept); break;
+    case dmDragMove: DragOver(d->Source, d->Pos.X, d->Pos.Y, dsDragMove, d->Accept); break;
+    case dmDragDrop: DragDrop(d->Source, d->Pos.X, d->Pos.Y); break;
+    case dmEndDrag: DoEndDrag(d->Target, d->Pos.X, d->Pos.Y); break;
+  }
+}
 
 void TControl::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
   Accept = static_cast<bool>(OnDragOver);
@@ -632,7 +597,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   Destroying();
-  if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(this, true);
+  if (TWinControl* f = formWindow()) f->ChildDefocused(this, true);
   // Leave the parent while this is still known as a windowed control.
   if (Parent()) Parent()->RemoveControl(this);
   destroyChildren();
@@ -669,8 +634,8 @@ void TWinControl::InsertControl(TControl* AControl) {
 
 void TWinControl::RemoveControl(TControl* AControl) {
   if (AControl->FParent != this) return;
-  if (TCustomForm* f = GetParentForm(this))
-    if (auto* w = dynamic_cast<TWinControl*>(AControl)) f->DefocusControl(w, true);
+  if (TWinControl* f = formWindow())
+    if (auto* w = dynamic_cast<TWinControl*>(AControl)) f->ChildDefocused(w, true);
   AControl->InvalidateControl(AControl->Visible(), false);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (w->HandleAllocated()) w->DestroyHandle();
@@ -839,9 +804,6 @@ TCreateParams TWinControl::currentParams() const {
   return p;
 }
 
-HWND AllocateWindowHandle(TWinControl* Control);
-void ReleaseWindowHandle(HWND Handle);
-
 void TWinControl::CreateWnd() {
   TCreateParams p;
   CreateParams(p);
@@ -855,7 +817,7 @@ void TWinControl::CreateWnd() {
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
   FStyle = Params.Style;
   FExStyle = Params.ExStyle;
-  FHandle = AllocateWindowHandle(this);
+  FHandle = WindowManager().CreateHandle(this, &controlWindowProc);
 }
 
 void TWinControl::DestroyHandle() {
@@ -870,12 +832,9 @@ void TWinControl::DestroyWindowHandle() {
   HWND h = FHandle;
   if (!h) return;
   if (!ComponentState().Contains(csDestroying)) Perform(WM_DESTROY, 0, 0);
-  ReleaseWindowHandle(h);
+  // The focus and the paint lock leave the window with its handle.
+  WindowManager().DestroyHandle(h);
   FHandle = 0;
-  if (Application) {
-    if (Application->FocusHandle() == h) Application->FFocus = 0;
-    if (Application->LockedWindow() == h) Application->SetLockedWindow(0);
-  }
 }
 
 void TWinControl::RecreateWnd() {
@@ -883,7 +842,7 @@ void TWinControl::RecreateWnd() {
   bool hadFocus = Focused();
   DestroyHandle();
   CreateHandle();
-  if (hadFocus && Application) Application->FFocus = FHandle;
+  if (hadFocus) WindowManager().ReplaceFocus(FHandle);
   Invalidate();
 }
 
@@ -963,7 +922,7 @@ void TWinControl::InvalidateRect(const TRect& R) {
   TRect r = intersect(R, GetClientRect());
   if (IsRectEmpty(r)) return;
   if (!Parent()) {
-    if (auto* f = dynamic_cast<TCustomForm*>(this)) f->invalidateSurface(r);
+    InvalidateSurface(r);
     return;
   }
   TRect i = NonClientInsets();
@@ -972,7 +931,7 @@ void TWinControl::InvalidateRect(const TRect& R) {
 
 void TWinControl::Invalidate() {
   if (!Parent()) {
-    if (auto* f = dynamic_cast<TCustomForm*>(this)) f->invalidateSurface(GetClientRect());
+    InvalidateSurface(GetClientRect());
     return;
   }
   if (Visible()) Parent()->InvalidateRect(BoundsRect());
@@ -985,7 +944,8 @@ void TWinControl::Repaint() {
 }
 
 void TWinControl::PaintWindow(TCanvas& Surface, const TRect& SurfaceClip) {
-  if (Application && Application->LockedWindow() != 0 && Application->LockedWindow() == FHandle) return;
+  TWindowManager* wm = WindowManagerIfAny();
+  if (wm && wm->LockedWindow() != 0 && wm->LockedWindow() == FHandle) return;
   TRect outer;
   if (!Parent()) {
     TRect i = BorderInsets();
@@ -1019,25 +979,10 @@ void TWinControl::PaintNonClient(TCanvas& Surface, const TRect& Outer) {
   DWORD style = FHandle ? FStyle : currentParams().Style;
   DWORD ex = FHandle ? FExStyle : currentParams().ExStyle;
   TRect r = Outer;
-  auto line = [&](Integer x1, Integer y1, Integer x2, Integer y2, TColor c) {
-    Surface.Pen()->SetColor(c);
-    Surface.Pen()->SetWidth(1);
-    Surface.Pen()->SetStyle(psSolid);
-    Surface.MoveTo(x1, y1);
-    Surface.LineTo(x2, y2);
-  };
   if (ex & WS_EX_CLIENTEDGE) {
     // The sunken edge: shadow and highlight outside, dark shadow and light inside.
-    line(r.Left, r.Bottom - 1, r.Left, r.Top, clBtnShadow);
-    line(r.Left, r.Top, r.Right, r.Top, clBtnShadow);
-    line(r.Right - 1, r.Top, r.Right - 1, r.Bottom, clBtnHighlight);
-    line(r.Left, r.Bottom - 1, r.Right - 1, r.Bottom - 1, clBtnHighlight);
-    r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
-    line(r.Left, r.Bottom - 1, r.Left, r.Top, cl3DDkShadow);
-    line(r.Left, r.Top, r.Right, r.Top, cl3DDkShadow);
-    line(r.Right - 1, r.Top, r.Right - 1, r.Bottom, cl3DLight);
-    line(r.Left, r.Bottom - 1, r.Right - 1, r.Bottom - 1, cl3DLight);
-    r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    Frame3D(&Surface, r, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(&Surface, r, cl3DDkShadow, cl3DLight, 1);
   }
   if (style & WS_BORDER) {
     Surface.Brush()->SetColor(clWindowFrame);
@@ -1193,7 +1138,7 @@ void TWinControl::SetTabStop(bool Value) {
 }
 
 bool TWinControl::CanFocus() const {
-  TCustomForm* form = GetParentForm(this);
+  TWinControl* form = formWindow();
   if (!form) return false;
   for (const TControl* c = this; c; c = c->Parent()) {
     if (!c->Visible() || !c->Enabled()) return false;
@@ -1202,13 +1147,16 @@ bool TWinControl::CanFocus() const {
   return true;
 }
 
-bool TWinControl::Focused() const { return FHandle != 0 && Application && Application->FocusHandle() == FHandle; }
+bool TWinControl::Focused() const {
+  TWindowManager* m = WindowManagerIfAny();
+  return FHandle != 0 && m && m->Focus() == FHandle;
+}
 
 void TWinControl::SetFocus() {
-  if (TCustomForm* f = GetParentForm(this)) {
-    f->FocusControl(this);
+  if (TWinControl* f = formWindow()) {
+    f->FocusChild(this);
   } else if (Showing()) {
-    app().SetFocusHandle(Handle());
+    WindowManager().SetFocus(Handle());
   }
 }
 
@@ -1287,8 +1235,8 @@ void TWinControl::KeyUp(Word& Key, TShiftState Shift) {
 bool TWinControl::doVirtualKey(TMessage& Message, bool (TWinControl::*Preview)(TMessage&),
                                void (TWinControl::*Handler)(Word&, TShiftState)) {
   TControlRef self(this);
-  TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview() && (form->*Preview)(Message)) return true;
+  TWinControl* form = formWindow();
+  if (form && form != this && form->PreviewsKeys() && (form->*Preview)(Message)) return true;
   if (!self) return true;
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Word key = Message.CharCode();
@@ -1306,8 +1254,8 @@ bool TWinControl::DoKeyDown(TMessage& Message) {
 
 bool TWinControl::DoKeyPress(TMessage& Message) {
   TControlRef self(this);
-  TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview() && form->DoKeyPress(Message)) return true;
+  TWinControl* form = formWindow();
+  if (form && form != this && form->PreviewsKeys() && form->DoKeyPress(Message)) return true;
   if (!self) return true;
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Char ch = static_cast<Char>(Message.CharCode() & 0xFF);
@@ -1365,7 +1313,7 @@ void TWinControl::WMMove(TMessage& Message) { (void)Message; }
 
 void TWinControl::WMSetFocus(TMessage& Message) {
   (void)Message;
-  if (TCustomForm* f = GetParentForm(this)) f->SetFocusedControl(this);
+  if (TWinControl* f = formWindow()) f->ChildFocused(this);
 }
 
 void TWinControl::WMKillFocus(TMessage& Message) { (void)Message; }
@@ -1383,7 +1331,7 @@ void TWinControl::WMChar(TMessage& Message) {
 }
 
 void TWinControl::WMSysChar(TMessage& Message) {
-  if (TCustomForm* f = GetParentForm(this)) {
+  if (TWinControl* f = formWindow()) {
     if (f->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0) {
       Message.Result = 1;
       return;
@@ -1446,14 +1394,14 @@ void TWinControl::CMFontChanged(TMessage& Message) {
 
 void TWinControl::CMEnabledChanged(TMessage& Message) {
   if (!Enabled())
-    if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(this, false);
+    if (TWinControl* f = formWindow()) f->ChildDefocused(this, false);
   if (FHandle) FStyle = Enabled() ? (FStyle & ~WS_DISABLED) : (FStyle | WS_DISABLED);
   TControl::CMEnabledChanged(Message);
 }
 
 void TWinControl::CMVisibleChanged(TMessage& Message) {
   if (!Visible())
-    if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(this, false);
+    if (TWinControl* f = formWindow()) f->ChildDefocused(this, false);
   if (FHandle) FStyle = Visible() ? (FStyle | WS_VISIBLE) : (FStyle & ~WS_VISIBLE);
   if (Visible()) Invalidate();
   (void)Message;

@@ -11,14 +11,15 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlRef.h"
 #include "platform/controls/Messages.h"
+#include "platform/controls/WindowManager.h"
 #include "platform/graphics/Graphics.h"
 
 namespace vcl {
 
 class TControl;
 class TWinControl;
-class TCustomForm;
 class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -38,13 +39,18 @@ using TControlStyle = Set<TControlStyleItem>;
 enum TControlStateItem { csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating };
 using TControlState = Set<TControlStateItem>;
 
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = Set<TShiftStateItem>;
-
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TDragMode { dmManual, dmAutomatic };
 VCL_ENUM_NAMES(TDragMode, "dmManual", "dmAutomatic")
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// What a CM_DRAG message tells: the target's enter, leave, move and drop, and the source's end.
+enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmEndDrag };
+struct TDragRec {
+  TPoint Pos;  // client coordinates of the control the message goes to
+  TObject* Source = nullptr;
+  TObject* Target = nullptr;  // dmEndDrag: where the drop went, or null
+  bool Accept = false;        // enter, leave and move: in and out of DragOver
+};
 
 // Border of windowed controls and forms; controls use the first two.
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -88,20 +94,6 @@ TShiftState KeysToShiftState(Word Keys);
 TShiftState KeyDataToShiftState(LPARAM KeyData);
 // Caption without its accelerator ampersands ("&&" stays as one "&").
 AnsiString StripHotkey(const AnsiString& Caption);
-
-// A reference to a control that reads null once the control is destroyed: framework code that
-// calls out to event handlers holds one, so a handler may free the control it was called for.
-class TControlRef {
- public:
-  TControlRef() = default;
-  explicit TControlRef(TControl* Control);
-  TControl* Get() const;
-  explicit operator bool() const { return Get() != nullptr; }
-
- private:
-  TControl* FControl = nullptr;
-  std::uint64_t FSerial = 0;
-};
 
 // Window creation parameters: the style words subclasses extend in CreateParams.
 struct TCreateParams {
@@ -242,9 +234,6 @@ class TControl : public TComponent {
   Longint HelpContext() const { return FHelpContext; }
   void SetHelpContext(Longint Value) { FHelpContext = Value; }
 
-  // The form this control lies on (the top-most form of the parent chain), or null.
-  TCustomForm* GetParentFormOf() const;
-
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Position, alignment, state, colour and font (each stored only when not taken from the parent),
   // hints, cursors, the popup menu, dragging and the mouse events. Captions and texts are
@@ -262,8 +251,6 @@ class TControl : public TComponent {
 
  protected:
   friend class TWinControl;
-  friend class TApplication;
-  friend class TControlRef;
   friend class TControlCanvas;
 
   virtual void Paint() {}
@@ -314,6 +301,8 @@ class TControl : public TComponent {
   virtual void CMDialogKey(TMessage& Message);
   virtual void CMDialogChar(TMessage& Message);
   virtual void CMHitTest(TMessage& Message);
+  // Runs DragOver, DragDrop or DoEndDrag for the drag machinery.
+  virtual void CMDrag(TMessage& Message);
 
   Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TControlStyle FControlStyle;
@@ -323,6 +312,13 @@ class TControl : public TComponent {
   void fontChanged();
   void doMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
   void doMouseUp(TMessage& Message, TMouseButton Button);
+  // The window at the top of the parent chain (this control when it is a window without a
+  // parent), or null.
+  TWinControl* topLevelWindow() const;
+  // The form this control lies on: the top-most form of its parent chain (itself included), or null.
+  TWinControl* formWindow() const;
+  // The surface of the top-level window this control paints on, or null.
+  TBitmap* paintSurface() const;
 
   TWinControl* FParent = nullptr;
   TAlign FAlign = alNone;
@@ -341,7 +337,6 @@ class TControl : public TComponent {
   TDragMode FDragMode = dmManual;
   TCursor FDragCursor = crDrag;
   Longint FHelpContext = 0;
-  std::uint64_t FSerial = 0;
 };
 
 using TTabOrder = Smallint;
@@ -352,6 +347,9 @@ class TWinControl : public TControl {
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
   bool IsWindowed() const override { return true; }
+  // Whether this window is a form: the top-most form of a parent chain holds the focus of the
+  // controls on it and sees their keys first.
+  virtual bool IsForm() const { return false; }
 
   // ---- children ----
   // Non-windowed children first, then windowed ones, each in z-order (bottom first).
@@ -431,8 +429,29 @@ class TWinControl : public TControl {
 
  protected:
   friend class TControl;
-  friend class TCustomForm;
-  friend class TApplication;
+
+  // ---- the part a form plays for the controls on it ----
+  // TCustomForm overrides these (and IsForm). A control reaches its form only through them: the
+  // focus hooks on the top-most form of its parent chain, the surface hooks on the window at the
+  // top of it.
+  // Moves the focus to Control, a control on this form (SetFocus of the control).
+  virtual void FocusChild(TWinControl* Control) { (void)Control; }
+  // Control received the focus (WM_SETFOCUS): the exit and enter notifications run from here.
+  virtual void ChildFocused(TWinControl* Control) { (void)Control; }
+  // Control is going away (Removing) or can no longer hold the focus: the focus leaves it.
+  virtual void ChildDefocused(TWinControl* Control, bool Removing) {
+    (void)Control;
+    (void)Removing;
+  }
+  // Whether key messages of the controls on this form reach the form first.
+  virtual bool PreviewsKeys() const { return false; }
+  // The surface the controls below this top-level window paint on, made to the client size;
+  // null when this window has none.
+  virtual TBitmap* PrepareSurface() { return nullptr; }
+  // Part of the surface (client coordinates of this window) needs painting.
+  virtual void InvalidateSurface(const TRect& R) { (void)R; }
+  // Paints what is invalid on the surface now.
+  virtual void UpdateSurface() {}
 
   virtual void CreateParams(TCreateParams& Params);
   virtual void CreateWnd();
@@ -504,9 +523,10 @@ class TWinControl : public TControl {
   void CMDialogChar(TMessage& Message) override;
   void CMShowHintChanged(TMessage& Message);
 
- private:
+  // Frees the children (a parent frees them; the owner frees the rest of what it owns).
   void destroyChildren();
 
+ private:
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FWinControls;
   std::vector<TWinControl*> FTabList;
@@ -552,8 +572,6 @@ class TCustomControl : public TWinControl {
   std::unique_ptr<TControlCanvas> FCanvas;
 };
 
-// The form a control lies on (the form at the top of its parent chain), or null.
-TCustomForm* GetParentForm(const TControl* Control);
 // The control of a window handle, or null when the window is gone.
 TWinControl* FindControl(HWND Handle);
 // How many windows exist now (tests check that forms release theirs).

@@ -7,23 +7,11 @@
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/Wave.h"
 
 namespace vcl {
 
 class TCustomForm;
-
-// A sound for the host to play: interleaved little-endian PCM, 8-bit unsigned or 16-bit signed.
-struct TPcmSound {
-  Cardinal SampleRate = 0;
-  Word Channels = 0;
-  Word BitsPerSample = 0;
-  std::vector<Byte> Samples;
-  size_t FrameBytes() const { return static_cast<size_t>(Channels) * (BitsPerSample / 8); }
-};
-
-// Reads the image of a RIFF WAVE file with PCM data into Sound. False, with Sound untouched, for
-// anything else (other encodings, truncated chunks, rates or channel counts no device takes).
-bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound);
 
 enum class TSoundMode { Async, Wait, Loop };
 

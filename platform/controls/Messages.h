@@ -1,21 +1,20 @@
 // Window messages with their classic numbers, the message record every control's WndProc takes,
-// the window-style and virtual-key constants controls and their users test, and the message calls
-// (SendMessage, PostMessage) that address windows by handle.
+// the window-style and virtual-key constants controls and their users test, and the shift state
+// that key and mouse events report. The calls that address windows by handle (SendMessage,
+// PostMessage) are the window calls of platform/winapi.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/system/Sets.h"
 #include "platform/system/Types.h"
+#include "platform/winapi/WinUser.h"
 #include "platform/winapi/Windows.h"
 
 namespace vcl {
 
-// A window handle: a number handed out once and never reused, so a message addressed to a window
-// that is gone finds nothing instead of freed memory.
-using HWND = std::uintptr_t;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = Set<TShiftStateItem>;
 
 struct TMessage {
   UINT Msg = 0;
@@ -147,7 +146,11 @@ constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 constexpr UINT CM_TABSTOPCHANGED = CM_BASE + 40;
 constexpr UINT CM_CHILDKEY = CM_BASE + 46;
+// The drag machinery to a drag target or source: WParam a TDragMessage, LParam a TDragRec*.
+constexpr UINT CM_DRAG = CM_BASE + 47;
 constexpr UINT CM_RECREATEWND = CM_BASE + 51;
+// Asks a control to invalidate itself (the window manager sends it when a paint lock ends).
+constexpr UINT CM_INVALIDATE = CM_BASE + 52;
 
 // ---- WM_SIZE kinds ----
 constexpr WPARAM SIZE_RESTORED = 0;
@@ -276,17 +279,5 @@ constexpr Word VK_F12 = 0x7B;
 
 // Key-data bit of WM_KEYDOWN/WM_SYSCHAR set while Alt is held.
 constexpr LPARAM KF_ALTDOWN_LPARAM = 0x20000000;
-
-// Sends the message to the window now and returns its result; 0 for a handle that is gone.
-LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-// Queues the message; the application's loop delivers it, or drops it when the window is gone.
-bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-// Suspends painting of the window (and its children) until called with 0; one window at a time.
-bool LockWindowUpdate(HWND Wnd);
-// Milliseconds on the application clock.
-Cardinal GetTickCount();
-// The window with the keyboard focus (0 when none).
-HWND GetFocus();
-bool IsWindow(HWND Wnd);
 
 }  // namespace vcl

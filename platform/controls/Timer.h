@@ -2,6 +2,8 @@
 // Enabled, from the application's loop, on the user-interface thread.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/classes/Classes.h"
 
 namespace vcl {
@@ -21,12 +23,16 @@ class TTimer : public TComponent {
   TNotifyEvent OnTimer;
 
  protected:
-  friend class TApplication;
+  // Fires OnTimer; the window manager calls it when the timer is due.
   virtual void Timer();
 
  private:
+  // Arms, re-arms or stops the timer with the window manager after a change.
+  void update();
+
   bool FEnabled = true;
   Cardinal FInterval = 1000;
+  std::uint64_t FId = 0;
 };
 
 }  // namespace vcl

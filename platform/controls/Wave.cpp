@@ -1,9 +1,9 @@
 // The reader of RIFF WAVE images the hosts' audio takes: only uncompressed PCM, which is all a
 // wave player of this library hands over.
+#include "platform/controls/Wave.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "platform/controls/Host.h"
 
 namespace vcl {
 

@@ -542,6 +542,11 @@ class TCanvas : public TPersistent {
   std::vector<TCanvasOp> FRecorded;
 };
 
+// The three-dimensional edge every control frame is drawn with: Width one-pixel rings inside R,
+// each TopLeft along the left and top sides and BottomRight along the right and bottom ones (the
+// two corners where they meet take BottomRight). R shrinks by the rings drawn.
+void Frame3D(TCanvas* Canvas, TRect& R, TColor TopLeft, TColor BottomRight, Integer Width);
+
 // ---------------------------------------------------------------------------------------------
 // Graphics: bitmaps, and (through the same base) metafiles.
 

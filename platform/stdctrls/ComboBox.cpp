@@ -10,17 +10,8 @@ namespace {
 constexpr Integer ButtonWidth = 17;
 constexpr Word KeyF4 = 0x73;
 
-void bevel(TCanvas& C, const TRect& R, TColor TopLeft, TColor BottomRight) {
-  C.Pen()->SetStyle(psSolid);
-  C.Pen()->SetWidth(1);
-  C.Pen()->SetColor(TopLeft);
-  C.MoveTo(R.Left, R.Bottom - 1);
-  C.LineTo(R.Left, R.Top);
-  C.LineTo(R.Right - 1, R.Top);
-  C.Pen()->SetColor(BottomRight);
-  C.LineTo(R.Right - 1, R.Bottom - 1);
-  C.LineTo(R.Left - 1, R.Bottom - 1);
-}
+// One ring of the edge, leaving R as it is.
+void bevel(TCanvas& C, TRect R, TColor TopLeft, TColor BottomRight) { Frame3D(&C, R, TopLeft, BottomRight, 1); }
 }  // namespace
 
 // ---- TComboDropList ----

@@ -14,23 +14,6 @@ TCanvas& measureCanvas(TFont* Font) {
 }
 }  // namespace
 
-void Frame3D(TCanvas* Canvas, TRect& R, TColor TopLeft, TColor BottomRight, Integer Width) {
-  Canvas->Pen()->SetWidth(1);
-  Canvas->Pen()->SetStyle(psSolid);
-  for (Integer i = 0; i < Width; ++i) {
-    R.Right -= 1;
-    R.Bottom -= 1;
-    Canvas->Pen()->SetColor(TopLeft);
-    Canvas->MoveTo(R.Left, R.Bottom);
-    Canvas->LineTo(R.Left, R.Top);
-    Canvas->LineTo(R.Right, R.Top);
-    Canvas->Pen()->SetColor(BottomRight);
-    Canvas->LineTo(R.Right, R.Bottom);
-    Canvas->LineTo(R.Left - 1, R.Bottom);
-    R = Rect(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
-  }
-}
-
 TRect DrawButtonFace(TCanvas* Canvas, const TRect& R, bool Pressed, bool IsDefault) {
   TRect r = R;
   if (IsDefault || Pressed) {

@@ -8,9 +8,6 @@ namespace vcl {
 
 // Draws the classic raised or sunken two-pixel frame inside R and returns the rectangle inside it.
 TRect DrawButtonFace(TCanvas* Canvas, const TRect& R, bool Pressed, bool IsDefault);
-// A one-pixel frame with TopLeft on the top and left edges and BottomRight on the others; R shrinks
-// by Width pixels on every side.
-void Frame3D(TCanvas* Canvas, TRect& R, TColor TopLeft, TColor BottomRight, Integer Width);
 
 class TCustomLabel : public TGraphicControl {
   VCL_CLASS(TCustomLabel, TGraphicControl)

@@ -1,0 +1,381 @@
+#include "platform/controls/ControlScrollBars.h"
+
+#include <algorithm>
+
+#include "platform/controls/Timer.h"
+
+namespace vcl {
+
+// ---- TControlScrollBar / TScrollingWinControl ----
+
+Integer TControlScrollBar::Range() const { return FControl->AutoScroll() ? FCalcRange : FRange; }
+
+void TControlScrollBar::SetRange(Integer Value) {
+  FRange = std::max(0, Value);
+  FControl->UpdateScrollBars();
+}
+
+void TControlScrollBar::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  FControl->UpdateScrollBars();
+}
+
+bool TControlScrollBar::IsScrollBarVisible() const {
+  if (!FVisible) return false;
+  TRect b = FControl->BorderInsets();
+  Integer view = FKind == SB_HORZ ? FControl->Width() - b.Left - b.Right : FControl->Height() - b.Top - b.Bottom;
+  return Range() > view;
+}
+
+void TControlScrollBar::SetPosition(Integer Value) {
+  // While the control is read from a form file its children, which give the bar its range, come
+  // after this value and are stored already scrolled by it: keep it as it is.
+  if (FControl->ComponentState().Contains(csLoading)) {
+    FPosition = std::max(0, Value);
+    return;
+  }
+  Integer view = FKind == SB_HORZ ? FControl->ClientWidth() : FControl->ClientHeight();
+  Value = std::clamp(Value, 0, std::max(0, Range() - view));
+  if (Value == FPosition) return;
+  Integer delta = FPosition - Value;
+  FPosition = Value;
+  if (FKind == SB_HORZ)
+    FControl->ScrollBy(delta, 0);
+  else
+    FControl->ScrollBy(0, delta);
+}
+
+void TControlScrollBar::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TControlScrollBar*>(Source)) {
+    FVisible = s->FVisible;
+    FRange = s->FRange;
+    FMargin = s->FMargin;
+    FIncrement = s->FIncrement;
+    SetPosition(s->FPosition);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+TScrollingWinControl::TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {
+  FHorz = std::make_unique<TControlScrollBar>(this, SB_HORZ);
+  FVert = std::make_unique<TControlScrollBar>(this, SB_VERT);
+}
+TScrollingWinControl::~TScrollingWinControl() = default;
+
+void TScrollingWinControl::SetAutoScroll(bool Value) {
+  if (FAutoScroll == Value) return;
+  FAutoScroll = Value;
+  UpdateScrollBars();
+}
+
+void TScrollingWinControl::ScrollBy(Integer DX, Integer DY) {
+  if (DX == 0 && DY == 0) return;
+  DisableAlign();
+  // Moving every child keeps the content's extent: no range to recompute on the way.
+  FScrolling = true;
+  for (Integer i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    c->SetBounds(c->Left() + DX, c->Top() + DY, c->Width(), c->Height());
+  }
+  FScrolling = false;
+  EnableAlign();
+  Invalidate();
+}
+
+void TScrollingWinControl::ScrollInView(TControl* AControl) {
+  if (!AControl || !ContainsControl(AControl)) return;
+  if (AControl->Left() < 0)
+    FHorz->SetPosition(FHorz->Position() + AControl->Left());
+  else if (AControl->Left() + AControl->Width() > ClientWidth())
+    FHorz->SetPosition(FHorz->Position() + AControl->Left() + AControl->Width() - ClientWidth());
+  if (AControl->Top() < 0)
+    FVert->SetPosition(FVert->Position() + AControl->Top());
+  else if (AControl->Top() + AControl->Height() > ClientHeight())
+    FVert->SetPosition(FVert->Position() + AControl->Top() + AControl->Height() - ClientHeight());
+}
+
+void TScrollingWinControl::UpdateScrollBars() { updateRanges(true); }
+
+void TScrollingWinControl::ChildPlacementChanged(TControl* Child) {
+  TWinControl::ChildPlacementChanged(Child);
+  if (!FAutoScroll || FScrolling || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying))
+    return;
+  updateRanges(false);
+}
+
+void TScrollingWinControl::updateRanges(bool AlwaysInvalidate) {
+  if (FUpdating) return;
+  const Integer oldH = FHorz->FCalcRange, oldV = FVert->FCalcRange;
+  FUpdating = true;
+  // The content's extent: every visible unaligned child, measured in unscrolled coordinates.
+  Integer w = 0, h = 0;
+  for (Integer i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible() || c->Align() != alNone) continue;
+    w = std::max(w, c->Left() + c->Width() + FHorz->FPosition);
+    h = std::max(h, c->Top() + c->Height() + FVert->FPosition);
+  }
+  FHorz->FCalcRange = w > 0 ? w + FHorz->FMargin : 0;
+  FVert->FCalcRange = h > 0 ? h + FVert->FMargin : 0;
+  // A shrinking range pulls the view back inside it.
+  FHorz->SetPosition(FHorz->FPosition);
+  FVert->SetPosition(FVert->FPosition);
+  FUpdating = false;
+  if (AlwaysInvalidate || oldH != FHorz->FCalcRange || oldV != FVert->FCalcRange) Invalidate();
+}
+
+TRect TScrollingWinControl::NonClientInsets() const {
+  TRect r = BorderInsets();
+  if (FVert->IsScrollBarVisible()) r.Right += 16;
+  if (FHorz->IsScrollBarVisible()) r.Bottom += 16;
+  return r;
+}
+
+void TScrollingWinControl::AlignControls(TControl* AControl, TRect& Rect) {
+  TWinControl::AlignControls(AControl, Rect);
+  if (FAutoScroll) UpdateScrollBars();
+}
+
+void TScrollingWinControl::scrollMessage(TControlScrollBar* Bar, TMessage& Message) {
+  Integer view = Bar == FHorz.get() ? ClientWidth() : ClientHeight();
+  switch (Message.ScrollCode()) {
+    case SB_LINEUP: Bar->SetPosition(Bar->Position() - Bar->Increment()); break;
+    case SB_LINEDOWN: Bar->SetPosition(Bar->Position() + Bar->Increment()); break;
+    case SB_PAGEUP: Bar->SetPosition(Bar->Position() - view); break;
+    case SB_PAGEDOWN: Bar->SetPosition(Bar->Position() + view); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: Bar->SetPosition(Message.ScrollPos()); break;
+    case SB_TOP: Bar->SetPosition(0); break;
+    case SB_BOTTOM: Bar->SetPosition(Bar->Range()); break;
+    default: break;
+  }
+}
+
+void TScrollingWinControl::WMHScroll(TMessage& Message) { scrollMessage(FHorz.get(), Message); }
+void TScrollingWinControl::WMVScroll(TMessage& Message) { scrollMessage(FVert.get(), Message); }
+
+namespace {
+
+// A raised face of the classic bars, for the arrow buttons and the thumb: a light outer edge at
+// the top and left, the darkest shadow at the bottom and right, and a softer pair inside.
+void raisedBarFace(TCanvas& C, const TRect& R) {
+  C.Brush()->SetStyle(bsSolid);
+  C.Brush()->SetColor(clBtnFace);
+  C.FillRect(R);
+  // A face too thin for a ring shows none.
+  TRect e = R;
+  if (e.Width() < 2 || e.Height() < 2) return;
+  Frame3D(&C, e, cl3DLight, cl3DDkShadow, 1);
+  if (e.Width() < 2 || e.Height() < 2) return;
+  Frame3D(&C, e, clBtnHighlight, clBtnShadow, 1);
+}
+
+enum class TBarArrow { Left, Right, Up, Down };
+
+// The solid glyph of an arrow button: a triangle four pixels deep and seven wide at its base,
+// centred on the button and pointing away from the track. Too small a button shows none.
+void barArrowGlyph(TCanvas& C, const TRect& R, TBarArrow Dir, TColor Colour) {
+  if (R.Width() < 9 || R.Height() < 9) return;
+  const Integer cx = R.Left + (R.Width() - 1) / 2, cy = R.Top + (R.Height() - 1) / 2;
+  C.Pen()->SetStyle(psSolid);
+  C.Pen()->SetWidth(1);
+  C.Pen()->SetColor(Colour);
+  // Row (or column) i of the triangle counts from its apex; its half-width is i.
+  for (Integer i = 0; i < 4; ++i) {
+    switch (Dir) {
+      case TBarArrow::Up:
+        C.MoveTo(cx - i, cy - 2 + i);
+        C.LineTo(cx + i + 1, cy - 2 + i);
+        break;
+      case TBarArrow::Down:
+        C.MoveTo(cx - i, cy + 2 - i);
+        C.LineTo(cx + i + 1, cy + 2 - i);
+        break;
+      case TBarArrow::Left:
+        C.MoveTo(cx - 2 + i, cy - i);
+        C.LineTo(cx - 2 + i, cy + i + 1);
+        break;
+      case TBarArrow::Right:
+        C.MoveTo(cx + 2 - i, cy - i);
+        C.LineTo(cx + 2 - i, cy + i + 1);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void TScrollingWinControl::PaintNonClient(TCanvas& Surface, const TRect& Outer) {
+  TWinControl::PaintNonClient(Surface, Outer);
+  TRect b = BorderInsets();
+  TRect inner{Outer.Left + b.Left, Outer.Top + b.Top, Outer.Right - b.Right, Outer.Bottom - b.Bottom};
+  bool hv = FHorz->IsScrollBarVisible(), vv = FVert->IsScrollBarVisible();
+  const TColor glyph = Enabled() ? clBtnText : clGrayText;
+  auto bar = [&](TRect r, bool horz) {
+    Surface.Brush()->SetStyle(bsSolid);
+    Surface.Brush()->SetColor(clScrollBar);
+    Surface.FillRect(r);
+    // Arrow buttons at both ends, the thumb in the track between them.
+    TRect a1 = Bounds(r.Left, r.Top, 16, 16);
+    TRect a2 = horz ? Bounds(r.Right - 16, r.Top, 16, 16) : Bounds(r.Left, r.Bottom - 16, 16, 16);
+    Integer start = 0, thumb = 0;
+    ScrollThumbExtent(horz ? SB_HORZ : SB_VERT, start, thumb);
+    TRect t = horz ? Bounds(r.Left + start, r.Top, thumb, 16) : Bounds(r.Left, r.Top + start, 16, thumb);
+    raisedBarFace(Surface, t);
+    raisedBarFace(Surface, a1);
+    raisedBarFace(Surface, a2);
+    barArrowGlyph(Surface, a1, horz ? TBarArrow::Left : TBarArrow::Up, glyph);
+    barArrowGlyph(Surface, a2, horz ? TBarArrow::Right : TBarArrow::Down, glyph);
+  };
+  if (vv) bar(TRect{inner.Right - 16, inner.Top, inner.Right, inner.Bottom - (hv ? 16 : 0)}, false);
+  if (hv) bar(TRect{inner.Left, inner.Bottom - 16, inner.Right - (vv ? 16 : 0), inner.Bottom}, true);
+  if (hv && vv) {
+    Surface.Brush()->SetColor(clBtnFace);
+    Surface.FillRect(TRect{inner.Right - 16, inner.Bottom - 16, inner.Right, inner.Bottom});
+  }
+}
+
+namespace {
+// Bar thickness and arrow-button length of the non-client scroll bars.
+constexpr Integer kBar = 16;
+// The classic repeat of a held arrow or page area: a pause, then a steady rate.
+constexpr Cardinal kRepeatDelay = 400;
+constexpr Cardinal kRepeatRate = 100;
+}  // namespace
+
+void TScrollingWinControl::ScrollThumbExtent(int Kind, Integer& Start, Integer& Length) const {
+  const TControlScrollBar* sb = Kind == SB_HORZ ? FHorz.get() : FVert.get();
+  Integer len = Kind == SB_HORZ ? ClientWidth() : ClientHeight();
+  Integer range = std::max(1, sb->Range());
+  Integer track = std::max(0, len - 2 * kBar);
+  Length = std::max(8, track * len / range);
+  Integer pos = range > len ? (track - Length) * sb->Position() / std::max(1, range - len) : 0;
+  Start = kBar + pos;
+}
+
+Integer TScrollingWinControl::positionForThumb(int Kind, Integer Start) const {
+  const TControlScrollBar* sb = Kind == SB_HORZ ? FHorz.get() : FVert.get();
+  Integer len = Kind == SB_HORZ ? ClientWidth() : ClientHeight();
+  Integer thumbStart = 0, thumbLen = 0;
+  ScrollThumbExtent(Kind, thumbStart, thumbLen);
+  Integer travel = std::max(1, len - 2 * kBar - thumbLen);
+  Integer span = std::max(0, sb->Range() - len);
+  return std::clamp(static_cast<Integer>(static_cast<Int64>(Start - kBar) * span / travel), 0, span);
+}
+
+TScrollingWinControl::TScrollBarPart TScrollingWinControl::ScrollBarPartAt(TPoint P, int& Kind) const {
+  const Integer cw = ClientWidth(), ch = ClientHeight();
+  Integer along;
+  if (FVert->IsScrollBarVisible() && P.X >= cw && P.X < cw + kBar && P.Y >= 0 && P.Y < ch) {
+    Kind = SB_VERT;
+    along = P.Y;
+  } else if (FHorz->IsScrollBarVisible() && P.Y >= ch && P.Y < ch + kBar && P.X >= 0 && P.X < cw) {
+    Kind = SB_HORZ;
+    along = P.X;
+  } else {
+    Kind = -1;
+    return sbpNone;
+  }
+  Integer len = Kind == SB_HORZ ? cw : ch;
+  if (along < kBar) return sbpLineUp;
+  if (along >= len - kBar) return sbpLineDown;
+  Integer start = 0, length = 0;
+  ScrollThumbExtent(Kind, start, length);
+  if (along < start) return sbpPageUp;
+  if (along >= start + length) return sbpPageDown;
+  return sbpThumb;
+}
+
+void TScrollingWinControl::sendScroll(int Kind, Word Code, Integer Pos) {
+  Perform(Kind == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MakeWParam(Code, static_cast<Word>(Pos)), 0);
+}
+
+bool TScrollingWinControl::barPress(TMessage& Message) {
+  int kind = -1;
+  TScrollBarPart part = ScrollBarPartAt(Message.Pos(), kind);
+  if (part == sbpNone) return false;
+  FTrackKind = kind;
+  FTrackPart = part;
+  FTrackMouse = Message.Pos();
+  SetMouseCapture(true);
+  if (part == sbpThumb) {
+    Integer start = 0, length = 0;
+    ScrollThumbExtent(kind, start, length);
+    FGrab = (kind == SB_HORZ ? Message.XPos() : Message.YPos()) - start;
+    FTrackPos = (kind == SB_HORZ ? FHorz.get() : FVert.get())->Position();
+    return true;
+  }
+  if (!FRepeat) {
+    FRepeat = std::make_unique<TTimer>(nullptr);
+    FRepeat->SetEnabled(false);
+    FRepeat->OnTimer = [this](TObject*) {
+      if (FRepeat->Interval() != kRepeatRate) FRepeat->SetInterval(kRepeatRate);
+      barRepeat();
+    };
+  }
+  FRepeat->SetInterval(kRepeatDelay);
+  FRepeat->SetEnabled(true);
+  barRepeat();
+  return true;
+}
+
+void TScrollingWinControl::barRepeat() {
+  if (FTrackKind < 0 || FTrackPart == sbpThumb) return;
+  // A page area repeats only while the mouse is still on it: the thumb stops where it arrives.
+  int kind = -1;
+  if (ScrollBarPartAt(FTrackMouse, kind) != FTrackPart || kind != FTrackKind) return;
+  static constexpr Word codes[] = {0, SB_LINEUP, SB_PAGEUP, 0, SB_PAGEDOWN, SB_LINEDOWN};
+  sendScroll(FTrackKind, codes[FTrackPart]);
+}
+
+void TScrollingWinControl::barRelease(bool Cancelled) {
+  int kind = FTrackKind;
+  TScrollBarPart part = FTrackPart;
+  FTrackKind = -1;
+  FTrackPart = sbpNone;
+  if (FRepeat) FRepeat->SetEnabled(false);
+  if (MouseCapture()) SetMouseCapture(false);
+  TControlRef self(this);
+  if (part == sbpThumb && !Cancelled) sendScroll(kind, SB_THUMBPOSITION, FTrackPos);
+  if (self) sendScroll(kind, SB_ENDSCROLL);
+}
+
+void TScrollingWinControl::WMLButtonDown(TMessage& Message) {
+  if (!barPress(Message)) TWinControl::WMLButtonDown(Message);
+}
+
+void TScrollingWinControl::WMLButtonDblClk(TMessage& Message) {
+  // A quick second press on a bar is another press, not a double click of the control.
+  if (!barPress(Message)) TWinControl::WMLButtonDblClk(Message);
+}
+
+void TScrollingWinControl::WMMouseMove(TMessage& Message) {
+  if (FTrackKind < 0) {
+    TWinControl::WMMouseMove(Message);
+    return;
+  }
+  FTrackMouse = Message.Pos();
+  if (FTrackPart != sbpThumb) return;
+  Integer along = FTrackKind == SB_HORZ ? Message.XPos() : Message.YPos();
+  Integer pos = positionForThumb(FTrackKind, along - FGrab);
+  if (pos == FTrackPos) return;
+  FTrackPos = pos;
+  sendScroll(FTrackKind, SB_THUMBTRACK, pos);
+}
+
+void TScrollingWinControl::WMLButtonUp(TMessage& Message) {
+  if (FTrackKind < 0) {
+    TWinControl::WMLButtonUp(Message);
+    return;
+  }
+  barRelease(false);
+}
+
+void TScrollingWinControl::WMCancelMode(TMessage& Message) {
+  if (FTrackKind >= 0) barRelease(true);
+  TWinControl::WMCancelMode(Message);
+}
+
+}  // namespace vcl

@@ -1,0 +1,110 @@
+// The scroll bars of a scrolling windowed control and the control itself: the bars lie in the
+// non-client frame, are painted there and answer the mouse as a real window's bars do.
+#pragma once
+
+#include <memory>
+
+#include "platform/controls/Controls.h"
+
+namespace vcl {
+
+class TTimer;
+
+// The scroll bars of a scrolling control: Range is the extent of the content, Position the
+// offset of the view into it.
+class TControlScrollBar : public TPersistent {
+  VCL_CLASS(TControlScrollBar, TPersistent)
+ public:
+  TControlScrollBar(class TScrollingWinControl* Control, int Kind) : FControl(Control), FKind(Kind) {}
+  Integer Position() const { return FPosition; }
+  void SetPosition(Integer Value);
+  Integer Range() const;
+  void SetRange(Integer Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  Integer Margin() const { return FMargin; }
+  void SetMargin(Integer Value) { FMargin = Value; }
+  Integer Increment() const { return FIncrement; }
+  void SetIncrement(Integer Value) { FIncrement = Value; }
+  // Shown: visible and the content larger than the view.
+  bool IsScrollBarVisible() const;
+  Integer ScrollPos() const { return IsScrollBarVisible() ? FPosition : 0; }
+  void Assign(TPersistent* Source) override;
+  static const TPropertyTable* OwnPublishedProperties();
+  // A range set by hand is only kept while the control does not compute it.
+  bool IsRangeStored() const;
+
+ private:
+  friend class TScrollingWinControl;
+  TScrollingWinControl* FControl;
+  int FKind;  // SB_HORZ or SB_VERT
+  Integer FPosition = 0;
+  Integer FRange = 0;
+  Integer FCalcRange = 0;
+  bool FVisible = true;
+  Integer FMargin = 0;
+  Integer FIncrement = 8;
+};
+
+class TScrollingWinControl : public TWinControl {
+  VCL_CLASS(TScrollingWinControl, TWinControl)
+ public:
+  explicit TScrollingWinControl(TComponent* AOwner);
+  ~TScrollingWinControl() override;
+  TControlScrollBar* HorzScrollBar() const { return FHorz.get(); }
+  TControlScrollBar* VertScrollBar() const { return FVert.get(); }
+  bool AutoScroll() const { return FAutoScroll; }
+  void SetAutoScroll(bool Value);
+  // Moves every child by (DX, DY).
+  void ScrollBy(Integer DX, Integer DY);
+  void ScrollInView(TControl* AControl);
+  // Recomputes the ranges from the children when AutoScroll is on.
+  void UpdateScrollBars();
+  TRect NonClientInsets() const override;
+  // AutoScroll and the two scroll bars.
+  static const TPropertyTable* OwnPublishedProperties();
+
+  // The part of a scroll bar under a client point (the bars lie right of and below the client
+  // area); Kind receives SB_HORZ or SB_VERT, or -1 off both bars.
+  enum TScrollBarPart { sbpNone, sbpLineUp, sbpPageUp, sbpThumb, sbpPageDown, sbpLineDown };
+  TScrollBarPart ScrollBarPartAt(TPoint P, int& Kind) const;
+  // The thumb's extent along its bar, in pixels from the bar's start (its first arrow included).
+  void ScrollThumbExtent(int Kind, Integer& Start, Integer& Length) const;
+
+ protected:
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void WMHScroll(TMessage& Message) override;
+  void WMVScroll(TMessage& Message) override;
+  void PaintNonClient(TCanvas& Surface, const TRect& Outer) override;
+  // A press on a bar scrolls as a real window's bar does: arrows and page areas send their code
+  // at once and again while held, the thumb tracks the mouse, the release ends the scroll.
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonDblClk(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMLButtonUp(TMessage& Message) override;
+  void WMCancelMode(TMessage& Message) override;
+  void ChildPlacementChanged(TControl* Child) override;
+
+ private:
+  friend class TControlScrollBar;
+  void updateRanges(bool AlwaysInvalidate);
+  bool FScrolling = false;
+  void scrollMessage(TControlScrollBar* Bar, TMessage& Message);
+  bool barPress(TMessage& Message);
+  void barRepeat();
+  void barRelease(bool Cancelled);
+  Integer positionForThumb(int Kind, Integer Start) const;
+  void sendScroll(int Kind, Word Code, Integer Pos = 0);
+  int FTrackKind = -1;
+  TScrollBarPart FTrackPart = sbpNone;
+  Integer FGrab = 0;
+  Integer FTrackPos = 0;
+  TPoint FTrackMouse;
+  std::unique_ptr<TTimer> FRepeat;
+  std::unique_ptr<TControlScrollBar> FHorz;
+  std::unique_ptr<TControlScrollBar> FVert;
+  bool FAutoScroll = true;
+  bool FUpdating = false;
+};
+
+}  // namespace vcl

@@ -1,0 +1,202 @@
+// The form: a top-level form owns the surface its host window shows, holds the focus of the
+// controls on it, runs modal loops and routes dialog keys. A form placed on another control is a
+// control like others.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#if __has_include("platform/classes/DialogService.h")
+#include "platform/classes/DialogService.h"
+#else
+namespace vcl {
+using TModalResult = Integer;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                       mrNo = 7, mrAll = 8;
+}  // namespace vcl
+#endif
+#include "platform/controls/ControlScrollBars.h"
+#include "platform/controls/Host.h"
+
+namespace vcl {
+
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+VCL_ENUM_NAMES(TBorderIcon, "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
+using TBorderIcons = Set<TBorderIcon>;
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+VCL_ENUM_NAMES(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter")
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+VCL_ENUM_NAMES(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+VCL_ENUM_NAMES(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
+using TFormState = Set<TFormStateItem>;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TCustomForm : public TScrollingWinControl {
+  VCL_CLASS(TCustomForm, TScrollingWinControl)
+ public:
+  // A form built in code (no form file): the class library's CreateNew.
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+
+  TFormBorderStyle FormBorderStyle() const { return FFormBorderStyle; }
+  TFormBorderStyle BorderStyle() const { return FFormBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons Value);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle Value);
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState Value) { FWindowState = Value; }
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* Control);
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  TFormState FormState() const { return FFormState; }
+  bool Active() const { return FActive; }
+  Integer PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
+  TCanvas* Canvas() const { return FCanvas.get(); }
+
+  void Show();
+  void Hide();
+  TModalResult ShowModal();
+  void Close();
+  bool CloseQuery();
+  // Frees the form once the messages queued before it are handled.
+  void Release();
+  void BringToFront();
+  void SetFocus() override;
+  // Moves the focus to Control (one of this form's), sending the exit and enter notifications.
+  void FocusControl(TWinControl* Control);
+  bool SetFocusedControl(TWinControl* Control);
+  TWinControl* FocusedControl() const { return FFocusedControl; }
+  void DefocusControl(TWinControl* Control, bool Removing);
+
+  void SetVisible(bool Value) override;
+  bool Showing() const override;
+  TRect NonClientInsets() const override;
+  // The frame and caption around the client area (the part of the window the host draws).
+  TRect BorderInsets() const override;
+  TPoint ClientOrigin() const override;
+  void SetParent(TWinControl* AParent) override;
+  // After a form file was read: fires OnCreate. Forms built in code call DoCreate themselves.
+  void Loaded() override;
+  void DoCreate();
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  bool HasParent() const override { return Parent() != nullptr; }
+  // Form files of the classic designer also carry TextHeight and OldCreateOrder; both are read
+  // and dropped, as they only describe how the file was made.
+  void DefineProperties(TFiler* Filer) override;
+  // The frame, caption, client size (stored instead of Width and Height when AutoScroll is off),
+  // placement, style, key preview, active control and the form events.
+  static const TPropertyTable* OwnPublishedProperties();
+
+  // ---- the surface of a top-level form ----
+  TBitmap* Surface() const { return FSurface.get(); }
+  // Paints what is invalid now and hands it to the host window.
+  void PaintInvalid();
+  bool HasInvalid() const { return !IsRectEmpty(FInvalid); }
+  TRect InvalidRect() const { return FInvalid; }
+  // The whole form painted into a new bitmap of its client size (a screenshot).
+  std::unique_ptr<TBitmap> Snapshot();
+  THostWindow* HostWindow() const { return FHostWindow.get(); }
+  // Creates or resizes the surface to the client size.
+  void ensureSurface();
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnResize;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TNotifyEvent OnPaint;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+ protected:
+  friend class TApplication;
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void Resize() override;
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void Activate();
+  virtual void Deactivate();
+  virtual void DoClose(TCloseAction& Action);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void PaintHandler(TCanvas& Surface, const TRect& ClientInSurface, const TRect& Clip) override;
+  void Dispatch(TMessage& Message) override;
+  void CMDialogKey(TMessage& Message) override;
+  void CMDialogChar(TMessage& Message) override;
+  void WMNextDlgCtl(TMessage& Message) override;
+  void WMNCActivate(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void setActive(bool Value);
+
+  // ---- the form's part for the controls on it ----
+  bool IsForm() const override { return true; }
+  void FocusChild(TWinControl* Control) override { FocusControl(Control); }
+  void ChildFocused(TWinControl* Control) override { SetFocusedControl(Control); }
+  void ChildDefocused(TWinControl* Control, bool Removing) override { DefocusControl(Control, Removing); }
+  bool PreviewsKeys() const override { return FKeyPreview; }
+  TBitmap* PrepareSurface() override;
+  void InvalidateSurface(const TRect& R) override;
+  void UpdateSurface() override { PaintInvalid(); }
+
+ private:
+  void showTopLevel(bool Value);
+  void syncHostBounds();
+  void hostResized(Integer ClientW, Integer ClientH);
+
+  TFormBorderStyle FFormBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TPosition FPosition = poDesigned;
+  TFormStyle FFormStyle = fsNormal;
+  TWindowState FWindowState = wsNormal;
+  bool FKeyPreview = false;
+  TWinControl* FActiveControl = nullptr;
+  TWinControl* FFocusedControl = nullptr;
+  TModalResult FModalResult = mrNone;
+  TFormState FFormState;
+  bool FActive = false;
+  bool FShownOnce = false;
+  Integer FPixelsPerInch = 96;
+  std::unique_ptr<TControlCanvas> FCanvas;
+  std::unique_ptr<TBitmap> FSurface;
+  std::unique_ptr<THostWindow> FHostWindow;
+  TRect FInvalid;
+  bool FInHostResize = false;
+ protected:
+  // Shown without taking the activation from the form that has it (hint windows).
+  bool FNoActivate = false;
+
+ private:
+  // Visible = True read from a form file: the form shows once the whole file is in.
+  bool FShowWhenLoaded = false;
+};
+
+class TForm : public TCustomForm {
+  VCL_CLASS(TForm, TCustomForm)
+ public:
+  explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+  static TForm* CreateNew(TComponent* AOwner) { return new TForm(AOwner); }
+};
+
+// The form a control lies on (the form at the top of its parent chain), or null.
+TCustomForm* GetParentForm(const TControl* Control);
+
+// Raised when a form shown modally cannot get an answer: no human and no script.
+VCL_DECLARE_EXCEPTION(EModalStall, Exception);
+
+}  // namespace vcl

@@ -1,0 +1,24 @@
+// Sound as the hosts play it (PCM samples) and the reader of RIFF WAVE images that makes it.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/system/Types.h"
+
+namespace vcl {
+
+// A sound for the host to play: interleaved little-endian PCM, 8-bit unsigned or 16-bit signed.
+struct TPcmSound {
+  Cardinal SampleRate = 0;
+  Word Channels = 0;
+  Word BitsPerSample = 0;
+  std::vector<Byte> Samples;
+  size_t FrameBytes() const { return static_cast<size_t>(Channels) * (BitsPerSample / 8); }
+};
+
+// Reads the image of a RIFF WAVE file with PCM data into Sound. False, with Sound untouched, for
+// anything else (other encodings, truncated chunks, rates or channel counts no device takes).
+bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound);
+
+}  // namespace vcl

@@ -1,0 +1,54 @@
+// The window calls of the classic system: handles, messages sent or posted to them, the paint
+// lock and the tick count. The windows themselves belong to the controls layer, which installs
+// its window system here; until one is installed the calls find no window.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/winapi/Windows.h"
+
+namespace vcl {
+
+// A window handle: a number handed out once and never reused, so a message addressed to a window
+// that is gone finds nothing instead of freed memory.
+using HWND = std::uintptr_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+// What the calls below are answered by: the window manager of the controls layer.
+class TWindowSystem {
+ public:
+  virtual LRESULT SendTo(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) = 0;
+  virtual bool PostTo(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) = 0;
+  virtual bool LockUpdate(HWND Wnd) = 0;
+  virtual Cardinal Ticks() = 0;
+  virtual HWND FocusWindow() const = 0;
+  virtual bool WindowExists(HWND Wnd) const = 0;
+
+ protected:
+  ~TWindowSystem() = default;
+};
+
+// Installs the window system the calls go to (null: none); returns the one it replaces.
+TWindowSystem* SetWindowSystem(TWindowSystem* System);
+// The window system; when there is none yet, the starter (below) is asked to make one first.
+TWindowSystem* CurrentWindowSystem();
+// Makes the window system on first need. The application layer installs one, so that the first
+// post or tick makes the application and with it the clock of its host.
+using TWindowSystemStarter = void (*)();
+void SetWindowSystemStarter(TWindowSystemStarter Starter);
+
+// Sends the message to the window now and returns its result; 0 for a handle that is gone.
+LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// Queues the message; the application's loop delivers it, or drops it when the window is gone.
+bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// Suspends painting of the window (and its children) until called with 0; one window at a time.
+bool LockWindowUpdate(HWND Wnd);
+// Milliseconds on the application clock.
+Cardinal GetTickCount();
+// The window with the keyboard focus (0 when none).
+HWND GetFocus();
+bool IsWindow(HWND Wnd);
+
+}  // namespace vcl

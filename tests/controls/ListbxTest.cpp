@@ -422,3 +422,283 @@ TEST_F(ListbxTest, AFormFileOfAnyContentNeverBreaksTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- painting and input ----
+
+class ListbxPaintTest : public ListbxTest {
+ protected:
+  void SetUp() override {
+    ListbxTest::SetUp();
+    L = List();
+    L->SetAutoHeight(false);
+    L->SetItemHeight(16);
+    L->SetListStyle(lsCheckbox);
+    L->SetColor(TColor(0x00FFFF));
+  }
+  // The canvas calls of one paint with the given name.
+  std::vector<TCanvasOp> ops(const char* Name) {
+    L->Canvas()->ClearRecorded();
+    L->Canvas()->StartRecording();
+    L->Repaint();
+    L->Canvas()->StopRecording();
+    std::vector<TCanvasOp> out;
+    for (const TCanvasOp& op : L->Canvas()->Recorded())
+      if (op.Name == Name) out.push_back(op);
+    return out;
+  }
+  TColor at(Integer X, Integer Y) { return Pixels()->GetPixel(X, Y); }
+  TkvListBox* L = nullptr;
+};
+
+const TColor kWhite = 0xFFFFFF, kBlack = 0, kShadow = 0x808080, kFace = 0xC0C0C0, kYellow = 0x00FFFF;
+
+TEST_F(ListbxPaintTest, CheckBoxesFlatAndSunken) {
+  L->Items()->SetCommaText("a,b");
+  // Sunken: the outer ring white, a grey and black edge at the top left, white and face at the
+  // bottom right, the inside white.
+  EXPECT_EQ(at(0, 5), kWhite);
+  EXPECT_EQ(at(15, 5), kWhite);
+  EXPECT_EQ(at(1, 5), kShadow);
+  EXPECT_EQ(at(5, 1), kShadow);
+  EXPECT_EQ(at(2, 5), kBlack);
+  EXPECT_EQ(at(14, 5), kWhite);
+  EXPECT_EQ(at(13, 5), kFace);
+  EXPECT_EQ(at(5, 13), kFace);
+  EXPECT_EQ(at(7, 7), kWhite);
+  EXPECT_EQ(at(16, 5), kYellow);  // beyond the box: the item background
+  // Flat: the outer ring in the item background, a black frame round a white square.
+  L->SetCheck3D(false);
+  EXPECT_EQ(at(0, 5), kYellow);
+  EXPECT_EQ(at(1, 5), kBlack);
+  EXPECT_EQ(at(14, 5), kBlack);
+  EXPECT_EQ(at(2, 5), kWhite);
+  EXPECT_EQ(at(7, 7), kWhite);
+}
+
+TEST_F(ListbxPaintTest, CheckMarksOfEachStyle) {
+  L->Items()->SetCommaText("a,b");
+  L->SetChecks(0, true);
+  const struct {
+    TCheckStyle style;
+    TPoint black[2];
+    TPoint white[2];
+  } cases[] = {
+      {csSquareX, {{8, 8}, {6, 10}}, {{3, 3}, {5, 9}}},
+      {csThinX, {{3, 3}, {12, 4}}, {{8, 3}, {3, 8}}},
+      {csSquareCheck, {{5, 9}, {9, 7}}, {{10, 10}, {7, 5}}},
+  };
+  for (const auto& c : cases) {
+    L->SetCheckStyle(c.style);
+    auto px = Pixels();
+    for (const TPoint& p : c.black) EXPECT_EQ(px->GetPixel(p.X, p.Y), kBlack) << int(c.style) << " " << p.X << "," << p.Y;
+    for (const TPoint& p : c.white) EXPECT_EQ(px->GetPixel(p.X, p.Y), kWhite) << int(c.style) << " " << p.X << "," << p.Y;
+    // The unchecked row below has no mark.
+    EXPECT_EQ(px->GetPixel(8, 16 + 8), kWhite);
+  }
+}
+
+TEST_F(ListbxPaintTest, TextAtTheMarginInTheLinesFont) {
+  L->Items()->Add("~1Total\t~BSum");
+  L->Items()->Add("~9Red");
+  L->TabList()->Add("25");
+  L->SetTabList(L->TabList());
+  L->SetItemIndex(1);
+  auto text = ops("TabbedTextOut");
+  ASSERT_EQ(text.size(), 2u);
+  EXPECT_EQ(text[0].Args[0], 22);
+  EXPECT_EQ(text[0].Args[1], 0);
+  EXPECT_EQ(text[0].Text, "Total\tSum");
+  EXPECT_TRUE(text[0].FontStyle.Contains(fsBold));
+  EXPECT_EQ(text[0].FontColor, TColor(0x000080));
+  // The selected item: highlight behind, highlight text in front whatever its colour code.
+  EXPECT_EQ(text[1].Args[1], 16);
+  EXPECT_EQ(ColorToRGB(text[1].FontColor), ColorToRGB(clHighlightText));
+  EXPECT_EQ(at(150, 24), ColorToRGB(clHighlight));
+  EXPECT_EQ(at(150, 8), kYellow);
+  // The standard style has no box and no margin.
+  L->SetListStyle(lsStandard);
+  text = ops("TabbedTextOut");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text[0].Args[0], 2);
+  EXPECT_EQ(at(1, 5), kYellow);
+}
+
+TEST_F(ListbxPaintTest, SeparatorsAtTheStopsAndUnderTheLines) {
+  L->TabList()->Add("10");
+  L->SetTabList(L->TabList());
+  L->Items()->Add("a");
+  L->Items()->Add("~vb");
+  L->Items()->Add("c");
+  L->SetSeparators(spBoth);
+  auto px = Pixels();
+  EXPECT_EQ(px->GetPixel(37, 4), kFace);       // vertical line at 4 x 10 - 3
+  EXPECT_EQ(px->GetPixel(150, 15), kFace);     // under the first line
+  EXPECT_EQ(px->GetPixel(37, 16 + 4), kFace);  // the second line keeps its vertical lines ...
+  EXPECT_EQ(px->GetPixel(150, 31), kYellow);   // ... but has no line under it
+  L->SetSeparators(spNone);
+  L->Items()->SetStrings(0, "~Ha");
+  px = Pixels();
+  EXPECT_EQ(px->GetPixel(37, 4), kYellow);
+  EXPECT_EQ(px->GetPixel(150, 15), kYellow);
+  // A code cannot bring back a kind the list does not draw.
+  L->SetSeparators(spHorz);
+  L->Items()->SetStrings(2, "~Hc");
+  px = Pixels();
+  EXPECT_EQ(px->GetPixel(37, 32 + 4), kYellow);
+  EXPECT_EQ(px->GetPixel(150, 47), kFace);
+}
+
+TEST_F(ListbxPaintTest, GlyphsWhereTheirCodesStand) {
+  TBitmap g;
+  g.SetWidth(4);
+  g.SetHeight(4);
+  g.Canvas()->Brush()->SetColor(TColor(0x0000FF));
+  g.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  g.Canvas()->SetPixels(0, 3, TColor(0x00FF00));  // the transparent colour
+  L->Glyphs()->SetGlyph(1, &g);
+  L->Glyphs()->Glyph(3);  // read: created, but empty
+  L->SetListStyle(lsStandard);
+  L->Items()->Add("^3^1Name");
+  L->Items()->Add("ab^");
+  L->Items()->Add("^x^1");
+  auto px = Pixels();
+  // Glyph 3 is empty: nothing for it; glyph 1 at the start, centred in the row.
+  EXPECT_EQ(px->GetPixel(1, 7), TColor(0x0000FF));
+  EXPECT_EQ(px->GetPixel(1, 5), kYellow);
+  EXPECT_EQ(px->GetPixel(0, 9), kYellow);  // its transparent corner shows the background
+  // A marker in the last place is text, not a glyph; ^x stops the glyph scan.
+  for (Integer x = 0; x < 60; ++x) {
+    EXPECT_NE(px->GetPixel(x, 16 + 7), TColor(0x0000FF)) << x;
+    EXPECT_NE(px->GetPixel(x, 32 + 7), TColor(0x0000FF)) << x;
+  }
+  // Selected: the glyph's background in highlight.
+  L->SetItemIndex(0);
+  px = Pixels();
+  EXPECT_EQ(px->GetPixel(0, 9), ColorToRGB(clHighlight));
+  // After a text the glyph goes where the code stands.
+  L->Items()->SetStrings(1, "ab^1x");
+  L->Canvas()->Font()->Assign(L->Font());
+  const Integer x = L->Canvas()->TextWidth("ab");
+  px = Pixels();
+  EXPECT_EQ(px->GetPixel(x + 1, 16 + 7), TColor(0x0000FF));
+}
+
+TEST_F(ListbxPaintTest, ClicksAndSpaceToggleChecks) {
+  auto* host = dynamic_cast<THeadlessHost*>(Application->Host());
+  ASSERT_NE(host, nullptr);
+  L->Items()->SetCommaText("a,b,c");
+  host->Click(L, 20, 16 + 5);
+  Application->ProcessMessages();
+  EXPECT_EQ(L->ItemIndex(), 1);
+  EXPECT_EQ(checks(L), "010");
+  host->Click(L, 21, 5);
+  Application->ProcessMessages();
+  EXPECT_EQ(L->ItemIndex(), 0);
+  EXPECT_EQ(checks(L), "010");
+  host->TypeText(" ");
+  Application->ProcessMessages();
+  EXPECT_EQ(checks(L), "110");
+  L->SetAutoCheck(true);
+  host->Click(L, 150, 32 + 5);
+  Application->ProcessMessages();
+  EXPECT_EQ(checks(L), "111");
+  // The toggled row shows its mark at once.
+  EXPECT_EQ(at(8, 32 + 8), kBlack);
+}
+
+// ---- the header ----
+
+class HeaderTest : public ListbxTest {
+ protected:
+  void SetUp() override {
+    ListbxTest::SetUp();
+    H = Place<TkvListHeader>(0, 0);
+    H->SetBorderStyle(bsNone);
+    H->SetBounds(0, 0, 300, 19);
+    L = List(0, 19);
+  }
+  TkvListHeader* H = nullptr;
+  TkvListBox* L = nullptr;
+};
+
+TEST_F(HeaderTest, UnlinkedPaintsAsARaisedPanel) {
+  EXPECT_EQ(H->Caption(), "kvListHeader");
+  EXPECT_EQ(H->Height(), 19);
+  auto px = Pixels();
+  EXPECT_EQ(px->GetPixel(0, 5), kWhite);
+  EXPECT_EQ(px->GetPixel(299, 5), kShadow);
+  EXPECT_EQ(px->GetPixel(150, 18), kShadow);
+}
+
+TEST_F(HeaderTest, SectionsAtTheListsStopsAndTheirClicks) {
+  L->TabList()->SetCommaText("20,40");
+  L->SetTabList(L->TabList());
+  L->SetSeparators(spVert);
+  L->SetKelvListHeader(H);
+  EXPECT_EQ(H->ListBox(), L);
+  H->SetCaption("One\tTwo\tThree");
+  auto px = Pixels();
+  EXPECT_EQ(px->GetPixel(77, 5), kBlack);   // divider after section 1
+  EXPECT_EQ(px->GetPixel(157, 5), kBlack);  // divider after section 2
+  EXPECT_EQ(px->GetPixel(78, 5), kWhite);   // section 2's raised left edge
+  EXPECT_EQ(px->GetPixel(150, 18), kBlack);  // the black bottom
+  auto* host = dynamic_cast<THeadlessHost*>(Application->Host());
+  ASSERT_NE(host, nullptr);
+  std::vector<Integer> got;
+  H->OnClickSection = [&](TObject*, Integer s) { got.push_back(s); };
+  for (Integer x : {50, 100, 200, 79, 80}) {
+    host->MouseDown(H, x, 5);
+    if (x == 100) {
+      // While pressed the section is sunken: its left edge in shadow.
+      px = Pixels();
+      EXPECT_EQ(px->GetPixel(78, 5), kShadow);
+    }
+    host->MouseUp(H, x, 5);
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(got, (std::vector<Integer>{1, 2, 3, 1, 2}));
+  EXPECT_EQ(H->PressedSection(), -1);
+  // No black bottom: sections reach the bottom edge; horizontal separators: no sections.
+  H->SetBlackBottom(false);
+  px = Pixels();
+  EXPECT_NE(px->GetPixel(150, 18), kBlack);
+  L->SetSeparators(spHorz);
+  px = Pixels();
+  EXPECT_NE(px->GetPixel(77, 5), kBlack);
+}
+
+TEST_F(HeaderTest, CaptionInTheListsFontAndTheLinkBothWays) {
+  L->TabList()->SetCommaText("20");
+  L->SetTabList(L->TabList());
+  L->SetKelvListHeader(H);
+  H->SetCaption("~BName\tValue");
+  H->Canvas()->ClearRecorded();
+  H->Canvas()->StartRecording();
+  H->Repaint();
+  H->Canvas()->StopRecording();
+  bool seen = false;
+  for (const TCanvasOp& op : H->Canvas()->Recorded())
+    if (op.Name == "TabbedTextOut") {
+      seen = true;
+      EXPECT_EQ(op.Text, "Name\tValue");
+      EXPECT_TRUE(op.FontStyle.Contains(fsBold));
+      EXPECT_EQ(op.FontName, L->Font()->Name());
+    }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(H->Alignment(), taLeftJustify);
+  // Only a list header can be linked; freeing either side clears the other's reference.
+  auto* panel = Place<TkvCustomHeader>();
+  EXPECT_THROW(L->SetKelvListHeader(panel), EInvalidCast);
+  EXPECT_EQ(L->KelvListHeader(), H);
+  delete H;
+  EXPECT_EQ(L->KelvListHeader(), nullptr);
+  auto* h2 = Place<TkvListHeader>();
+  L->SetKelvListHeader(h2);
+  delete L;
+  EXPECT_EQ(h2->ListBox(), nullptr);
+  h2->Repaint();
+}
+
+}  // namespace

@@ -123,6 +123,18 @@ void BM_CompactAppend(benchmark::State& state) {
   }
 }
 template <int N>
+void BM_ExtendedAppend(benchmark::State& state) {
+  std::array<unsigned char, N> rec{};
+  for (auto _ : state) {
+    kvDynarr::TkvDynArray a(N);
+    for (int i = 0; i < kSortCount; ++i) {
+      rec[0] = static_cast<unsigned char>(i);
+      a.Add(rec.data());
+    }
+    benchmark::DoNotOptimize(a.Memory());
+  }
+}
+template <int N>
 void BM_VectorAppend(benchmark::State& state) {
   std::array<unsigned char, N> rec{};
   for (auto _ : state) {
@@ -167,10 +179,13 @@ BENCHMARK(BM_SortString_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortString_StableSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortString_Passes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CompactAppend<1>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExtendedAppend<1>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VectorAppend<1>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompactAppend<25>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExtendedAppend<25>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VectorAppend<25>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompactAppend<72>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExtendedAppend<72>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VectorAppend<72>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HugeAppend68)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorAppend68x1M)->Unit(benchmark::kMillisecond);
@@ -184,6 +199,9 @@ int main(int argc, char** argv) {
       {"compact_append_1_vs_vector", "BM_CompactAppend<1>", "BM_VectorAppend<1>"},
       {"compact_append_25_vs_vector", "BM_CompactAppend<25>", "BM_VectorAppend<25>"},
       {"compact_append_72_vs_vector", "BM_CompactAppend<72>", "BM_VectorAppend<72>"},
+      {"extended_append_1_vs_vector", "BM_ExtendedAppend<1>", "BM_VectorAppend<1>"},
+      {"extended_append_25_vs_vector", "BM_ExtendedAppend<25>", "BM_VectorAppend<25>"},
+      {"extended_append_72_vs_vector", "BM_ExtendedAppend<72>", "BM_VectorAppend<72>"},
       {"huge_append_68x1M_vs_vector", "BM_HugeAppend68", "BM_VectorAppend68x1M"},
   });
 }

@@ -201,46 +201,21 @@ TSortOutcome SortRecords(void* Memory, Longint Count, Longint ItemSize, Longint 
 
 // ---- TkvDynArray ----
 
-TkvDynArray::TkvDynArray(Longint AItemSize) {
-  if (AItemSize < 1 || AItemSize >= 65520) throw EDynArrayCreateError("Dynamic Array: Invalid Item Size");
-  FItemSize = AItemSize;
-}
-
-TkvDynArray::~TkvDynArray() {
-  Clear();
-  FItemSize = 0;
-}
-
-void TkvDynArray::release() {
-  std::free(FMemory);
-  FMemory = nullptr;
-  FCount = 0;
-  FSize = 0;
-}
-
-void TkvDynArray::Clear() {
-  if (FCount > 0) release();
-  FCurrIndex = 0;
-}
-
-void* TkvDynArray::Add(const void* Item) {
-  if (FItemSize < 1) throw EDynArrayAddError("Dynamic Array: Unable to add element.");
-  if (!kvDynslm::InsertRecord(FMemory, FItemSize, FCount, FSize, FCount, Item))
-    throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
-  return FMemory;
-}
+void TkvDynArray::raiseCreateError() { throw EDynArrayCreateError("Dynamic Array: Invalid Item Size"); }
+void TkvDynArray::raiseAddError() { throw EDynArrayAddError("Dynamic Array: Unable to add element."); }
+void TkvDynArray::raiseAddResources() { throw EDynArrayResources("Dynamic Array: Out of resources during Add."); }
 
 void* TkvDynArray::Insert(Longint Index, const void* Item) {
   if (FCount < 1) throw EDynArrayInsError("Dynamic Array: Unable to insert element.");
   if (Index > FCount || Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
-  if (!kvDynslm::InsertRecord(FMemory, FItemSize, FCount, FSize, Index, Item)) throw vcl::EOutOfMemory("Out of memory");
+  if (!kvDynslm::InsertRecord(FMemory, FItemSize, FCount, FSize, FCapacity, Index, Item)) throw vcl::EOutOfMemory("Out of memory");
   return FMemory;
 }
 
 void* TkvDynArray::Delete(Longint Index) {
   if (FCount < 1) throw EDynArrayDelError("Dynamic Array: Unable to delete element.");
   if (Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
-  kvDynslm::RemoveRecord(FMemory, FItemSize, FCount, FSize, Index);
+  kvDynslm::RemoveRecord(FMemory, FItemSize, FCount, FSize, FCapacity, Index);
   return FMemory;
 }
 
@@ -299,7 +274,7 @@ void* TkvDynArray::LoadFromStream(vcl::TStream& Stream) {
   if (rest > 0) throw EDynArrayFileError("Dynamic Array: Invalid Element Size.\rDiff: " + vcl::IntToStr(rest));
   if (total > INT_MAX) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
   // Whole records in chunks; the block grows to the records actually read, never to what the
-  // stream merely claims, and stays exact fit.
+  // stream merely claims, and ends exact fit.
   const size_t item = static_cast<size_t>(FItemSize);
   const size_t chunk = std::max<size_t>(1, (size_t{1} << 16) / item) * item;
   size_t left = static_cast<size_t>(total);
@@ -312,6 +287,7 @@ void* TkvDynArray::LoadFromStream(vcl::TStream& Stream) {
     const size_t whole = got / item * item;
     FSize += static_cast<Longint>(whole);
     FCount = FSize / FItemSize;
+    FCapacity = FSize;
     if (got < want) {
       if (FSize == 0) {
         release();
@@ -336,6 +312,7 @@ void* TkvDynArray::LoadFromFile(const AnsiString& FileName) {
   if (FCount > 0) release();
   kvDynslm::ReadRecordFile(FileName, FItemSize, FMemory, FSize);
   FCount = FSize / FItemSize;
+  FCapacity = FSize;
   return FMemory;
 }
 
@@ -352,6 +329,7 @@ void* TkvDynArray::Assign(const TkvDynArray& Source) {
   FMemory = block;
   FCount = Source.FCount;
   FSize = Source.FSize;
+  FCapacity = Source.FSize;
   return FMemory;
 }
 

@@ -1,11 +1,13 @@
-// The extended growable array: the compact array's exact-fit records and raw-record files, plus a
+// The extended growable array: the compact array's records and raw-record files, plus a
 // current index, moving and swapping, an in-place sort keyed on a field of each record, and
 // persistence to any stream; and TkvDynArray2, a fixed number of such arrays used as columns.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "containers/kvDynslm.h"
 #include "platform/classes/Classes.h"
 #include "platform/classes/Streams.h"
 #include "platform/system/SysUtils.h"
@@ -52,19 +54,34 @@ enum class TSortOutcome { Sorted, InvalidType, KeyOutside };
 TSortOutcome SortRecords(void* Memory, Longint Count, Longint ItemSize, Longint Offset, int SortType);
 
 // Records of ItemSize bytes passed by address and copied byte for byte; the operations that
-// change or persist the array return Memory() afterwards (nullptr when empty). Storage is exact
-// fit, like the compact array's, and files are the same raw records, so files of either load
-// into the other when the element sizes match.
+// change or persist the array return Memory() afterwards (nullptr when empty). Storage grows
+// like the compact array's, and files are the same raw records, so files of either load into the
+// other when the element sizes match.
 class TkvDynArray : public vcl::TObject {
   VCL_CLASS(TkvDynArray, vcl::TObject)
  public:
-  explicit TkvDynArray(Longint AItemSize);
-  ~TkvDynArray() override;
+  // ItemSize 1 .. 65519, else EDynArrayCreateError. The steps a run of adds takes are in line, as
+  // the compact array's are.
+  explicit TkvDynArray(Longint AItemSize) {
+    if (AItemSize < 1 || AItemSize >= 65520) raiseCreateError();
+    FItemSize = AItemSize;
+  }
+  ~TkvDynArray() override {
+    Clear();
+    FItemSize = 0;
+  }
   TkvDynArray(const TkvDynArray&) = delete;
   TkvDynArray& operator=(const TkvDynArray&) = delete;
 
-  void Clear();
-  void* Add(const void* Item);
+  void Clear() {
+    if (FCount > 0) release();
+    FCurrIndex = 0;
+  }
+  void* Add(const void* Item) {
+    if (FItemSize < 1) raiseAddError();
+    if (!kvDynslm::AppendRecord(FMemory, FItemSize, FCount, FSize, FCapacity, Item)) raiseAddResources();
+    return FMemory;
+  }
   void* Insert(Longint Index, const void* Item);
   void* Delete(Longint Index);
   // Moves element FromIndex so that it ends at ToIndex.
@@ -90,12 +107,22 @@ class TkvDynArray : public vcl::TObject {
   void* Memory() const { return FMemory; }
 
  private:
-  void release();
+  void release() {
+    std::free(FMemory);
+    FMemory = nullptr;
+    FCount = 0;
+    FSize = 0;
+    FCapacity = 0;
+  }
+  [[noreturn]] static void raiseCreateError();
+  [[noreturn]] static void raiseAddError();
+  [[noreturn]] static void raiseAddResources();
   void checkPair(Longint I, Longint J) const;
   vcl::Byte* FMemory = nullptr;
   Longint FItemSize = 0;
   Longint FCount = 0;
   Longint FSize = 0;
+  Longint FCapacity = 0;  // bytes allocated, at least FSize
   Longint FCurrIndex = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -32,12 +33,32 @@ size_t readFully(int fd, void* buf, size_t count) {
 
 }  // namespace
 
-bool InsertRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint Index,
-                  const void* Item) {
-  if (Size > INT_MAX - ItemSize) return false;
+namespace {
+
+// Reallocates the block to Bytes (> 0); false, with the block unchanged, when the allocator refuses.
+bool resizeBlock(vcl::Byte*& Memory, Longint& Capacity, Longint Bytes) {
+  void* block = std::realloc(Memory, static_cast<size_t>(Bytes));
+  if (!block) return false;
+  Memory = static_cast<vcl::Byte*>(block);
+  Capacity = Bytes;
+  return true;
+}
+
+}  // namespace
+
+void CopyRecord(vcl::Byte* To, const void* From, Longint ItemSize) {
+  std::memmove(To, From, static_cast<size_t>(ItemSize));
+}
+
+void RaiseCreateError() { throw EDynArrayCreateError("Dynamic Array: Invalid Item Size"); }
+void RaiseAddError() { throw EDynArrayAddError("Dynamic Array: Unable to add element."); }
+void RaiseAddResources() { throw EDynArrayResources("Dynamic Array: Out of resources during Add."); }
+
+bool InsertRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint& Capacity,
+                  Longint Index, const void* Item) {
+  if (Index == Count) return AppendRecord(Memory, ItemSize, Count, Size, Capacity, Item);
   const size_t item = static_cast<size_t>(ItemSize);
-  // An item that is one of our own records (Add(GetItems(0))) would be left behind by the
-  // reallocation; such an item is copied aside first.
+  // An item that is one of our own records would be moved by the step; it is copied aside first.
   std::unique_ptr<vcl::Byte[]> aside;
   const auto* p = static_cast<const vcl::Byte*>(Item);
   if (Memory && p >= Memory && p < Memory + Size) {
@@ -45,9 +66,7 @@ bool InsertRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint&
     std::memcpy(aside.get(), p, item);
     Item = aside.get();
   }
-  void* block = std::realloc(Memory, static_cast<size_t>(Size) + item);
-  if (!block) return false;
-  Memory = static_cast<vcl::Byte*>(block);
+  if (Size >= Capacity && !GrowForRecord(Memory, ItemSize, Size, Capacity, Item)) return false;
   vcl::Byte* at = Memory + static_cast<size_t>(Index) * item;
   std::memmove(at + item, at, static_cast<size_t>(Count - Index) * item);
   std::memcpy(at, Item, item);
@@ -56,7 +75,8 @@ bool InsertRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint&
   return true;
 }
 
-void RemoveRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint Index) {
+void RemoveRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint& Capacity,
+                  Longint Index) {
   const size_t item = static_cast<size_t>(ItemSize);
   if (Index < Count - 1) {
     vcl::Byte* at = Memory + static_cast<size_t>(Index) * item;
@@ -67,53 +87,27 @@ void RemoveRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint&
     Memory = nullptr;
     Count = 0;
     Size = 0;
+    Capacity = 0;
     return;
   }
-  // Shrinking in place cannot fail on any allocator we know; keep the old block if it does.
-  if (void* block = std::realloc(Memory, static_cast<size_t>(Size - ItemSize))) Memory = static_cast<vcl::Byte*>(block);
   --Count;
   Size -= ItemSize;
-}
-
-TkvDynArray::TkvDynArray(Longint AItemSize) {
-  if (AItemSize < 1 || AItemSize >= 65520) throw EDynArrayCreateError("Dynamic Array: Invalid Item Size");
-  FItemSize = AItemSize;
-}
-
-TkvDynArray::~TkvDynArray() {
-  Clear();
-  FItemSize = 0;
-}
-
-void TkvDynArray::release() {
-  std::free(FMemory);
-  FMemory = nullptr;
-  FCount = 0;
-  FSize = 0;
-}
-
-void TkvDynArray::Clear() {
-  if (FCount > 0) release();
-}
-
-void* TkvDynArray::Add(const void* Item) {
-  if (FItemSize < 1) throw EDynArrayAddError("Dynamic Array: Unable to add element.");
-  if (!InsertRecord(FMemory, FItemSize, FCount, FSize, FCount, Item))
-    throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
-  return FMemory;
+  // Give memory back once three quarters of the block are unused, keeping room to grow again.
+  // Shrinking cannot fail on any allocator we know; the old block stays if it does.
+  if (Size <= Capacity / 4) resizeBlock(Memory, Capacity, Size * 2);
 }
 
 void* TkvDynArray::Insert(Longint Index, const void* Item) {
   if (FCount < 1) throw EDynArrayInsError("Dynamic Array: Unable to insert element.");
   if (Index > FCount || Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
-  if (!InsertRecord(FMemory, FItemSize, FCount, FSize, Index, Item)) throw vcl::EOutOfMemory("Out of memory");
+  if (!InsertRecord(FMemory, FItemSize, FCount, FSize, FCapacity, Index, Item)) throw vcl::EOutOfMemory("Out of memory");
   return FMemory;
 }
 
 void* TkvDynArray::Delete(Longint Index) {
   if (FCount < 1) throw EDynArrayDelError("Dynamic Array: Unable to delete element.");
   if (Index < 0) throw EDynArrayIndexBounds("Dynamic Array: Index out of Bounds.");
-  RemoveRecord(FMemory, FItemSize, FCount, FSize, Index);
+  RemoveRecord(FMemory, FItemSize, FCount, FSize, FCapacity, Index);
   return FMemory;
 }
 
@@ -135,6 +129,7 @@ void* TkvDynArray::Assign(const TkvDynArray& Source) {
   FMemory = block;
   FCount = Source.FCount;
   FSize = Source.FSize;
+  FCapacity = Source.FSize;
   return FMemory;
 }
 
@@ -148,6 +143,7 @@ void* TkvDynArray::LoadFromFile(const AnsiString& FileName) {
   Clear();
   ReadRecordFile(FileName, FItemSize, FMemory, FSize);
   FCount = FSize / FItemSize;
+  FCapacity = FSize;
   return FMemory;
 }
 

@@ -1,8 +1,13 @@
 // The compact growable array that the form documents, the list controls and the form resizer keep
-// their tables in: fixed-size byte records in one block that is always exactly as large as its
-// elements, saved to and loaded from files as raw records with no header.
+// their tables in: fixed-size byte records in one block, saved to and loaded from files as raw
+// records with no header. The block grows geometrically, so Size (Count records) may be less
+// than what is allocated; nothing outside the array sees the spare room.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/classes/Classes.h"
@@ -23,6 +28,75 @@ VCL_DECLARE_EXCEPTION(EDynArrayAddError, EDynArrayException);
 VCL_DECLARE_EXCEPTION(EDynArrayInsError, EDynArrayException);
 VCL_DECLARE_EXCEPTION(EDynArrayDelError, EDynArrayException);
 
+// ---- the record block steps shared by the arrays of this format ----
+// The checks and their messages stay with each array; these steps only move bytes. Size is the
+// bytes of the Count records, Capacity the bytes allocated (0 with no block), always a whole
+// number of records. Appending is written in line: with the array a local object, the compiler
+// then keeps its counters in registers through a run of adds.
+
+// Makes room for one more record in a full block: doubles it, or failing that grows it by one
+// record, never past the 2 GiB that Size counts. Returns Item, moved along with the block when it
+// was one of the block's own records; nullptr, with nothing changed, when no room can be had.
+inline const void* GrowForRecord(vcl::Byte*& Memory, Longint ItemSize, Longint Size, Longint& Capacity,
+                                 const void* Item) {
+  const vcl::Int64 limit = INT_MAX / ItemSize * static_cast<vcl::Int64>(ItemSize);
+  if (Size >= limit) return nullptr;
+  const auto* p = static_cast<const vcl::Byte*>(Item);
+  const bool inside = Memory && p >= Memory && p < Memory + Size;
+  const std::ptrdiff_t offset = inside ? p - Memory : 0;
+  vcl::Int64 want = std::max<vcl::Int64>(static_cast<vcl::Int64>(Capacity) * 2, 4 * static_cast<vcl::Int64>(ItemSize));
+  want = std::min(want, limit);
+  void* block = std::realloc(Memory, static_cast<size_t>(want));
+  if (!block) {
+    want = Size + ItemSize;
+    block = std::realloc(Memory, static_cast<size_t>(want));
+    if (!block) return nullptr;
+  }
+  Memory = static_cast<vcl::Byte*>(block);
+  Capacity = static_cast<Longint>(want);
+  return inside ? Memory + offset : Item;
+}
+
+void CopyRecord(vcl::Byte* To, const void* From, Longint ItemSize);
+
+// Appends a copy of Item (which may be one of the block's own records), growing a full block.
+// False, with nothing changed, when no room can be had.
+inline bool AppendRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint& Capacity,
+                         const void* Item) {
+  if (Size >= Capacity) [[unlikely]] {
+    Item = GrowForRecord(Memory, ItemSize, Size, Capacity, Item);
+    if (!Item) return false;
+  }
+  vcl::Byte* at = Memory + Size;
+  const auto* from = static_cast<const vcl::Byte*>(Item);
+  // Small records (check states, flags, numbers) are copied without a call.
+  if (ItemSize == 1) {
+    *at = *from;
+  } else if (ItemSize <= 16) {
+    for (Longint k = 0; k < ItemSize; ++k) at[k] = from[k];
+  } else {
+    CopyRecord(at, Item, ItemSize);
+  }
+  ++Count;
+  Size += ItemSize;
+  return true;
+}
+
+// Adds one record at Index (0 .. Count) holding a copy of Item, which may be one of the block's
+// own records. False, with nothing changed, when the records would pass 2 GiB or the allocator
+// refuses.
+bool InsertRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint& Capacity,
+                  Longint Index, const void* Item);
+// Removes the record at Index (0 .. Count - 1; an index past the end removes the last record); the
+// block shrinks when mostly unused and is freed when the last record goes.
+void RemoveRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint& Capacity,
+                  Longint Index);
+
+// The failures of the in-line steps, raised out of line.
+[[noreturn]] void RaiseCreateError();
+[[noreturn]] void RaiseAddError();
+[[noreturn]] void RaiseAddResources();
+
 // Elements are opaque records of ItemSize bytes passed by address and copied byte for byte. The
 // operations that change or persist the array return Memory() afterwards (nullptr when empty).
 // An address from GetItems stays valid until the next operation that changes Count.
@@ -33,13 +107,25 @@ class TkvDynArray : public vcl::TObject {
   VCL_CLASS(TkvDynArray, vcl::TObject)
  public:
   // ItemSize 1 .. 65519, else EDynArrayCreateError.
-  explicit TkvDynArray(Longint AItemSize);
-  ~TkvDynArray() override;
+  explicit TkvDynArray(Longint AItemSize) {
+    if (AItemSize < 1 || AItemSize >= 65520) RaiseCreateError();
+    FItemSize = AItemSize;
+  }
+  ~TkvDynArray() override {
+    Clear();
+    FItemSize = 0;
+  }
   TkvDynArray(const TkvDynArray&) = delete;
   TkvDynArray& operator=(const TkvDynArray&) = delete;
 
-  void Clear();
-  void* Add(const void* Item);
+  void Clear() {
+    if (FCount > 0) release();
+  }
+  void* Add(const void* Item) {
+    if (FItemSize < 1) RaiseAddError();
+    if (!AppendRecord(FMemory, FItemSize, FCount, FSize, FCapacity, Item)) RaiseAddResources();
+    return FMemory;
+  }
   // Index 0 .. Count; an empty array takes no Insert (use Add).
   void* Insert(Longint Index, const void* Item);
   // An index at or beyond the last element removes the last element.
@@ -57,24 +143,19 @@ class TkvDynArray : public vcl::TObject {
   void* Memory() const { return FMemory; }
 
  private:
-  void release();
+  void release() {
+    std::free(FMemory);
+    FMemory = nullptr;
+    FCount = 0;
+    FSize = 0;
+    FCapacity = 0;
+  }
   vcl::Byte* FMemory = nullptr;
   Longint FItemSize = 0;
   Longint FCount = 0;
   Longint FSize = 0;
+  Longint FCapacity = 0;  // bytes allocated, at least FSize
 };
-
-// ---- the exact-fit record block steps shared by the arrays of this format ----
-// The checks and their messages stay with each array; these steps only move bytes.
-
-// Grows the block by one record at Index (0 .. Count) holding a copy of Item, which may be one of
-// the block's own records. False, with nothing changed, when the block would pass 2 GiB or the
-// allocator refuses.
-bool InsertRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint Index,
-                  const void* Item);
-// Removes the record at Index (0 .. Count - 1; an index past the end removes the last record); the
-// block is freed when the last record goes.
-void RemoveRecord(vcl::Byte*& Memory, Longint ItemSize, Longint& Count, Longint& Size, Longint Index);
 
 // ---- the raw-record file steps shared by the arrays of this format ----
 // Each array raises its own unit's exception class for a refused step, with the one message of

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "containers/kvDynarr.h"
 #include "containers/kvDynslm.h"
 
 using namespace kvDynslm;
@@ -86,6 +87,87 @@ TEST(kvDynslm, StorageIsExactAndOperationsReturnTheBlock) {
   EXPECT_EQ(ints(a), (std::vector<int>{1}));
   EXPECT_EQ(a.Delete(0), nullptr);
   EXPECT_EQ(a.Memory(), nullptr);
+}
+
+// A long mixed run of adds, inserts and deletes, many of them passing one of the array's own
+// records, against a plain model: the records, Count, Size and Memory stay what they would be in
+// an exactly sized block, whatever the block holds in reserve. Sizes cover the one-byte copy, the
+// small-record copy and the copy by call.
+template <class TArray>
+void checkAgainstModel(int ItemSize) {
+  TArray a(ItemSize);
+  std::vector<std::string> model;
+  auto record = [&](int Seed) {
+    std::string r(static_cast<size_t>(ItemSize), '\0');
+    for (int k = 0; k < ItemSize; ++k) r[static_cast<size_t>(k)] = static_cast<char>(Seed * 31 + k * 7);
+    return r;
+  };
+  auto same = [&](const char* Step, int I) {
+    ASSERT_EQ(a.Count(), static_cast<Longint>(model.size())) << Step << " " << I;
+    ASSERT_EQ(a.Size(), a.Count() * ItemSize) << Step << " " << I;
+    std::string all;
+    for (const auto& r : model) all += r;
+    std::string got = a.Count() ? std::string(static_cast<const char*>(a.Memory()), static_cast<size_t>(a.Size())) : "";
+    ASSERT_EQ(got, all) << Step << " " << I << " size " << ItemSize;
+    if (model.empty()) {
+      ASSERT_EQ(a.Memory(), nullptr) << Step;
+    }
+  };
+  for (int i = 0; i < 300; ++i) {
+    if (i % 5 == 2 && !model.empty()) {
+      // One of its own records, at a growth step or not.
+      const size_t from = static_cast<size_t>(i) % model.size();
+      model.push_back(model[from]);
+      void* block = a.Add(a.GetItems(static_cast<Longint>(from)));
+      ASSERT_EQ(block, a.Memory());
+    } else if (i % 7 == 3) {
+      const size_t at = static_cast<size_t>(i) % (model.size() + 1), from = static_cast<size_t>(i * 5) % model.size();
+      model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), model[from]);
+      void* block = a.Insert(static_cast<Longint>(at), a.GetItems(static_cast<Longint>(from)));
+      ASSERT_EQ(block, a.Memory());
+    } else {
+      std::string r = record(i);
+      model.push_back(r);
+      a.Add(r.data());
+    }
+    same("grow", i);
+  }
+  // Down to nothing, so the block also shrinks on the way.
+  for (int i = 0; !model.empty(); ++i) {
+    const size_t at = static_cast<size_t>(i * 13) % model.size();
+    model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+    a.Delete(static_cast<Longint>(at));
+    same("shrink", i);
+  }
+  // And up again after the block was freed.
+  std::string r = record(1);
+  model.push_back(r);
+  a.Add(r.data());
+  same("again", 0);
+}
+
+// Inserting one of the array's own records in front of it: the record moves with the insert, and at
+// a growth step with the block as well.
+TEST(kvDynslm, InsertOfAnOwnRecordBeforeIt) {
+  for (int n = 1; n <= 9; ++n) {
+    for (int at = 0; at < n; ++at) {
+      TkvDynArray a(4);
+      std::vector<int> want;
+      for (int v = 0; v < n; ++v) want.push_back(v + 10);
+      fill(a, want);
+      const int from = n - 1;
+      want.insert(want.begin() + at, want[static_cast<size_t>(from)]);
+      a.Insert(at, a.GetItems(from));
+      EXPECT_EQ(ints(a), want) << n << " records, insert at " << at;
+    }
+  }
+}
+
+TEST(kvDynslm, GrowingBlockKeepsCountSizeAndRecords) {
+  for (int size : {1, 3, 16, 17, 72}) {
+    checkAgainstModel<TkvDynArray>(size);
+    checkAgainstModel<kvDynarr::TkvDynArray>(size);
+  }
 }
 
 TEST(kvDynslm, InsertAndDelete) {

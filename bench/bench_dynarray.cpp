@@ -1,6 +1,7 @@
 // Array sorting and appending against std::stable_sort, std::vector and the plain bubble passes.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -78,6 +79,35 @@ void BM_SortInt_Passes(benchmark::State& state) {
   for (auto _ : state) {
     auto v = keys;
     bubblePasses(v, [](std::int32_t a, std::int32_t b) { return a < b; });
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+// Doubles with a NaN in every thousand, which the sort must keep in place as the passes do.
+std::vector<double> nanKeys() {
+  std::mt19937 rng(3);
+  std::vector<double> v(kSortCount);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = i % 1000 == 500 ? std::nan("") : static_cast<double>(rng() % 20000) / 7.0 - 1000;
+  return v;
+}
+
+void BM_SortDoubleNaN_Ours(benchmark::State& state) {
+  const auto keys = nanKeys();
+  kvDynarr::TkvDynArray a(8);
+  for (auto k : keys) a.Add(&k);
+  for (auto _ : state) {
+    std::memcpy(a.Memory(), keys.data(), keys.size() * 8);
+    a.Sort(0, kvDynarr::stDouble);
+    benchmark::DoNotOptimize(a.Memory());
+  }
+}
+// The peer needs an order that holds with NaN: NaN after every number.
+void BM_SortDoubleNaN_StableSort(benchmark::State& state) {
+  const auto keys = nanKeys();
+  std::vector<double> v(keys.size());
+  for (auto _ : state) {
+    std::memcpy(v.data(), keys.data(), keys.size() * 8);
+    std::stable_sort(v.begin(), v.end(), [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; });
     benchmark::DoNotOptimize(v.data());
   }
 }
@@ -175,6 +205,8 @@ void BM_VectorAppend68x1M(benchmark::State& state) {
 BENCHMARK(BM_SortInt_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortInt_StableSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortInt_Passes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SortDoubleNaN_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortDoubleNaN_StableSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortString_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortString_StableSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortString_Passes)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -194,6 +226,7 @@ int main(int argc, char** argv) {
   return kvbench::RunWithRatios(argc, argv, {
       {"sort_int32_vs_passes", "BM_SortInt_Ours", "BM_SortInt_Passes/iterations:1"},
       {"sort_int32_vs_stable_sort", "BM_SortInt_Ours", "BM_SortInt_StableSort"},
+      {"sort_double_nan_vs_stable_sort", "BM_SortDoubleNaN_Ours", "BM_SortDoubleNaN_StableSort"},
       {"sort_string255_vs_passes", "BM_SortString_Ours", "BM_SortString_Passes/iterations:1"},
       {"sort_string255_vs_stable_sort", "BM_SortString_Ours", "BM_SortString_StableSort"},
       {"compact_append_1_vs_vector", "BM_CompactAppend<1>", "BM_VectorAppend<1>"},

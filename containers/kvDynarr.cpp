@@ -35,23 +35,6 @@ void permute(Byte* mem, size_t item, const std::vector<std::uint32_t>& order) {
   std::memcpy(mem, scratch.get(), n * item);
 }
 
-// The passes themselves, on the extracted keys, for keys without an order (NaN). A pass that
-// swaps nothing leaves every later pass nothing to swap, so stopping there changes no result.
-template <typename K, typename Less>
-void bubblePasses(Keyed<K>& keys, Less less) {
-  const size_t n = keys.size();
-  for (size_t pass = 0; pass < n; ++pass) {
-    bool swapped = false;
-    for (size_t e = 0; e + 1 < n; ++e) {
-      if (less(keys[e + 1].first, keys[e].first)) {
-        std::swap(keys[e], keys[e + 1]);
-        swapped = true;
-      }
-    }
-    if (!swapped) break;
-  }
-}
-
 template <typename K>
 std::vector<std::uint32_t> orderOf(const Keyed<K>& keys) {
   std::vector<std::uint32_t> order(keys.size());
@@ -79,19 +62,22 @@ void sortIntegers(Byte* mem, size_t n, size_t item, size_t offset) {
   permute(mem, item, order);
 }
 
+// A NaN key compares false with every key, so the passes never swap a pair that holds one: a NaN
+// stays where it is and no key is carried across it. What the passes leave is therefore each run
+// between two NaNs sorted on its own, which is what is done here, run by run.
 template <typename K, typename Decode>
 void sortValues(Byte* mem, size_t n, size_t item, size_t offset, Decode decode) {
   Keyed<K> keys(n);
-  bool ordered = true;
-  for (size_t i = 0; i < n; ++i) {
-    keys[i] = {decode(mem + i * item + offset), static_cast<std::uint32_t>(i)};
-    if constexpr (std::is_floating_point_v<K>)
-      if (std::isnan(keys[i].first)) ordered = false;
+  for (size_t i = 0; i < n; ++i) keys[i] = {decode(mem + i * item + offset), static_cast<std::uint32_t>(i)};
+  auto run = keys.begin();
+  if constexpr (std::is_floating_point_v<K>) {
+    for (auto k = keys.begin(); k != keys.end(); ++k) {
+      if (!std::isnan(k->first)) continue;
+      std::sort(run, k);
+      run = k + 1;
+    }
   }
-  if (ordered)
-    std::sort(keys.begin(), keys.end());  // pair order: key, then index; -0 and +0 tie
-  else
-    bubblePasses(keys, [](const K& a, const K& b) { return a < b; });
+  std::sort(run, keys.end());  // pair order: key, then index; -0 and +0 tie
   permute(mem, item, orderOf(keys));
 }
 

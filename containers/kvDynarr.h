@@ -46,10 +46,9 @@ enum TSortType : int {
 
 // Sorts Count records of ItemSize bytes in place, ascending by the key at Offset, keeping equal
 // keys in their order: the same result as Count bubble passes that swap a pair when the second
-// key is less than the first (which is also what it falls back to when floating keys hold a NaN,
-// since such keys have no order a faster sort could follow). Checks nothing but the kind and
-// that the key lies inside the record, and changes nothing when either fails. Shared with the
-// huge array, whose sort follows the same rules.
+// key is less than the first; a NaN key never moves and no key passes it. Checks nothing but the
+// kind and that the key lies inside the record, and changes nothing when either fails. Shared
+// with the huge array, whose sort follows the same rules.
 enum class TSortOutcome { Sorted, InvalidType, KeyOutside };
 TSortOutcome SortRecords(void* Memory, Longint Count, Longint ItemSize, Longint Offset, int SortType);
 

@@ -6,12 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <span>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "platform/graphics/Codecs.h"
 #include "platform/graphics/FontEngine.h"
+#include "platform/graphics/RasterKernels.h"
 
 namespace vcl {
 
@@ -116,123 +114,11 @@ bool hatchBit(TBrushStyle s, Integer x, Integer y) {
   }
 }
 
-// Solid runs of pixels. On x86-64 the string store beats vector stores on long runs: it writes
-// whole cache lines without reading them first.
-// Short runs use the widest vector stores the processor has.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void fillShort(std::uint32_t* p, Integer n, std::uint32_t c) {
-  std::fill_n(p, n, c);
-}
+// The painting loops of this processor's instruction set.
+inline void fillPixels(std::uint32_t* p, Integer n, std::uint32_t c) { detail::RasterKernels().Fill(p, size_t(n), c); }
 
-inline void fillPixels(std::uint32_t* p, Integer n, std::uint32_t c) {
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-  if (n >= 512) {
-    size_t count = size_t(n);
-    asm volatile("rep stosl" : "+D"(p), "+c"(count) : "a"(c) : "memory");
-    return;
-  }
-#endif
-  fillShort(p, n, c);
-}
-
-// Text colour C over pixel D at coverage A (0..255), each channel rounded as c*a + d*(255-a)
-// divided by 255; the fourth byte is cleared. A = 0 and 255 are left to the callers.
-inline std::uint32_t blendPixel(std::uint32_t d, std::uint32_t c, unsigned a) {
-  std::uint32_t rb = ((c & 0xFF00FF) * a + (d & 0xFF00FF) * (255 - a) + 0x800080);
-  std::uint32_t g = ((c & 0x00FF00) * a + (d & 0x00FF00) * (255 - a) + 0x008000);
-  rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-  g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
-  return rb | g;
-}
-
-inline std::uint32_t coverPixel(std::uint32_t d, std::uint32_t c, unsigned a) {
-  return a == 0 ? d : a == 255 ? c : blendPixel(d, c, a);
-}
-
-// One row of a glyph's coverage laid over N pixels. Glyph edges mix blank, full and partial
-// coverage in no pattern a branch predictor can follow, so four pixels at a time go through the
-// same arithmetic without branches (16-bit lanes: c*a + d*(255-a) + 128 stays below 65536),
-// with the untouched and the fully covered pixels selected afterwards.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define KV_COVER_AVX2 1
-// The same, eight pixels at a time, for processors that have AVX2.
-__attribute__((target("avx2"))) Integer coverRowAvx2(std::uint32_t* d, const Byte* cov, Integer n, std::uint32_t c) {
-  Integer i = 0;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i cv = _mm256_set1_epi32(static_cast<int>(c));
-  const __m256i c16 = _mm256_unpacklo_epi8(cv, zero);
-  const __m256i k255 = _mm256_set1_epi16(255), k128 = _mm256_set1_epi16(128);
-  const __m256i ones = _mm256_set1_epi32(-1), low24 = _mm256_set1_epi32(0x00FFFFFF);
-  // Each 128-bit half spreads its four coverage bytes over four channels each.
-  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6,
-                                          6, 6, 7, 7, 7, 7);
-  for (; i + 8 <= n; i += 8) {
-    long long a8;
-    std::memcpy(&a8, cov + i, 8);
-    if (a8 == 0) continue;
-    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    __m256i av = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_cvtsi64_si128(a8)), spread);
-    __m256i lo, hi;
-    {
-      __m256i d16 = _mm256_unpacklo_epi8(dv, zero), a16 = _mm256_unpacklo_epi8(av, zero);
-      __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(c16, a16), _mm256_mullo_epi16(d16, _mm256_sub_epi16(k255, a16)));
-      t = _mm256_add_epi16(t, k128);
-      lo = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-    }
-    {
-      __m256i d16 = _mm256_unpackhi_epi8(dv, zero), a16 = _mm256_unpackhi_epi8(av, zero);
-      __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(c16, a16), _mm256_mullo_epi16(d16, _mm256_sub_epi16(k255, a16)));
-      t = _mm256_add_epi16(t, k128);
-      hi = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-    }
-    __m256i mixed = _mm256_and_si256(_mm256_packus_epi16(lo, hi), low24);
-    __m256i none = _mm256_cmpeq_epi32(av, zero), full = _mm256_cmpeq_epi32(av, ones);
-    __m256i keep = _mm256_or_si256(_mm256_and_si256(none, dv), _mm256_and_si256(full, cv));
-    mixed = _mm256_andnot_si256(_mm256_or_si256(none, full), mixed);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(mixed, keep));
-  }
-  return i;
-}
-
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
-void coverRow(std::uint32_t* d, const Byte* cov, Integer n, std::uint32_t c) {
-  Integer i = 0;
-#if defined(KV_COVER_AVX2)
-  if (kHasAvx2) i = coverRowAvx2(d, cov, n, c);
-#endif
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i cv = _mm_set1_epi32(static_cast<int>(c));
-  const __m128i c16 = _mm_unpacklo_epi8(cv, zero);
-  const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128);
-  const __m128i ones = _mm_set1_epi32(-1), low24 = _mm_set1_epi32(0x00FFFFFF);
-  for (; i + 4 <= n; i += 4) {
-    std::uint32_t a4;
-    std::memcpy(&a4, cov + i, 4);
-    if (a4 == 0) continue;
-    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i av = _mm_cvtsi32_si128(static_cast<int>(a4));
-    av = _mm_unpacklo_epi8(av, av);
-    av = _mm_unpacklo_epi16(av, av);  // each coverage byte four times: one per channel
-    auto half = [&](__m128i d16, __m128i a16) {
-      __m128i t = _mm_add_epi16(_mm_mullo_epi16(c16, a16), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a16)));
-      t = _mm_add_epi16(t, k128);
-      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    __m128i lo = half(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(av, zero));
-    __m128i hi = half(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(av, zero));
-    __m128i mixed = _mm_and_si128(_mm_packus_epi16(lo, hi), low24);
-    __m128i none = _mm_cmpeq_epi32(av, zero), full = _mm_cmpeq_epi32(av, ones);
-    __m128i keep = _mm_or_si128(_mm_and_si128(none, dv), _mm_and_si128(full, cv));
-    mixed = _mm_andnot_si128(_mm_or_si128(none, full), mixed);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(mixed, keep));
-  }
-#endif
-  for (; i < n; ++i) d[i] = coverPixel(d[i], c, cov[i]);
+inline void coverRow(std::uint32_t* d, const Byte* cov, Integer n, std::uint32_t c) {
+  detail::RasterKernels().Cover(d, cov, size_t(n), c);
 }
 
 struct Span {
@@ -915,7 +801,7 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
   bool underline = font.Style().Contains(fsUnderline), strike = font.Style().Contains(fsStrikeOut);
   Integer esc = ((font.Escapement() % 3600) + 3600) % 3600;
 
-  auto blend = [](std::uint32_t d, std::uint32_t c, unsigned a) { return coverPixel(d, c, a); };
+  auto blend = [](std::uint32_t d, std::uint32_t c, unsigned a) { return detail::CoverPixel(d, c, a); };
 
   if (esc == 0) {
     if (opaque)

@@ -150,7 +150,7 @@ bool TWriter::writeProperty(TPersistent* Obj, const TPropInfo& P, TFormValue& V)
       if (P.FloatType == ftSingle) {
         V = TFormValue::Of(vaSingle);
         V.Float = static_cast<float>(value.AsFloat());
-      } else if (P.FloatType == ftCurrency) {
+      } else if (P.FloatType == ftCurr) {
         V = TFormValue::Of(vaCurrency);
         V.Int = static_cast<Int64>(std::llround(value.AsFloat() * 10000));
       } else {

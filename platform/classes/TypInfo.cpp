@@ -218,7 +218,7 @@ AnsiString FloatToExactText(Extended Value, TFloatType Type) {
   // Beyond every range, so it reads back as infinity wherever a number is read.
   if (std::isinf(Value)) return Value < 0 ? "-1e99999" : "1e99999";
   char buf[64];
-  int maxDigits = Type == ftSingle ? 9 : Type == ftDouble || Type == ftCurrency ? 17 : 21;
+  int maxDigits = Type == ftSingle ? 9 : Type == ftDouble || Type == ftCurr ? 17 : 21;
   for (int digits = Type == ftSingle ? 6 : 15; digits <= maxDigits; ++digits) {
     std::snprintf(buf, sizeof buf, "%.*Lg", digits, Value);
     Extended back = std::strtold(buf, nullptr);

@@ -45,7 +45,7 @@ enum TPropKind {
 };
 
 enum TOrdType { otSByte, otUByte, otSWord, otUWord, otSLong, otULong };
-enum TFloatType { ftSingle, ftDouble, ftExtended, ftCurrency };
+enum TFloatType { ftSingle, ftDouble, ftExtended, ftCurr };
 
 // The names of an enumeration's values, first value 0.
 struct TEnumInfo {
@@ -327,7 +327,7 @@ TStoredOption Stored(bool (C::*Predicate)()) {
 }
 // A double that holds a TDateTime, or a currency amount.
 inline TKindOption AsDateTime() { return {pkDateTime, ftDouble}; }
-inline TKindOption AsCurrency() { return {pkFloat, ftCurrency}; }
+inline TKindOption AsCurrency() { return {pkFloat, ftCurr}; }
 template <size_t N>
 TIdentsOption IntIdents(const TIdentMapEntry (&Idents)[N]) {
   return {Idents, N};

@@ -44,7 +44,7 @@ AnsiString propertyTypeName(const TPropInfo& P) {
       switch (P.FloatType) {
         case ftSingle: return "Single";
         case ftDouble: return "Double";
-        case ftCurrency: return "Currency";
+        case ftCurr: return "Currency";
         case ftExtended: return "Extended";
       }
       return "Extended";

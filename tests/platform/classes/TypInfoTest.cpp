@@ -39,7 +39,7 @@ TEST(TypInfo, PropListHasAncestorsFirstAndRedeclaredPropertiesInPlace) {
   for (auto& k : kinds) EXPECT_EQ(FindPropInfo(&g, k.name).Kind, k.kind) << k.name;
   EXPECT_EQ(FindPropInfo(&g, "Tiny").OrdType, otSByte);
   EXPECT_EQ(FindPropInfo(&g, "Count16").OrdType, otUWord);
-  EXPECT_EQ(FindPropInfo(&g, "Price").FloatType, ftCurrency);
+  EXPECT_EQ(FindPropInfo(&g, "Price").FloatType, ftCurr);
   EXPECT_EQ(FindPropInfo(&g, "Ratio").FloatType, ftSingle);
   EXPECT_EQ(FindPropInfo(&g, "Font").ClassType, &TTestFont::StaticClass());
   EXPECT_TRUE(FindPropInfo(&g, "Blob").IsReadOnly());

@@ -1,0 +1,209 @@
+// What the SQL drivers share: parameters and the ":Name" markers of SQL text, identifier quoting,
+// and the ISO texts of dates and times databases store.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/db/DB.h"
+#include "platform/system/DateUtils.h"
+
+namespace vcl {
+
+AnsiString TParam::AsString() const {
+  switch (FValue.Kind()) {
+    case TDbValue::vkNull: return "";
+    case TDbValue::vkInteger: return IntToStr(FValue.Int());
+    case TDbValue::vkFloat: return DoubleToText(FValue.Float());
+    default: return FValue.Text();
+  }
+}
+
+void TParam::AssignField(const TField* Field) {
+  if (!Field || Field->IsNull()) {
+    Clear();
+    if (Field) FDataType = Field->DataType();
+    return;
+  }
+  set(Field->DataType(), Field->Value());
+}
+
+TParam& TParams::Items(Integer Index) {
+  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  return *FItems[static_cast<size_t>(Index)];
+}
+
+TParam* TParams::FindParam(const AnsiString& Name) {
+  for (auto& p : FItems)
+    if (AnsiSameText(p->Name(), Name)) return p.get();
+  return nullptr;
+}
+
+TParam& TParams::ParamByName(const AnsiString& Name) {
+  TParam* p = FindParam(Name);
+  if (!p) throw EDatabaseError("Parameter '" + Name + "' not found");
+  return *p;
+}
+
+void TParams::ParseSQL(const AnsiString& SQL) {
+  std::vector<std::unique_ptr<TParam>> old = std::move(FItems);
+  FItems.clear();
+  for (const TSqlParamRef& ref : FindSqlParams(SQL)) {
+    if (FindParam(ref.Name)) continue;
+    std::unique_ptr<TParam> kept;
+    for (auto& o : old)
+      if (o && AnsiSameText(o->Name(), ref.Name)) kept = std::move(o);
+    FItems.push_back(kept ? std::move(kept) : std::make_unique<TParam>(ref.Name));
+  }
+}
+
+std::vector<TSqlParamRef> FindSqlParams(const AnsiString& SQL) {
+  std::vector<TSqlParamRef> out;
+  const size_t n = SQL.size();
+  auto identChar = [](unsigned char c) { return c == '_' || (c >= '0' && c <= '9') || static_cast<unsigned>((c | 0x20) - 'a') < 26u || c >= 0x80; };
+  size_t i = 0;
+  while (i < n) {
+    char c = SQL[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      // Quoted text or identifier: up to the closing quote (doubled quotes stay inside).
+      char close = c == '[' ? ']' : c;
+      ++i;
+      while (i < n) {
+        if (SQL[i] == close) {
+          if (close != ']' && i + 1 < n && SQL[i + 1] == close) {
+            i += 2;
+            continue;
+          }
+          break;
+        }
+        ++i;
+      }
+      ++i;
+    } else if (c == '-' && i + 1 < n && SQL[i + 1] == '-') {
+      while (i < n && SQL[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && SQL[i + 1] == '*') {
+      size_t e = SQL.find("*/", i + 2);
+      i = e == AnsiString::npos ? n : e + 2;
+    } else if (c == ':' && i + 1 < n && SQL[i + 1] == ':') {
+      i += 2;  // a cast
+    } else if (c == ':' && i + 1 < n && identChar(static_cast<unsigned char>(SQL[i + 1])) &&
+               !(i > 0 && identChar(static_cast<unsigned char>(SQL[i - 1])))) {
+      size_t s = i + 1;
+      size_t e = s;
+      while (e < n && identChar(static_cast<unsigned char>(SQL[e]))) ++e;
+      out.push_back(TSqlParamRef{SQL.substr(s, e - s), i, e - i});
+      i = e;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+AnsiString QuoteIdentifier(const AnsiString& Name) {
+  AnsiString out = "\"";
+  for (char c : Name) {
+    if (c == '\0') throw EDatabaseError("A name cannot hold a zero byte");
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+namespace {
+AnsiString two(Word V) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02u", static_cast<unsigned>(V % 100));
+  return b;
+}
+
+AnsiString timePart(TDateTime Value) {
+  Word h, m, s, ms;
+  DecodeTime(Value, h, m, s, ms);
+  AnsiString out = two(h) + ":" + two(m) + ":" + two(s);
+  if (ms) {
+    char b[8];
+    std::snprintf(b, sizeof b, ".%03u", static_cast<unsigned>(ms));
+    out += b;
+  }
+  return out;
+}
+
+bool readNumber(const AnsiString& T, size_t& I, size_t Digits, Integer& Out) {
+  if (I + Digits > T.size()) return false;
+  Out = 0;
+  for (size_t k = 0; k < Digits; ++k) {
+    char c = T[I + k];
+    if (c < '0' || c > '9') return false;
+    Out = Out * 10 + (c - '0');
+  }
+  I += Digits;
+  return true;
+}
+}  // namespace
+
+AnsiString DateToIso(TDateTime Value) {
+  Word y, m, d;
+  DecodeDate(Value, y, m, d);
+  char b[32];
+  std::snprintf(b, sizeof b, "%04u-%02u-%02u", static_cast<unsigned>(y), static_cast<unsigned>(m), static_cast<unsigned>(d));
+  return b;
+}
+
+AnsiString TimeToIso(TDateTime Value) { return timePart(Value); }
+AnsiString DateTimeToIso(TDateTime Value) { return DateToIso(Value) + " " + timePart(Value); }
+
+bool IsoToDateTime(const AnsiString& Text, TDateTime& Value) {
+  AnsiString t = Trim(Text);
+  size_t i = 0;
+  TDateTime date = 0, time = 0;
+  bool haveDate = false, haveTime = false;
+  Integer y, mo, d;
+  if (t.size() >= 10 && t[4] == '-' && readNumber(t, i, 4, y) && t[i++] == '-' && readNumber(t, i, 2, mo) &&
+      t[i++] == '-' && readNumber(t, i, 2, d)) {
+    if (!TryEncodeDate(static_cast<Word>(y), static_cast<Word>(mo), static_cast<Word>(d), date)) return false;
+    haveDate = true;
+    if (i < t.size() && (t[i] == ' ' || t[i] == 'T')) ++i;
+  } else {
+    i = 0;
+  }
+  Integer h, mi, s = 0, ms = 0;
+  size_t save = i;
+  if (readNumber(t, i, 2, h) && i < t.size() && t[i] == ':' && (++i, readNumber(t, i, 2, mi))) {
+    if (i < t.size() && t[i] == ':') {
+      ++i;
+      if (!readNumber(t, i, 2, s)) return false;
+      if (i < t.size() && t[i] == '.') {
+        ++i;
+        size_t start = i;
+        double frac = 0, scale = 0.1;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+          frac += (t[i] - '0') * scale;
+          scale /= 10;
+          ++i;
+        }
+        if (i == start) return false;
+        ms = static_cast<Integer>(std::lround(frac * 1000));
+        if (ms > 999) ms = 999;
+      }
+    }
+    if (!TryEncodeTime(static_cast<Word>(h), static_cast<Word>(mi), static_cast<Word>(s), static_cast<Word>(ms), time))
+      return false;
+    haveTime = true;
+    // A time zone (+02, -05:30, Z) says where the clock was; the value is kept as written.
+    if (i < t.size() && (t[i] == '+' || t[i] == '-' || t[i] == 'Z')) i = t.size();
+  } else {
+    i = save;
+  }
+  if ((!haveDate && !haveTime) || i != t.size()) return false;
+  Value = date < 0 ? date - time : date + time;
+  return true;
+}
+
+AnsiString DoubleToText(double Value) {
+  char b[40];
+  auto r = std::to_chars(b, b + sizeof b, Value);
+  return AnsiString(b, r.ptr);
+}
+
+}  // namespace vcl

@@ -1,0 +1,677 @@
+// The PostgreSQL driver: the connection, results read into records, and the table dataset's
+// writes, which find the row by its physical address and version so that a row someone else
+// changed since it was read is refused.
+#include "platform/db/PostgreSQL.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/system/FormatSettings.h"
+
+namespace vcl {
+
+namespace {
+
+// Type numbers of the built-in types (pg_type.oid).
+enum : Oid {
+  kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+  kFloat4 = 700, kFloat8 = 701, kMoney = 790, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083,
+  kTimestamp = 1114, kTimestamptz = 1184, kNumeric = 1700
+};
+
+// Windows-1252 bytes 0x80..0x9F as Unicode; the rest of the page is Latin-1. Zero: unassigned.
+constexpr std::uint16_t kCp1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+bool isAscii(const AnsiString& S) {
+  for (unsigned char c : S)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// The application's text to the connection's UTF-8.
+AnsiString toUtf8(const AnsiString& S) {
+  if (isAscii(S)) return S;
+  AnsiString out;
+  out.reserve(S.size() + 8);
+  for (unsigned char c : S) {
+    std::uint32_t u = c;
+    if (c >= 0x80 && c < 0xA0) u = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : c;
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+// UTF-8 to the application's bytes; a character the code page lacks becomes '?'.
+AnsiString fromUtf8(const char* P, size_t N) {
+  AnsiString out;
+  out.reserve(N);
+  size_t i = 0;
+  while (i < N) {
+    auto c = static_cast<unsigned char>(P[i]);
+    std::uint32_t u;
+    size_t len;
+    if (c < 0x80) {
+      u = c;
+      len = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      u = c & 0x1F;
+      len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      u = c & 0x0F;
+      len = 3;
+    } else {
+      u = c & 0x07;
+      len = 4;
+    }
+    if (i + len > N) len = N - i;
+    for (size_t k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(P[i + k]) & 0x3F);
+    i += len;
+    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
+      out += static_cast<char>(u);
+      continue;
+    }
+    char b = '?';
+    for (int k = 0; k < 32; ++k)
+      if (kCp1252High[k] == u) b = static_cast<char>(0x80 + k);
+    out += b;
+  }
+  return out;
+}
+
+TFieldType typeOf(Oid T, int Mod, Integer& Size) {
+  Size = 0;
+  switch (T) {
+    case kBool: return ftBoolean;
+    case kInt2: return ftSmallint;
+    case kInt4: return ftInteger;
+    case kInt8:
+    case kOid: return ftLargeint;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return ftFloat;
+    case kMoney: return ftCurrency;
+    case kDate: return ftDate;
+    case kTime: return ftTime;
+    case kTimestamp:
+    case kTimestamptz: return ftDateTime;
+    case kBytea: return ftBlob;
+    case kText: return ftMemo;
+    case kName: Size = 63; return ftString;
+    case kChar: Size = 1; return ftString;
+    case kBpchar:
+    case kVarchar:
+      if (Mod > 4) {
+        Size = Mod - 4;
+        return ftString;
+      }
+      return ftMemo;
+    default: return ftMemo;
+  }
+}
+
+void quietNotices(void*, const char*) {}
+
+// Frees on every way out.
+struct TResult {
+  PGresult* R = nullptr;
+  explicit TResult(PGresult* P) : R(P) {}
+  TResult(const TResult&) = delete;
+  TResult& operator=(const TResult&) = delete;
+  ~TResult() { PQclear(R); }
+};
+
+AnsiString connectionMessage(PGconn* C) {
+  AnsiString m = C ? PQerrorMessage(C) : "out of memory";
+  while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+  // libpq may put several lines; the first names the cause.
+  return m;
+}
+
+}  // namespace
+
+// ---- TPGDatabase ----
+
+TPGDatabase::TPGDatabase(TComponent* AOwner) : TComponent(AOwner) {}
+
+TPGDatabase::~TPGDatabase() {
+  Destroying();
+  try {
+    SetConnected(false);
+  } catch (...) {
+  }
+  for (TPGDataSet* d : std::vector<TPGDataSet*>(FDataSets)) d->SetDatabase(nullptr);
+  std::fill(FPassword.begin(), FPassword.end(), '\0');
+}
+
+const TPropertyTable* TPGDatabase::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("ConnectionString", &TPGDatabase::ConnectionString, &TPGDatabase::SetConnectionString, Default(AnsiString())),
+      Prop("HostName", &TPGDatabase::HostName, &TPGDatabase::SetHostName, Default(AnsiString())),
+      Prop("Port", &TPGDatabase::Port, &TPGDatabase::SetPort, Default(0)),
+      Prop("DatabaseName", &TPGDatabase::DatabaseName, &TPGDatabase::SetDatabaseName, Default(AnsiString())),
+      Prop("UserName", &TPGDatabase::UserName, &TPGDatabase::SetUserName, Default(AnsiString())),
+      Prop("Connected", &TPGDatabase::Connected, &TPGDatabase::SetConnected, Default(false)),
+  };
+  return &t;
+}
+
+void TPGDatabase::setPart(AnsiString& Part, const AnsiString& Value) {
+  if (Part == Value) return;
+  if (Connected()) Close();
+  Part = Value;
+}
+
+void TPGDatabase::SetPort(Integer Value) {
+  if (Value == FPort) return;
+  if (Connected()) Close();
+  FPort = Value;
+}
+
+void TPGDatabase::Loaded() {
+  TComponent::Loaded();
+  if (FStreamedConnected && !ComponentState().Contains(csDesigning)) {
+    FStreamedConnected = false;
+    Open();
+  }
+}
+
+void TPGDatabase::SetConnected(bool Value) {
+  if (ComponentState().Contains(csLoading)) {
+    FStreamedConnected = Value;
+    return;
+  }
+  if (Value == Connected()) return;
+  if (!Value) {
+    for (TPGDataSet* d : std::vector<TPGDataSet*>(FDataSets)) d->Close();
+    PQfinish(FHandle);
+    FHandle = nullptr;
+    return;
+  }
+  // Keywords and values go to libpq as they are: nothing is pasted into a connection string.
+  std::vector<const char*> keys, values;
+  AnsiString port = FPort > 0 ? IntToStr(FPort) : AnsiString();
+  auto add = [&](const char* k, const AnsiString& v) {
+    if (v.empty()) return;
+    keys.push_back(k);
+    values.push_back(v.c_str());
+  };
+  add("dbname", FConnectionString);
+  add("host", FHostName);
+  add("port", port);
+  add("dbname", FDatabaseName);
+  add("user", FUserName);
+  add("password", FPassword);
+  keys.push_back("client_encoding");
+  values.push_back("UTF8");
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* c = PQconnectdbParams(keys.data(), values.data(), 1);
+  if (!c || PQstatus(c) != CONNECTION_OK) {
+    AnsiString msg = connectionMessage(c);
+    PQfinish(c);
+    throw EDatabaseError("Cannot connect to the PostgreSQL server: " + msg);
+  }
+  PQsetNoticeProcessor(c, quietNotices, nullptr);
+  FHandle = c;
+  try {
+    // Dates come back in the ISO form the fields read.
+    Exec("SET DateStyle TO ISO, YMD");
+  } catch (...) {
+    PQfinish(FHandle);
+    FHandle = nullptr;
+    throw;
+  }
+}
+
+void TPGDatabase::Exec(const AnsiString& SQL) {
+  if (!FHandle) Open();
+  TResult r(PQexec(FHandle, SQL.c_str()));
+  ExecStatusType st = PQresultStatus(r.R);
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throw EDatabaseError(connectionMessage(FHandle));
+}
+
+PGresult* TPGDatabase::Execute(const AnsiString& SQL, const std::vector<TDbValue>& Values,
+                               const std::vector<TFieldType>& Types, const AnsiString& What) {
+  if (!FHandle) Open();
+  std::vector<AnsiString> texts(Values.size());
+  std::vector<const char*> ptrs(Values.size());
+  std::vector<int> lengths(Values.size()), formats(Values.size());
+  std::vector<Oid> oids(Values.size());
+  for (size_t i = 0; i < Values.size(); ++i) {
+    const TDbValue& v = Values[i];
+    TFieldType t = i < Types.size() ? Types[i] : ftUnknown;
+    switch (v.Kind()) {
+      case TDbValue::vkNull: ptrs[i] = nullptr; continue;
+      case TDbValue::vkInteger:
+        texts[i] = t == ftBoolean ? AnsiString(v.Int() ? "true" : "false") : IntToStr(v.Int());
+        break;
+      case TDbValue::vkFloat:
+        texts[i] = t == ftDate ? DateToIso(v.Float()) : t == ftTime ? TimeToIso(v.Float())
+                   : t == ftDateTime ? DateTimeToIso(v.Float()) : DoubleToText(v.Float());
+        break;
+      case TDbValue::vkText: texts[i] = toUtf8(v.Text()); break;
+      case TDbValue::vkBlob:
+        texts[i] = v.Text();
+        formats[i] = 1;
+        oids[i] = kBytea;
+        break;
+    }
+    ptrs[i] = texts[i].data();
+    lengths[i] = static_cast<int>(texts[i].size());
+  }
+  PGresult* r = PQexecParams(FHandle, SQL.c_str(), static_cast<int>(Values.size()), oids.data(), ptrs.data(),
+                             lengths.data(), formats.data(), 0);
+  ExecStatusType st = PQresultStatus(r);
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+    AnsiString msg = r && PQresultErrorMessage(r)[0] ? AnsiString(PQresultErrorMessage(r)) : connectionMessage(FHandle);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    PQclear(r);
+    throw EDatabaseError(What + ": " + msg);
+  }
+  return r;
+}
+
+void TPGDatabase::StartTransaction() {
+  if (InTransaction()) throw EDatabaseError("A transaction is already active");
+  Exec("BEGIN");
+}
+
+void TPGDatabase::Commit() {
+  if (!InTransaction()) throw EDatabaseError("No transaction is active");
+  Exec("COMMIT");
+}
+
+void TPGDatabase::Rollback() {
+  if (!InTransaction()) throw EDatabaseError("No transaction is active");
+  Exec("ROLLBACK");
+}
+
+bool TPGDatabase::InTransaction() const {
+  if (!FHandle) return false;
+  PGTransactionStatusType s = PQtransactionStatus(FHandle);
+  return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
+}
+
+Integer TPGDatabase::ExecSQL(const AnsiString& SQL, TParams* Params) {
+  std::vector<TDbValue> values;
+  std::vector<TFieldType> types;
+  AnsiString sql = TPGDataSet::BindSQL(SQL, Params, values, types);
+  TResult r(Execute(sql, values, types, "SQL error"));
+  return StrToIntDef(PQcmdTuples(r.R), 0);
+}
+
+void TPGDatabase::AddDataSet(TPGDataSet* DataSet) {
+  if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) == FDataSets.end()) FDataSets.push_back(DataSet);
+}
+
+void TPGDatabase::RemoveDataSet(TPGDataSet* DataSet) {
+  FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
+}
+
+// ---- TPGDataSet ----
+
+TPGDataSet::TPGDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+
+TPGDataSet::~TPGDataSet() {
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+  }
+  SetDatabase(nullptr);
+}
+
+const TPropertyTable* TPGDataSet::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("Database", &TPGDataSet::Database, &TPGDataSet::SetDatabase),
+  };
+  return &t;
+}
+
+void TPGDataSet::SetDatabase(TPGDatabase* Value) {
+  if (Value == FDatabase) return;
+  if (Active()) Close();
+  if (FDatabase) {
+    FDatabase->RemoveDataSet(this);
+    FDatabase->RemoveFreeNotification(this);
+  }
+  FDatabase = Value;
+  if (FDatabase) {
+    FDatabase->AddDataSet(this);
+    FDatabase->FreeNotification(this);
+  }
+}
+
+void TPGDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+  TDataSet::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDatabase) {
+    try {
+      Close();
+    } catch (...) {
+    }
+    FDatabase->RemoveDataSet(this);
+    FDatabase = nullptr;
+  }
+}
+
+TPGDatabase* TPGDataSet::CheckDatabase() {
+  if (!FDatabase) DatabaseError("No database");
+  if (!FDatabase->Connected()) FDatabase->Open();
+  return FDatabase;
+}
+
+AnsiString TPGDataSet::BindSQL(const AnsiString& SQL, TParams* Params, std::vector<TDbValue>& Values,
+                               std::vector<TFieldType>& Types) {
+  Values.clear();
+  Types.clear();
+  std::vector<AnsiString> names;
+  AnsiString out;
+  size_t at = 0;
+  for (const TSqlParamRef& ref : FindSqlParams(SQL)) {
+    out += SQL.substr(at, ref.Start - at);
+    at = ref.Start + ref.Length;
+    size_t n = 0;
+    while (n < names.size() && !AnsiSameText(names[n], ref.Name)) ++n;
+    if (n == names.size()) {
+      TParam* p = Params ? Params->FindParam(ref.Name) : nullptr;
+      if (!p) throw EDatabaseError("Parameter '" + ref.Name + "' not found");
+      if (!p->Bound()) throw EDatabaseError("No value for parameter '" + p->Name() + "'");
+      names.push_back(ref.Name);
+      Values.push_back(p->Value());
+      Types.push_back(p->DataType());
+    }
+    out += "$" + IntToStr(static_cast<Int64>(n + 1));
+  }
+  out += SQL.substr(at);
+  return out;
+}
+
+void TPGDataSet::ReadRow(PGresult* Result, Integer Row, Integer Columns, TDbRow& Out) {
+  if (Out.size() < static_cast<size_t>(Columns)) Out.resize(static_cast<size_t>(Columns));
+  for (int i = 0; i < Columns; ++i) {
+    TDbValue& v = Out[static_cast<size_t>(i)];
+    if (PQgetisnull(Result, Row, i)) {
+      v.SetNull();
+      continue;
+    }
+    const char* s = PQgetvalue(Result, Row, i);
+    auto len = static_cast<size_t>(PQgetlength(Result, Row, i));
+    switch (PQftype(Result, i)) {
+      case kBool: v.SetInt(s[0] == 't' ? 1 : 0); break;
+      case kInt2:
+      case kInt4:
+      case kInt8:
+      case kOid: v.SetInt(std::strtoll(s, nullptr, 10)); break;
+      case kFloat4:
+      case kFloat8:
+      case kNumeric: {
+        Extended x = 0;
+        if (TextToFloat(s, x, TFormatSettings::US()))
+          v.SetFloat(static_cast<double>(x));
+        else
+          v.SetText(s, len);  // NaN and the infinities stay text
+        break;
+      }
+      case kMoney: {
+        // The server writes money in its own locale; keep the digits, the sign and the point.
+        AnsiString d;
+        for (size_t k = 0; k < len; ++k)
+          if ((s[k] >= '0' && s[k] <= '9') || s[k] == '.' || s[k] == '-') d += s[k];
+        if (len && (s[0] == '(')) d = "-" + d;
+        Extended x = 0;
+        TextToFloat(d, x, TFormatSettings::US());
+        v.SetFloat(static_cast<double>(x));
+        break;
+      }
+      case kBytea: {
+        size_t n = 0;
+        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &n);
+        v.SetText(b ? reinterpret_cast<const char*>(b) : "", b ? n : 0, true);
+        PQfreemem(b);
+        break;
+      }
+      default: {
+        AnsiString t = fromUtf8(s, len);
+        v.SetText(t.data(), t.size());
+        break;
+      }
+    }
+  }
+}
+
+void TPGDataSet::run() {
+  TPGDatabase* db = CheckDatabase();
+  std::vector<TDbValue> values;
+  std::vector<TFieldType> types;
+  AnsiString sql = BindSQL(SelectSQL(), SelectParams(), values, types);
+  PGresult* r = db->Execute(sql, values, types, "SQL error");
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    PQclear(r);
+    DatabaseError("The statement gives no rows; use ExecSQL");
+  }
+  PQclear(FResult);
+  FResult = r;
+  FRowNo = 0;
+}
+
+void TPGDataSet::InternalOpen(std::vector<TFieldDef>& Defs) {
+  run();
+  FColumns = PQnfields(FResult);
+  Defs.clear();
+  for (int i = 0; i < FColumns - HiddenColumns(); ++i) {
+    TFieldDef d;
+    d.Name = fromUtf8(PQfname(FResult, i), std::char_traits<char>::length(PQfname(FResult, i)));
+    d.DataType = typeOf(PQftype(FResult, i), PQfmod(FResult, i), d.Size);
+    Defs.push_back(d);
+  }
+}
+
+void TPGDataSet::InternalClose() {
+  PQclear(FResult);
+  FResult = nullptr;
+  FRowNo = 0;
+}
+
+const TDbRow* TPGDataSet::InternalFetch(Integer RecNo) {
+  if (!FResult || RecNo < 1 || RecNo > PQntuples(FResult)) return nullptr;
+  if (RecNo != FRowNo) {
+    ReadRow(FResult, RecNo - 1, FColumns, FRow);
+    FRowNo = RecNo;
+  }
+  return &FRow;
+}
+
+Integer TPGDataSet::InternalRecordCount() { return FResult ? PQntuples(FResult) : 0; }
+
+void TPGDataSet::InternalRefresh() { run(); }
+
+// ---- TPGQuery ----
+
+TPGQuery::TPGQuery(TComponent* AOwner) : TPGDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
+  FSQL->OnChange = [this](TObject*) {
+    if (Active()) Close();
+    FParams.ParseSQL(FSQL->Text());
+  };
+}
+
+TPGQuery::~TPGQuery() {
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+  }
+  FSQL->OnChange = nullptr;
+}
+
+const TPropertyTable* TPGQuery::OwnPublishedProperties() {
+  static const TPropertyTable t{Prop("SQL", &TPGQuery::SQL, &TPGQuery::SetSQL)};
+  return &t;
+}
+
+void TPGQuery::SetSQL(TStrings* Value) { FSQL->Assign(Value); }
+
+Integer TPGQuery::ExecSQL() { return CheckDatabase()->ExecSQL(FSQL->Text(), &FParams); }
+
+// ---- TPGTable ----
+
+TPGTable::TPGTable(TComponent* AOwner) : TPGDataSet(AOwner) {}
+
+const TPropertyTable* TPGTable::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("TableName", &TPGTable::TableName, &TPGTable::SetTableName, Default(AnsiString())),
+      Prop("ReadOnly", &TPGTable::ReadOnly, &TPGTable::SetReadOnly, Default(false)),
+  };
+  return &t;
+}
+
+void TPGTable::SetTableName(const AnsiString& Value) {
+  if (Value == FTableName) return;
+  if (Active()) Close();
+  FTableName = Value;
+}
+
+void TPGTable::InternalOpen(std::vector<TFieldDef>& Defs) {
+  if (FTableName.empty()) DatabaseError("No table name given");
+  TPGDatabase* db = CheckDatabase();
+  // The name is bound and read as one quoted identifier by the server, never spliced.
+  TResult cols(db->Execute(
+      "SELECT a.attname, a.attnotnull AND NOT a.atthasdef AND a.attidentity = '', "
+      "COALESCE(a.attnum = ANY(i.indkey), false), array_position(i.indkey::int2[], a.attnum) "
+      "FROM pg_attribute a LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
+      "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+      {TDbValue(QuoteIdentifier(FTableName))}, {ftString}, "Cannot read the table's columns"));
+  int n = PQntuples(cols.R);
+  if (n == 0) DatabaseError("Table '" + FTableName + "' does not exist");
+  FColumnNames.clear();
+  std::vector<bool> required;
+  std::vector<std::pair<int, Integer>> key;
+  for (int r = 0; r < n; ++r) {
+    FColumnNames.push_back(fromUtf8(PQgetvalue(cols.R, r, 0), static_cast<size_t>(PQgetlength(cols.R, r, 0))));
+    required.push_back(PQgetvalue(cols.R, r, 1)[0] == 't');
+    if (PQgetvalue(cols.R, r, 2)[0] == 't') key.emplace_back(std::atoi(PQgetvalue(cols.R, r, 3)), r);
+  }
+  std::sort(key.begin(), key.end());
+  FKey.clear();
+  for (auto& k : key) FKey.push_back(k.second);
+  TPGDataSet::InternalOpen(Defs);
+  FTypes.clear();
+  for (size_t i = 0; i < Defs.size(); ++i) {
+    if (i < required.size()) Defs[i].Required = required[i];
+    FTypes.push_back(Defs[i].DataType);
+  }
+  // Without a primary key the row's address is what finds it again.
+  if (FKey.empty()) FKey.push_back(static_cast<Integer>(Defs.size()) + 1);
+}
+
+AnsiString TPGTable::SelectSQL() const {
+  AnsiString sql = "SELECT *, xmin::text, ctid::text FROM " + QuoteIdentifier(FTableName);
+  if (!FKey.empty() && FKey[0] < static_cast<Integer>(FColumnNames.size())) {
+    sql += " ORDER BY ";
+    for (size_t i = 0; i < FKey.size(); ++i) {
+      if (i) sql += ", ";
+      sql += QuoteIdentifier(FColumnNames[static_cast<size_t>(FKey[i])]);
+    }
+  } else {
+    sql += " ORDER BY ctid";
+  }
+  return sql;
+}
+
+bool TPGTable::SameRecord(const TDbRow& A, const TDbRow& B) const {
+  for (Integer k : FKey) {
+    auto i = static_cast<size_t>(k);
+    if (i >= A.size() || i >= B.size() || A[i].IsNull() || !(A[i] == B[i])) return false;
+  }
+  return !FKey.empty();
+}
+
+template <typename F>
+void TPGTable::inTransaction(F Work) {
+  TPGDatabase* db = CheckDatabase();
+  bool outer = !db->InTransaction();
+  db->Exec(outer ? "BEGIN" : "SAVEPOINT kv_post");
+  try {
+    Work(db);
+    db->Exec(outer ? "COMMIT" : "RELEASE SAVEPOINT kv_post");
+  } catch (...) {
+    try {
+      db->Exec(outer ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT kv_post; RELEASE SAVEPOINT kv_post");
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+void TPGTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Original) {
+  const size_t n = FTypes.size();
+  std::vector<TDbValue> binds;
+  std::vector<TFieldType> types;
+  AnsiString sql;
+  auto mark = [&](const TDbValue& v, TFieldType t) {
+    binds.push_back(v);
+    types.push_back(t);
+    return "$" + IntToStr(static_cast<Int64>(binds.size()));
+  };
+  if (Inserting) {
+    AnsiString cols, marks;
+    for (size_t i = 0; i < n; ++i) {
+      if (Values[i].IsNull()) continue;
+      if (!cols.empty()) {
+        cols += ", ";
+        marks += ", ";
+      }
+      cols += QuoteIdentifier(FColumnNames[i]);
+      marks += mark(Values[i], FTypes[i]);
+    }
+    sql = "INSERT INTO " + QuoteIdentifier(FTableName) +
+          (cols.empty() ? AnsiString(" DEFAULT VALUES") : " (" + cols + ") VALUES (" + marks + ")");
+  } else {
+    AnsiString sets;
+    for (size_t i = 0; i < n; ++i) {
+      if (Values[i] == Original[i]) continue;
+      if (!sets.empty()) sets += ", ";
+      sets += QuoteIdentifier(FColumnNames[i]) + " = " + mark(Values[i], FTypes[i]);
+    }
+    if (sets.empty()) {
+      Values = Original;
+      return;
+    }
+    // The row's address and version as read: a row changed since matches neither.
+    sql = "UPDATE " + QuoteIdentifier(FTableName) + " SET " + sets + " WHERE ctid = " + mark(Original[n + 1], ftString) +
+          "::tid AND xmin::text = " + mark(Original[n], ftString);
+  }
+  sql += " RETURNING *, xmin::text, ctid::text";
+  TDbRow stored;
+  inTransaction([&](TPGDatabase* db) {
+    TResult r(db->Execute(sql, binds, types, "Cannot post the record"));
+    if (PQntuples(r.R) != 1) throw EDatabaseError("Couldn't perform the edit because another user changed the record");
+    ReadRow(r.R, 0, PQnfields(r.R), stored);
+  });
+  Values = std::move(stored);
+}
+
+void TPGTable::InternalDelete(const TDbRow& Row) {
+  const size_t n = FTypes.size();
+  inTransaction([&](TPGDatabase* db) {
+    TResult r(db->Execute("DELETE FROM " + QuoteIdentifier(FTableName) + " WHERE ctid = $1::tid AND xmin::text = $2",
+                          {Row[n + 1], Row[n]}, {ftString, ftString}, "Cannot delete the record"));
+    if (StrToIntDef(PQcmdTuples(r.R), 0) != 1)
+      throw EDatabaseError("Couldn't perform the delete because another user changed the record");
+  });
+}
+
+}  // namespace vcl

@@ -1,0 +1,639 @@
+// The SQLite driver: the connection, statements stepped into a small ring of rows, and the
+// table dataset's writes (by key, checked against the values read, inside a transaction).
+#include "platform/db/SQLite.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/classes/TypInfo.h"
+
+namespace vcl {
+
+namespace {
+
+// Rows kept behind the cursor; moving further back runs the statement again.
+constexpr Integer kRingRows = 64;
+
+TFieldType typeFromDecl(const char* Decl, Integer& Size) {
+  Size = 0;
+  if (!Decl || !*Decl) return ftUnknown;
+  AnsiString d = UpperCase(Decl);
+  auto has = [&](const char* s) { return d.find(s) != AnsiString::npos; };
+  if (has("BIGINT") || has("INT8")) return ftLargeint;
+  if (has("BOOL")) return ftBoolean;
+  if (has("INT")) return ftInteger;
+  if (has("DATETIME") || has("TIMESTAMP")) return ftDateTime;
+  if (has("DATE")) return ftDate;
+  if (has("TIME")) return ftTime;
+  if (has("MONEY") || has("CURRENCY")) return ftCurrency;
+  if (has("REAL") || has("FLOA") || has("DOUB") || has("NUMERIC") || has("DECIMAL")) return ftFloat;
+  if (has("CHAR") || has("STRING")) {
+    size_t p = d.find('(');
+    if (p != AnsiString::npos) Size = StrToIntDef(Trim(d.substr(p + 1, d.find(')', p) - p - 1)), 0);
+    return Size > 0 ? ftString : ftMemo;
+  }
+  if (has("CLOB") || has("TEXT")) return ftMemo;
+  if (has("IMAGE") || has("PICTURE") || has("GRAPHIC")) return ftGraphic;
+  if (has("BLOB")) return ftBlob;
+  return ftUnknown;
+}
+
+void bindOne(TSQLiteDatabase* Db, sqlite3_stmt* S, int I, const TDbValue& V, TFieldType T) {
+  int rc = SQLITE_OK;
+  switch (V.Kind()) {
+    case TDbValue::vkNull: rc = sqlite3_bind_null(S, I); break;
+    case TDbValue::vkInteger: rc = sqlite3_bind_int64(S, I, V.Int()); break;
+    case TDbValue::vkFloat: {
+      // Dates and times go in as the ISO text they are read back from.
+      if (T == ftDate || T == ftTime || T == ftDateTime) {
+        AnsiString t = T == ftDate ? DateToIso(V.Float()) : T == ftTime ? TimeToIso(V.Float()) : DateTimeToIso(V.Float());
+        rc = sqlite3_bind_text(S, I, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+      } else {
+        rc = sqlite3_bind_double(S, I, V.Float());
+      }
+      break;
+    }
+    case TDbValue::vkText:
+      rc = sqlite3_bind_text(S, I, V.Text().data(), static_cast<int>(V.Text().size()), SQLITE_TRANSIENT);
+      break;
+    case TDbValue::vkBlob:
+      rc = sqlite3_bind_blob(S, I, V.Text().data(), static_cast<int>(V.Text().size()), SQLITE_TRANSIENT);
+      break;
+  }
+  if (rc != SQLITE_OK) Db->Fail("Cannot bind a parameter");
+}
+
+// Finalizes on every way out.
+struct TStmt {
+  sqlite3_stmt* S = nullptr;
+  TStmt() = default;
+  explicit TStmt(sqlite3_stmt* P) : S(P) {}
+  TStmt(const TStmt&) = delete;
+  TStmt& operator=(const TStmt&) = delete;
+  ~TStmt() { sqlite3_finalize(S); }
+};
+
+bool onlyBlanks(const char* P) {
+  for (; P && *P; ++P)
+    if (!std::strchr(" \t\r\n;", *P)) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- TSQLiteDatabase ----
+
+TSQLiteDatabase::TSQLiteDatabase(TComponent* AOwner) : TComponent(AOwner) {}
+
+TSQLiteDatabase::~TSQLiteDatabase() {
+  Destroying();
+  try {
+    SetConnected(false);
+  } catch (...) {
+  }
+  for (TSQLiteDataSet* d : std::vector<TSQLiteDataSet*>(FDataSets)) d->SetDatabase(nullptr);
+}
+
+const TPropertyTable* TSQLiteDatabase::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("BusyTimeout", &TSQLiteDatabase::BusyTimeout, &TSQLiteDatabase::SetBusyTimeout, Default(5000)),
+      Prop("FileName", &TSQLiteDatabase::FileName, &TSQLiteDatabase::SetFileName, Default(AnsiString())),
+      Prop("JournalMode", &TSQLiteDatabase::JournalMode, &TSQLiteDatabase::SetJournalMode, Default(AnsiString("WAL"))),
+      Prop("Connected", &TSQLiteDatabase::Connected, &TSQLiteDatabase::SetConnected, Default(false)),
+  };
+  return &t;
+}
+
+void TSQLiteDatabase::SetFileName(const AnsiString& Value) {
+  if (Value == FFileName) return;
+  if (Connected()) Close();
+  FFileName = Value;
+}
+
+void TSQLiteDatabase::SetBusyTimeout(Integer Value) {
+  FBusyTimeout = Value < 0 ? 0 : Value;
+  if (FHandle) sqlite3_busy_timeout(FHandle, FBusyTimeout);
+}
+
+void TSQLiteDatabase::Loaded() {
+  TComponent::Loaded();
+  if (FStreamedConnected && !ComponentState().Contains(csDesigning)) {
+    FStreamedConnected = false;
+    Open();
+  }
+}
+
+void TSQLiteDatabase::Fail(const AnsiString& What) const {
+  AnsiString msg = FHandle ? sqlite3_errmsg(FHandle) : "not connected";
+  throw EDatabaseError(What + ": " + msg);
+}
+
+void TSQLiteDatabase::SetConnected(bool Value) {
+  if (ComponentState().Contains(csLoading)) {
+    FStreamedConnected = Value;
+    return;
+  }
+  if (Value == Connected()) return;
+  if (!Value) {
+    for (TSQLiteDataSet* d : std::vector<TSQLiteDataSet*>(FDataSets)) d->Close();
+    sqlite3_close_v2(FHandle);
+    FHandle = nullptr;
+    return;
+  }
+  if (FFileName.empty()) throw EDatabaseError("No database file name given");
+  sqlite3* h = nullptr;
+  int rc = sqlite3_open_v2(FFileName.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    AnsiString msg = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+    sqlite3_close_v2(h);
+    throw EDatabaseError("Cannot open database '" + FFileName + "': " + msg);
+  }
+  sqlite3_extended_result_codes(h, 1);
+  sqlite3_busy_timeout(h, FBusyTimeout);
+  // The engine opens any file lazily; reading the schema now turns a file that is not a database
+  // into one clear error here instead of a surprise at the first query.
+  char* err = nullptr;
+  rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = ON;", nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    AnsiString msg = err ? err : sqlite3_errmsg(h);
+    sqlite3_free(err);
+    sqlite3_close_v2(h);
+    throw EDatabaseError("Cannot open database '" + FFileName + "': " + msg);
+  }
+  FHandle = h;
+  bool memory = FFileName == ":memory:" || FFileName.empty();
+  bool plainName = std::all_of(FJournalMode.begin(), FJournalMode.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); });
+  if (!memory && !FJournalMode.empty() && plainName) {
+    // A file that cannot change its journal (read-only, on a network drive) keeps its own.
+    sqlite3_exec(h, ("PRAGMA journal_mode = " + FJournalMode).c_str(), nullptr, nullptr, nullptr);
+  }
+}
+
+sqlite3_stmt* TSQLiteDatabase::Prepare(const AnsiString& SQL, const char** Tail) {
+  if (!FHandle) Open();
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(FHandle, SQL.c_str(), static_cast<int>(SQL.size()) + 1, &s, Tail) != SQLITE_OK) Fail("SQL error");
+  return s;
+}
+
+void TSQLiteDatabase::Exec(const AnsiString& SQL) {
+  if (!FHandle) Open();
+  char* err = nullptr;
+  if (sqlite3_exec(FHandle, SQL.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    AnsiString msg = err ? err : sqlite3_errmsg(FHandle);
+    sqlite3_free(err);
+    throw EDatabaseError(msg);
+  }
+}
+
+void TSQLiteDatabase::StartTransaction() {
+  if (InTransaction()) throw EDatabaseError("A transaction is already active");
+  Exec("BEGIN");
+}
+
+void TSQLiteDatabase::Commit() {
+  if (!InTransaction()) throw EDatabaseError("No transaction is active");
+  Exec("COMMIT");
+}
+
+void TSQLiteDatabase::Rollback() {
+  if (!InTransaction()) throw EDatabaseError("No transaction is active");
+  Exec("ROLLBACK");
+}
+
+bool TSQLiteDatabase::InTransaction() const { return FHandle && sqlite3_get_autocommit(FHandle) == 0; }
+
+Integer TSQLiteDatabase::ExecSQL(const AnsiString& SQL, TParams* Params) {
+  if (!FHandle) Open();
+  const char* p = SQL.c_str();
+  Integer changed = 0;
+  while (!onlyBlanks(p)) {
+    const char* tail = nullptr;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(FHandle, p, -1, &raw, &tail) != SQLITE_OK) Fail("SQL error");
+    TStmt s(raw);
+    p = tail;
+    if (!raw) continue;  // only a comment was left
+    TSQLiteDataSet::BindParams(this, raw, Params);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) Fail("SQL error");
+    changed = sqlite3_changes(FHandle);
+  }
+  return changed;
+}
+
+void TSQLiteDatabase::AddDataSet(TSQLiteDataSet* DataSet) {
+  if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) == FDataSets.end()) FDataSets.push_back(DataSet);
+}
+
+void TSQLiteDatabase::RemoveDataSet(TSQLiteDataSet* DataSet) {
+  FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
+}
+
+}  // namespace vcl
+
+namespace vcl {
+
+// ---- TSQLiteDataSet ----
+
+TSQLiteDataSet::TSQLiteDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+
+TSQLiteDataSet::~TSQLiteDataSet() {
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+  }
+  SetDatabase(nullptr);
+}
+
+const TPropertyTable* TSQLiteDataSet::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("Database", &TSQLiteDataSet::Database, &TSQLiteDataSet::SetDatabase),
+  };
+  return &t;
+}
+
+void TSQLiteDataSet::SetDatabase(TSQLiteDatabase* Value) {
+  if (Value == FDatabase) return;
+  if (Active()) Close();
+  if (FDatabase) {
+    FDatabase->RemoveDataSet(this);
+    FDatabase->RemoveFreeNotification(this);
+  }
+  FDatabase = Value;
+  if (FDatabase) {
+    FDatabase->AddDataSet(this);
+    FDatabase->FreeNotification(this);
+  }
+}
+
+void TSQLiteDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+  TDataSet::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDatabase) {
+    try {
+      Close();
+    } catch (...) {
+    }
+    FDatabase->RemoveDataSet(this);
+    FDatabase = nullptr;
+  }
+}
+
+TSQLiteDatabase* TSQLiteDataSet::CheckDatabase() {
+  if (!FDatabase) DatabaseError("No database");
+  if (!FDatabase->Connected()) FDatabase->Open();
+  return FDatabase;
+}
+
+void TSQLiteDataSet::BindParams(TSQLiteDatabase* Db, sqlite3_stmt* Stmt, TParams* Params) {
+  int n = sqlite3_bind_parameter_count(Stmt);
+  for (int i = 1; i <= n; ++i) {
+    const char* name = sqlite3_bind_parameter_name(Stmt, i);
+    if (!name || (name[0] != ':' && name[0] != '@' && name[0] != '$'))
+      throw EDatabaseError("Parameters are named: use :Name");
+    TParam* p = Params ? Params->FindParam(name + 1) : nullptr;
+    if (!p) throw EDatabaseError("Parameter '" + AnsiString(name + 1) + "' not found");
+    if (!p->Bound()) throw EDatabaseError("No value for parameter '" + p->Name() + "'");
+    bindOne(Db, Stmt, i, p->Value(), p->DataType());
+  }
+}
+
+void TSQLiteDataSet::ReadRow(sqlite3_stmt* Stmt, Integer Columns, TDbRow& Row) {
+  if (Row.size() < static_cast<size_t>(Columns)) Row.resize(static_cast<size_t>(Columns));
+  for (int i = 0; i < Columns; ++i) {
+    TDbValue& v = Row[static_cast<size_t>(i)];
+    switch (sqlite3_column_type(Stmt, i)) {
+      case SQLITE_INTEGER: v.SetInt(sqlite3_column_int64(Stmt, i)); break;
+      case SQLITE_FLOAT: v.SetFloat(sqlite3_column_double(Stmt, i)); break;
+      case SQLITE_TEXT: {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, i));
+        v.SetText(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(Stmt, i)));
+        break;
+      }
+      case SQLITE_BLOB: {
+        auto* p = static_cast<const char*>(sqlite3_column_blob(Stmt, i));
+        v.SetText(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(Stmt, i)), true);
+        break;
+      }
+      default: v.SetNull(); break;
+    }
+  }
+}
+
+void TSQLiteDataSet::InternalOpen(std::vector<TFieldDef>& Defs) {
+  TSQLiteDatabase* db = CheckDatabase();
+  AnsiString sql = SelectSQL();
+  const char* tail = nullptr;
+  FStmt = db->Prepare(sql, &tail);
+  if (!FStmt) DatabaseError("The SQL text holds no statement");
+  if (!onlyBlanks(tail)) DatabaseError("A query runs one statement; use ExecSQL for more");
+  if (sqlite3_stmt_readonly(FStmt) == 0 || sqlite3_column_count(FStmt) == 0)
+    DatabaseError("The statement gives no rows; use ExecSQL");
+  BindParams(db, FStmt, SelectParams());
+  FColumns = sqlite3_column_count(FStmt);
+  Defs.clear();
+  for (int i = 0; i < FColumns; ++i) {
+    TFieldDef d;
+    const char* name = sqlite3_column_name(FStmt, i);
+    d.Name = name ? name : "";
+    d.DataType = typeFromDecl(sqlite3_column_decltype(FStmt, i), d.Size);
+    Defs.push_back(d);
+  }
+  FRing.assign(static_cast<size_t>(kRingRows), TDbRow());
+  FStepped = 0;
+  FAtEnd = false;
+  FKnownCount = -1;
+  DescribeColumns(Defs);
+  // Expressions have no declared type: the first row's values say what they are.
+  bool unknown = std::any_of(Defs.begin(), Defs.end(), [](const TFieldDef& d) { return d.DataType == ftUnknown; });
+  if (unknown) {
+    const TDbRow* first = InternalFetch(1);
+    for (size_t i = 0; i < Defs.size(); ++i) {
+      if (Defs[i].DataType != ftUnknown) continue;
+      TDbValue::TKind k = first && i < first->size() ? (*first)[i].Kind() : TDbValue::vkText;
+      Defs[i].DataType = k == TDbValue::vkInteger ? ftLargeint : k == TDbValue::vkFloat ? ftFloat : k == TDbValue::vkBlob ? ftBlob : ftString;
+    }
+  }
+}
+
+void TSQLiteDataSet::InternalClose() {
+  sqlite3_finalize(FStmt);
+  FStmt = nullptr;
+  FRing.clear();
+  FStepped = 0;
+  FAtEnd = false;
+  FKnownCount = -1;
+}
+
+bool TSQLiteDataSet::step() {
+  int rc = sqlite3_step(FStmt);
+  if (rc == SQLITE_ROW) {
+    ReadRow(FStmt, FColumns, FRing[static_cast<size_t>(FStepped % kRingRows)]);
+    ++FStepped;
+    return true;
+  }
+  FAtEnd = true;
+  if (rc != SQLITE_DONE) FDatabase->Fail("Cannot read the rows");
+  FKnownCount = FStepped;
+  return false;
+}
+
+const TDbRow* TSQLiteDataSet::InternalFetch(Integer RecNo) {
+  if (!FStmt || RecNo < 1) return nullptr;
+  if (RecNo <= FStepped - kRingRows) ResetCursor();
+  while (FStepped < RecNo) {
+    if (FAtEnd || !step()) return nullptr;
+  }
+  return &FRing[static_cast<size_t>((RecNo - 1) % kRingRows)];
+}
+
+void TSQLiteDataSet::ResetCursor() {
+  if (FStmt) sqlite3_reset(FStmt);
+  FStepped = 0;
+  FAtEnd = false;
+}
+
+void TSQLiteDataSet::InternalRefresh() {
+  ResetCursor();
+  FKnownCount = -1;
+}
+
+Integer TSQLiteDataSet::InternalRecordCount() {
+  if (FKnownCount >= 0) return FKnownCount;
+  // A second run of the same statement, counting rows without reading them, leaves the cursor
+  // where it is.
+  TSQLiteDatabase* db = CheckDatabase();
+  TStmt s(db->Prepare(SelectSQL()));
+  BindParams(db, s.S, SelectParams());
+  Integer n = 0;
+  int rc;
+  while ((rc = sqlite3_step(s.S)) == SQLITE_ROW) ++n;
+  if (rc != SQLITE_DONE) db->Fail("Cannot count the rows");
+  FKnownCount = n;
+  return n;
+}
+
+// ---- TSQLiteQuery ----
+
+TSQLiteQuery::TSQLiteQuery(TComponent* AOwner) : TSQLiteDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
+  FSQL->OnChange = [this](TObject*) {
+    if (Active()) Close();
+    FParams.ParseSQL(FSQL->Text());
+  };
+}
+
+TSQLiteQuery::~TSQLiteQuery() {
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+  }
+  FSQL->OnChange = nullptr;
+}
+
+const TPropertyTable* TSQLiteQuery::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("SQL", &TSQLiteQuery::SQL, &TSQLiteQuery::SetSQL),
+  };
+  return &t;
+}
+
+void TSQLiteQuery::SetSQL(TStrings* Value) { FSQL->Assign(Value); }
+
+AnsiString TSQLiteQuery::SelectSQL() const { return FSQL->Text(); }
+
+Integer TSQLiteQuery::ExecSQL() { return CheckDatabase()->ExecSQL(FSQL->Text(), &FParams); }
+
+// ---- TSQLiteTable ----
+
+TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TSQLiteDataSet(AOwner) {}
+
+const TPropertyTable* TSQLiteTable::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("TableName", &TSQLiteTable::TableName, &TSQLiteTable::SetTableName, Default(AnsiString())),
+      Prop("ReadOnly", &TSQLiteTable::ReadOnly, &TSQLiteTable::SetReadOnly, Default(false)),
+  };
+  return &t;
+}
+
+void TSQLiteTable::SetTableName(const AnsiString& Value) {
+  if (Value == FTableName) return;
+  if (Active()) Close();
+  FTableName = Value;
+}
+
+void TSQLiteTable::InternalOpen(std::vector<TFieldDef>& Defs) {
+  if (FTableName.empty()) DatabaseError("No table name given");
+  TSQLiteDatabase* db = CheckDatabase();
+  // What the table is made of, asked with the name bound, never spliced.
+  TStmt info(db->Prepare("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"));
+  sqlite3_bind_text(info.S, 1, FTableName.data(), static_cast<int>(FTableName.size()), SQLITE_TRANSIENT);
+  FColumnNames.clear();
+  std::vector<std::pair<int, Integer>> pk;
+  std::vector<bool> required;
+  int rc;
+  while ((rc = sqlite3_step(info.S)) == SQLITE_ROW) {
+    auto idx = static_cast<Integer>(FColumnNames.size());
+    FColumnNames.push_back(reinterpret_cast<const char*>(sqlite3_column_text(info.S, 0)));
+    AnsiString type = sqlite3_column_text(info.S, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(info.S, 1)) : "";
+    bool notNull = sqlite3_column_int(info.S, 2) != 0;
+    bool hasDefault = sqlite3_column_type(info.S, 3) != SQLITE_NULL;
+    int pkPos = sqlite3_column_int(info.S, 4);
+    // An INTEGER PRIMARY KEY is the rowid: the engine numbers it when it is left empty.
+    bool rowidAlias = pkPos == 1 && UpperCase(Trim(type)) == "INTEGER";
+    required.push_back(notNull && !hasDefault && !rowidAlias);
+    if (pkPos > 0) pk.emplace_back(pkPos, idx);
+  }
+  if (rc != SQLITE_DONE) db->Fail("Cannot read the table's columns");
+  if (FColumnNames.empty()) DatabaseError("Table '" + FTableName + "' does not exist");
+  std::sort(pk.begin(), pk.end());
+  FKey.clear();
+  for (auto& p : pk) FKey.push_back(p.second);
+  FHiddenRowid = FKey.empty();
+  TSQLiteDataSet::InternalOpen(Defs);
+  for (size_t i = 0; i < Defs.size() && i < required.size(); ++i) Defs[i].Required = required[i];
+  FTypes.clear();
+  for (const TFieldDef& d : Defs) FTypes.push_back(d.DataType);
+}
+
+AnsiString TSQLiteTable::SelectSQL() const {
+  AnsiString sql = "SELECT *";
+  if (FHiddenRowid) sql += ", rowid";
+  sql += " FROM " + QuoteIdentifier(FTableName) + " ORDER BY ";
+  if (FHiddenRowid) return sql + "rowid";
+  for (size_t i = 0; i < FKey.size(); ++i) {
+    if (i) sql += ", ";
+    sql += QuoteIdentifier(FColumnNames[static_cast<size_t>(FKey[i])]);
+  }
+  return sql;
+}
+
+void TSQLiteTable::DescribeColumns(std::vector<TFieldDef>& Defs) {
+  // The rowid is for finding the row again, not a field.
+  if (FHiddenRowid && !Defs.empty()) {
+    Defs.pop_back();
+    FKey = {static_cast<Integer>(Defs.size())};
+  }
+  for (TFieldDef& d : Defs)
+    if (d.DataType == ftUnknown) d.DataType = ftMemo;
+}
+
+bool TSQLiteTable::SameRecord(const TDbRow& A, const TDbRow& B) const {
+  if (FKey.empty()) return false;
+  for (Integer k : FKey) {
+    auto i = static_cast<size_t>(k);
+    if (i >= A.size() || i >= B.size() || A[i].IsNull() || !(A[i] == B[i])) return false;
+  }
+  return true;
+}
+
+void TSQLiteTable::bindValue(sqlite3_stmt* Stmt, int Index, const TDbValue& V, TFieldType Type) {
+  bindOne(Database(), Stmt, Index, V, Type);
+}
+
+void TSQLiteTable::whereKey(AnsiString& Sql, std::vector<std::pair<const TDbValue*, TFieldType>>& Binds, const TDbRow& Original) {
+  // The key finds the row; every other column as it was read tells whether someone changed the
+  // row since, so a concurrent change is refused instead of overwritten.
+  Sql += " WHERE ";
+  bool first = true;
+  auto add = [&](const AnsiString& col, const TDbValue* v, TFieldType t) {
+    if (!first) Sql += " AND ";
+    first = false;
+    Sql += col + " IS ?";
+    Binds.emplace_back(v, t);
+  };
+  if (FHiddenRowid) add("rowid", &Original[static_cast<size_t>(FKey[0])], ftLargeint);
+  for (size_t i = 0; i < FTypes.size(); ++i) add(QuoteIdentifier(FColumnNames[i]), &Original[i], ftUnknown);
+}
+
+template <typename F>
+void TSQLiteTable::inTransaction(F Work) {
+  TSQLiteDatabase* db = CheckDatabase();
+  // Our own read position holds a lock that the write would wait on.
+  ResetCursor();
+  bool outer = !db->InTransaction();
+  db->Exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT kv_post");
+  try {
+    Work(db);
+    db->Exec(outer ? "COMMIT" : "RELEASE kv_post");
+  } catch (...) {
+    try {
+      db->Exec(outer ? "ROLLBACK" : "ROLLBACK TO kv_post; RELEASE kv_post");
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+void TSQLiteTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Original) {
+  const size_t n = FTypes.size();
+  AnsiString sql;
+  std::vector<std::pair<const TDbValue*, TFieldType>> binds;
+  AnsiString returning = FHiddenRowid ? " RETURNING *, rowid" : " RETURNING *";
+  if (Inserting) {
+    AnsiString cols, marks;
+    for (size_t i = 0; i < n; ++i) {
+      // Empty columns are left out, so the table's defaults and the rowid numbering apply.
+      if (Values[i].IsNull()) continue;
+      if (!cols.empty()) {
+        cols += ", ";
+        marks += ", ";
+      }
+      cols += QuoteIdentifier(FColumnNames[i]);
+      marks += "?";
+      binds.emplace_back(&Values[i], FTypes[i]);
+    }
+    sql = "INSERT INTO " + QuoteIdentifier(FTableName) +
+          (cols.empty() ? AnsiString(" DEFAULT VALUES") : " (" + cols + ") VALUES (" + marks + ")") + returning;
+  } else {
+    AnsiString sets;
+    for (size_t i = 0; i < n; ++i) {
+      if (Values[i] == Original[i]) continue;
+      if (!sets.empty()) sets += ", ";
+      sets += QuoteIdentifier(FColumnNames[i]) + " = ?";
+      binds.emplace_back(&Values[i], FTypes[i]);
+    }
+    if (sets.empty()) {
+      Values = Original;
+      return;
+    }
+    sql = "UPDATE " + QuoteIdentifier(FTableName) + " SET " + sets;
+    whereKey(sql, binds, Original);
+    sql += returning;
+  }
+  TDbRow stored;
+  inTransaction([&](TSQLiteDatabase* db) {
+    TStmt s(db->Prepare(sql));
+    for (size_t i = 0; i < binds.size(); ++i) bindValue(s.S, static_cast<int>(i + 1), *binds[i].first, binds[i].second);
+    int rc = sqlite3_step(s.S);
+    if (rc == SQLITE_ROW) {
+      ReadRow(s.S, sqlite3_column_count(s.S), stored);
+      rc = sqlite3_step(s.S);
+    } else if (rc == SQLITE_DONE && !Inserting) {
+      throw EDatabaseError("Couldn't perform the edit because another user changed the record");
+    }
+    if (rc != SQLITE_DONE) db->Fail("Cannot post the record");
+  });
+  Values = std::move(stored);
+}
+
+void TSQLiteTable::InternalDelete(const TDbRow& Row) {
+  AnsiString sql = "DELETE FROM " + QuoteIdentifier(FTableName);
+  std::vector<std::pair<const TDbValue*, TFieldType>> binds;
+  whereKey(sql, binds, Row);
+  inTransaction([&](TSQLiteDatabase* db) {
+    TStmt s(db->Prepare(sql));
+    for (size_t i = 0; i < binds.size(); ++i) bindValue(s.S, static_cast<int>(i + 1), *binds[i].first, binds[i].second);
+    if (sqlite3_step(s.S) != SQLITE_DONE) db->Fail("Cannot delete the record");
+    if (sqlite3_changes(db->Handle()) != 1)
+      throw EDatabaseError("Couldn't perform the delete because another user changed the record");
+  });
+}
+
+}  // namespace vcl

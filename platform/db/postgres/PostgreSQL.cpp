@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/FormatSettings.h"
 
 namespace vcl {
@@ -22,75 +23,8 @@ enum : Oid {
   kTimestamp = 1114, kTimestamptz = 1184, kNumeric = 1700
 };
 
-// Windows-1252 bytes 0x80..0x9F as Unicode; the rest of the page is Latin-1. Zero: unassigned.
-constexpr std::uint16_t kCp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-bool isAscii(const AnsiString& S) {
-  for (unsigned char c : S)
-    if (c >= 0x80) return false;
-  return true;
-}
-
-// The application's text to the connection's UTF-8.
-AnsiString toUtf8(const AnsiString& S) {
-  if (isAscii(S)) return S;
-  AnsiString out;
-  out.reserve(S.size() + 8);
-  for (unsigned char c : S) {
-    std::uint32_t u = c;
-    if (c >= 0x80 && c < 0xA0) u = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : c;
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
-
-// UTF-8 to the application's bytes; a character the code page lacks becomes '?'.
-AnsiString fromUtf8(const char* P, size_t N) {
-  AnsiString out;
-  out.reserve(N);
-  size_t i = 0;
-  while (i < N) {
-    auto c = static_cast<unsigned char>(P[i]);
-    std::uint32_t u;
-    size_t len;
-    if (c < 0x80) {
-      u = c;
-      len = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      u = c & 0x1F;
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      u = c & 0x0F;
-      len = 3;
-    } else {
-      u = c & 0x07;
-      len = 4;
-    }
-    if (i + len > N) len = N - i;
-    for (size_t k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(P[i + k]) & 0x3F);
-    i += len;
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-      out += static_cast<char>(u);
-      continue;
-    }
-    char b = '?';
-    for (int k = 0; k < 32; ++k)
-      if (kCp1252High[k] == u) b = static_cast<char>(0x80 + k);
-    out += b;
-  }
-  return out;
-}
+AnsiString toUtf8(const AnsiString& S) { return Cp1252ToUtf8(S); }
+AnsiString fromUtf8(const char* P, size_t N) { return Utf8ToCp1252(std::string_view(P, N)); }
 
 TFieldType typeOf(Oid T, int Mod, Integer& Size) {
   Size = 0;

@@ -1,0 +1,368 @@
+#include <glob.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/db/PostgreSQL.h"
+#include "platform/system/DateUtils.h"
+#include "platform/system/FormatSettings.h"
+#include "tests/platform/db/DbTestSupport.h"
+
+using namespace vcl;
+
+namespace {
+
+// A throwaway server: initdb and pg_ctl in a temporary folder, listening on a Unix socket in that
+// folder only, run by an unprivileged user (nobody when the tests run as root), stopped at the end.
+class TServer {
+ public:
+  std::string Dir, Error;
+  bool Running = false;
+
+  TServer() {
+    std::string bin = findBin();
+    if (bin.empty()) {
+      Error = "no PostgreSQL server programs (initdb, pg_ctl) found; install the postgresql package";
+      return;
+    }
+    char tmpl[] = "/tmp/kvpgXXXXXX";
+    if (!mkdtemp(tmpl)) {
+      Error = "cannot make a temporary folder";
+      return;
+    }
+    Dir = tmpl;
+    uid_ = geteuid();
+    gid_ = getegid();
+    if (uid_ == 0) {
+      // The server refuses to run as root.
+      passwd* pw = getpwnam("nobody");
+      if (!pw) {
+        Error = "running as root and there is no user 'nobody' to run the server as";
+        return;
+      }
+      uid_ = pw->pw_uid;
+      gid_ = pw->pw_gid;
+      if (chown(Dir.c_str(), uid_, gid_) != 0) {
+        Error = "cannot hand the temporary folder to 'nobody'";
+        return;
+      }
+    }
+    chmod(Dir.c_str(), 0700);
+    std::string data = Dir + "/data";
+    if (run({bin + "/initdb", "-D", data, "-U", "kv", "-A", "trust", "-E", "UTF8", "--locale=C", "--no-sync"}) != 0) {
+      Error = "initdb failed:\n" + readLog();
+      return;
+    }
+    std::string opts = "-k " + Dir + " -c listen_addresses= -c fsync=off -c port=5499";
+    if (run({bin + "/pg_ctl", "-D", data, "-l", Dir + "/server.log", "-o", opts, "-w", "-t", "30", "start"}) != 0) {
+      Error = "pg_ctl start failed:\n" + readLog();
+      return;
+    }
+    bin_ = bin;
+    Running = true;
+  }
+
+  ~TServer() {
+    if (Running) run({bin_ + "/pg_ctl", "-D", Dir + "/data", "-m", "immediate", "-w", "stop"});
+    if (!Dir.empty()) std::filesystem::remove_all(Dir);
+  }
+
+  void Configure(TPGDatabase* Db) const {
+    Db->SetHostName(Dir);
+    Db->SetPort(5499);
+    Db->SetUserName("kv");
+    Db->SetDatabaseName("postgres");
+  }
+
+ private:
+  static std::string findBin() {
+    glob_t g{};
+    std::string found;
+    if (glob("/usr/lib/postgresql/*/bin/initdb", 0, nullptr, &g) == 0 && g.gl_pathc > 0)
+      found = std::filesystem::path(g.gl_pathv[g.gl_pathc - 1]).parent_path().string();
+    globfree(&g);
+    return found;
+  }
+
+  std::string readLog() const {
+    std::ifstream in(Dir + "/run.log");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  int run(const std::vector<std::string>& Args) const {
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::string log = Dir + "/run.log";
+      if (geteuid() == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0) _exit(126);
+      }
+      FILE* f = std::fopen(log.c_str(), "a");
+      if (f) {
+        dup2(fileno(f), 1);
+        dup2(fileno(f), 2);
+      }
+      if (chdir(Dir.c_str()) != 0) _exit(126);
+      std::vector<char*> argv;
+      for (const auto& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+  std::string bin_;
+};
+
+TServer* gServer = nullptr;
+
+class TServerEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { gServer = new TServer(); }
+  void TearDown() override {
+    delete gServer;
+    gServer = nullptr;
+  }
+};
+const auto* kEnv = ::testing::AddGlobalTestEnvironment(new TServerEnvironment);
+
+struct PG : ::testing::Test {
+  std::unique_ptr<TComponent> Root = std::make_unique<TComponent>(nullptr);
+  TPGDatabase* Db = nullptr;
+  TPGTable* Table = nullptr;
+
+  void SetUp() override {
+    (void)kEnv;
+    ASSERT_TRUE(gServer && gServer->Running) << "the PostgreSQL test server did not start: " << (gServer ? gServer->Error : "");
+    Db = Connect();
+    Db->ExecSQL("DROP TABLE IF EXISTS customers");
+    Db->ExecSQL(
+        "CREATE TABLE customers (id serial PRIMARY KEY, name varchar(20) NOT NULL UNIQUE, city varchar(30),"
+        " balance numeric(12,2), vip boolean, born date, seen timestamp, notes text, photo bytea)");
+    Db->ExecSQL("INSERT INTO customers (name, city, balance) VALUES ('Ann', 'Lyon', 10.5), ('Bob', 'Oslo', 20)");
+    Table = OpenTable(Db);
+  }
+
+  TPGDatabase* Connect() {
+    auto* db = new TPGDatabase(Root.get());
+    gServer->Configure(db);
+    db->Open();
+    return db;
+  }
+  TPGTable* OpenTable(TPGDatabase* D) {
+    auto* t = new TPGTable(Root.get());
+    t->SetDatabase(D);
+    t->SetTableName("customers");
+    t->Open();
+    return t;
+  }
+};
+
+}  // namespace
+
+TEST_F(PG, ConnectsByPartsOrByConnectionString) {
+  TPGDatabase byString(nullptr);
+  byString.SetConnectionString("host=" + gServer->Dir + " port=5499 user=kv dbname=postgres");
+  byString.Open();
+  EXPECT_TRUE(byString.Connected());
+  TPGDatabase wrong(nullptr);
+  wrong.SetConnectionString("host=" + gServer->Dir + " port=5499 user=kv dbname=postgres");
+  wrong.SetDatabaseName("no_such_db");
+  wrong.SetPassword("s3cret-word");
+  try {
+    wrong.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    std::string m = e.what();
+    EXPECT_NE(m.find("no_such_db"), std::string::npos) << m;
+    EXPECT_EQ(m.find("s3cret-word"), std::string::npos) << "no password in messages";
+  }
+  EXPECT_FALSE(wrong.Connected());
+  EXPECT_EQ(GetPropInfo(&wrong, "Password"), nullptr) << "a password is never written to a form file";
+}
+
+TEST_F(PG, TableReadsTypesAndWritesBack) {
+  FormatSettings = TFormatSettings::US();
+  EXPECT_EQ(Table->FieldByName("id")->DataType(), ftInteger);
+  EXPECT_EQ(Table->FieldByName("name")->DataType(), ftString);
+  EXPECT_EQ(Table->FieldByName("name")->Size(), 20);
+  EXPECT_TRUE(Table->FieldByName("name")->Required());
+  EXPECT_FALSE(Table->FieldByName("id")->Required()) << "a serial has a default";
+  EXPECT_EQ(Table->FieldByName("notes")->DataType(), ftMemo);
+  EXPECT_EQ(Table->FieldByName("photo")->DataType(), ftBlob);
+  EXPECT_EQ(Table->FieldCount(), 9) << "the row's address and version are not fields";
+  EXPECT_EQ(Table->RecordCount(), 2);
+  EXPECT_DOUBLE_EQ(Table->FieldByName("balance")->AsFloat(), 10.5);
+
+  Table->Edit();
+  Table->FieldByName("city")->SetAsString("Z\xFCrich");
+  Table->FieldByName("vip")->SetAsBoolean(true);
+  Table->FieldByName("born")->SetAsString("12/31/1999");
+  Table->FieldByName("photo")->SetAsString(std::string("\0\xFF\x01", 3));
+  Table->Post();
+  Table->Append();
+  Table->FieldByName("name")->SetAsString("Cy");
+  Table->FieldByName("seen")->SetAsDateTime(EncodeDate(2024, 2, 29) + EncodeTime(8, 5, 0, 0));
+  Table->Post();
+  EXPECT_EQ(Table->FieldByName("id")->AsInteger(), 3) << "the new row comes back with its number";
+  EXPECT_EQ(Table->RecNo(), 3);
+
+  TPGDatabase* other = Connect();
+  TPGQuery q(Root.get());
+  q.SetDatabase(other);
+  q.SQL()->SetText("SELECT city, vip, born::text AS b, length(photo) AS n, seen FROM customers WHERE id = :id");
+  q.ParamByName("id").SetAsInteger(1);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("city")->AsString(), "Z\xFCrich");
+  EXPECT_TRUE(q.FieldByName("vip")->AsBoolean());
+  EXPECT_EQ(q.FieldByName("b")->AsString(), "1999-12-31");
+  EXPECT_EQ(q.FieldByName("n")->AsInteger(), 3);
+  q.Close();
+  q.ParamByName("id").SetAsInteger(3);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("seen")->DisplayText(), "2/29/24 8:05:00 AM");
+
+  Table->Delete();
+  EXPECT_EQ(Table->RecordCount(), 2);
+}
+
+TEST_F(PG, ParametersAreBoundNeverSpliced) {
+  const std::string evil = "'; DROP TABLE customers; --";
+  TPGQuery ins(Root.get());
+  ins.SetDatabase(Db);
+  ins.SQL()->SetText("INSERT INTO customers (name, city) VALUES ('x', :c), ('y', :c::text || ':x')");
+  ins.ParamByName("c").SetAsString(evil);
+  EXPECT_EQ(ins.ExecSQL(), 2);
+  TPGQuery q(Root.get());
+  q.SetDatabase(Db);
+  q.SQL()->SetText("SELECT count(*) AS n FROM customers WHERE city = :c");
+  q.ParamByName("c").SetAsString(evil);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("n")->AsInteger(), 1);
+  Table->Refresh();
+  EXPECT_EQ(Table->RecordCount(), 4);
+}
+
+TEST_F(PG, ARowChangedByAnotherConnectionIsAConflictNotOverwritten) {
+  TPGTable* theirs = OpenTable(Connect());
+  theirs->Edit();
+  theirs->FieldByName("city")->SetAsString("Theirs");
+  theirs->Post();
+  Table->Edit();
+  Table->FieldByName("city")->SetAsString("Mine");
+  try {
+    Table->Post();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Couldn't perform the edit because another user changed the record");
+  }
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(Table->FieldByName("city")->AsString(), "Mine");
+  Table->Cancel();
+  Table->Refresh();
+  EXPECT_EQ(Table->FieldByName("city")->AsString(), "Theirs");
+  // Having read it again, the edit goes through.
+  Table->Edit();
+  Table->FieldByName("city")->SetAsString("Mine");
+  Table->Post();
+  theirs->Refresh();
+  EXPECT_EQ(theirs->FieldByName("city")->AsString(), "Mine");
+  theirs->Edit();
+  theirs->FieldByName("city")->SetAsString("Again");
+  theirs->Post();
+  EXPECT_THROW(Table->Delete(), EDatabaseError);
+}
+
+TEST_F(PG, RefusedPostsKeepTheEdit) {
+  Table->Next();
+  Table->Edit();
+  Table->FieldByName("name")->SetAsString("Ann");  // unique
+  try {
+    Table->Post();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("customers_name_key"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), "Ann");
+  EXPECT_FALSE(Db->InTransaction()) << "the failed write was rolled back";
+  Table->Cancel();
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), "Bob");
+
+  // The connection is lost: the post says why and keeps the values; what was committed stays.
+  Table->Edit();
+  Table->FieldByName("city")->SetAsString("Committed");
+  Table->Post();
+  Table->Edit();
+  Table->FieldByName("city")->SetAsString("Lost");
+  TPGDatabase* admin = Connect();
+  TPGQuery kill(Root.get());
+  kill.SetDatabase(admin);
+  kill.SQL()->SetText("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND datname = 'postgres' AND backend_type = 'client backend'");
+  kill.Open();
+  try {
+    Table->Post();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    std::string m = e.what();
+    EXPECT_TRUE(m.find("terminat") != std::string::npos || m.find("connection") != std::string::npos) << m;
+  }
+  EXPECT_EQ(Table->State(), dsEdit);
+  EXPECT_EQ(Table->FieldByName("city")->AsString(), "Lost");
+  Table->Cancel();
+  EXPECT_EQ(Table->FieldByName("city")->AsString(), "Committed");
+  TPGTable* check = OpenTable(Connect());
+  check->Next();
+  EXPECT_EQ(check->FieldByName("city")->AsString(), "Committed");
+}
+
+TEST_F(PG, MissingTableAndBadSqlGiveOneClearError) {
+  auto* t = new TPGTable(Root.get());
+  t->SetDatabase(Db);
+  t->SetTableName("orders");
+  try {
+    t->Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Table 'orders' does not exist");
+  }
+  t->SetTableName("customers\"; DROP TABLE customers; --");
+  EXPECT_THROW(t->Open(), EDatabaseError);
+  TPGQuery q(Root.get());
+  q.SetDatabase(Db);
+  q.SQL()->SetText("SELECT * FROM nowhere");
+  try {
+    q.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("relation \"nowhere\" does not exist"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(q.Active());
+  Table->Refresh();
+  EXPECT_EQ(Table->RecordCount(), 2);
+}
+
+TEST_F(PG, TransactionsSpanSeveralPosts) {
+  Db->StartTransaction();
+  Table->Edit();
+  Table->FieldByName("city")->SetAsString("Pending");
+  Table->Post();
+  EXPECT_TRUE(Db->InTransaction());
+  Db->Rollback();
+  Table->Refresh();
+  EXPECT_EQ(Table->FieldByName("city")->AsString(), "Lyon");
+}

@@ -160,14 +160,15 @@ const char* RecordFileMessage(TRecordFileCheck Check) {
 
 TRecordFileCheck WriteRecordFile(const AnsiString& FileName, const void* Block, Longint Bytes) {
   if (Bytes < 1) return TRecordFileCheck::NoElements;
-  if (vcl::FileExists(FileName)) vcl::DeleteFile(FileName);
-  std::unique_ptr<vcl::TFileStream> file;
+  std::unique_ptr<vcl::TFileReplaceStream> file;
   try {
-    file = std::make_unique<vcl::TFileStream>(FileName, vcl::fmCreate);
-  } catch (const vcl::EStreamError&) {
+    file = std::make_unique<vcl::TFileReplaceStream>(FileName);
+  } catch (const vcl::EFCreateError&) {
     return TRecordFileCheck::CannotCreate;
   }
+  // The previous file stays until every record is on disk.
   file->WriteBuffer(Block, Bytes);
+  file->Commit();
   return TRecordFileCheck::Ok;
 }
 

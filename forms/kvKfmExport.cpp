@@ -78,28 +78,36 @@ void TKFM::SaveAsBitmap(const AnsiString& FileName) {
   if (drew) ClearBMP();
 }
 
-void TKFM::SaveAsMetafile(const AnsiString& FileName, Boolean Enhanced) {
+// The page as a metafile in its file form, in memory, so that no export touches the disk before
+// its whole file is made.
+static void pageMetafile(TKFM& Doc, Boolean Enhanced, vcl::TMemoryStream& Out) {
   vcl::TMetafile mf;
   {
     vcl::TMetafileCanvas canvas(&mf, nullptr);
-    DrawTo(vcl::Rect(0, 0, Header.PageWidth(), Header.PageHeight()), &canvas, true);
+    Doc.DrawTo(vcl::Rect(0, 0, Doc.Header.PageWidth(), Doc.Header.PageHeight()), &canvas, true);
   }
   mf.SetEnhanced(Enhanced);
-  mf.SetHeight(Header.PageHeight());
-  mf.SetWidth(Header.PageWidth());
+  mf.SetHeight(Doc.Header.PageHeight());
+  mf.SetWidth(Doc.Header.PageWidth());
   mf.SetInch(96);
-  mf.SaveToFile(FileName);
+  mf.SaveToStream(&Out);
+}
+
+void TKFM::SaveAsMetafile(const AnsiString& FileName, Boolean Enhanced) {
+  vcl::TMemoryStream file;
+  pageMetafile(*this, Enhanced, file);
+  file.SaveToFile(FileName);
 }
 
 void TKFM::SaveAsRTF(const AnsiString& FileName) {
-  SaveAsMetafile(FileName, false);
+  vcl::TMemoryStream file;
+  pageMetafile(*this, false, file);
   vcl::TMetafile mf;
-  mf.LoadFromFile(FileName);
+  file.SetPosition(0);
+  mf.LoadFromStream(&file);
   mf.SetEnhanced(false);
   vcl::TMemoryStream picture;
   mf.SaveToStream(&picture);
-  vcl::TMemoryStream file;
-  file.LoadFromFile(FileName);
   // The header the file was written with sizes the picture; the records follow the header of
   // the picture's own placeable form.
   const Byte* header = file.Size() >= static_cast<vcl::Int64>(PlaceableHeaderSize)

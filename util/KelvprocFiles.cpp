@@ -73,17 +73,18 @@ constexpr Longint kSearchBlock = 8192;
 void CopyFile(const AnsiString& Source, const AnsiString& Dest) {
   const AnsiString source = HostPath(Source), dest = HostPath(Dest);
   vcl::TFileStream in(source, vcl::fmOpenRead);
-  // Creating the destination truncates it: copying a file onto itself would empty it.
+  // Copying a file onto itself is refused, as it was when creating the destination emptied it.
   struct stat a, b;
   if (fstat(in.Handle(), &a) == 0 && stat(dest.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
     throw vcl::EFCreateError("Cannot create file \"" + dest + "\". It is the source file itself.");
-  vcl::TFileStream out(dest, vcl::fmCreate);
-  Byte block[kCopyBlock];
-  for (;;) {
-    Longint n = in.Read(block, kCopyBlock);
-    if (n > 0) out.WriteBuffer(block, n);
-    if (n < kCopyBlock) break;
-  }
+  vcl::SaveFileReplacing(dest, [&](vcl::TStream& out) {
+    Byte block[kCopyBlock];
+    for (;;) {
+      Longint n = in.Read(block, kCopyBlock);
+      if (n > 0) out.WriteBuffer(block, n);
+      if (n < kCopyBlock) break;
+    }
+  });
 }
 
 void CopyFiles(const AnsiString& Mask, const AnsiString& Directory, bool Confirm) {
@@ -135,8 +136,7 @@ void MkTree(const AnsiString& Path) {
 }
 
 void FastFile(const AnsiString& FileName, const void* Buffer, Longint Count) {
-  vcl::TFileStream out(HostPath(FileName), vcl::fmCreate);
-  out.WriteBuffer(Buffer, Count);
+  vcl::SaveFileReplacing(HostPath(FileName), [&](vcl::TStream& out) { out.WriteBuffer(Buffer, Count); });
 }
 
 Longint LoadFile(const AnsiString& FileName, void* Buffer, Longint Count) {

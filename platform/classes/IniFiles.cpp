@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 
 namespace vcl {
@@ -265,58 +266,19 @@ class IniDocument {
 
 // Replaces the file as a whole: a reader sees the old file or the new one, never a part.
 void replaceFile(const AnsiString& FileName, const AnsiString& Bytes) {
-  AnsiString target = FileName;
-  // Writing through a link keeps the link and changes what it points to.
-  if (char* real = ::realpath(FileName.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
-  size_t slash = target.rfind('/');
-  AnsiString dir = slash == AnsiString::npos ? AnsiString(".") : (slash == 0 ? AnsiString("/") : target.substr(0, slash));
-  AnsiString base = slash == AnsiString::npos ? target : target.substr(slash + 1);
-  // Bounded so a long file name still leaves room for the suffix within the name limit.
-  AnsiString tmpl = dir + "/." + base.substr(0, 200) + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) writeError(FileName, errno);
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(name.data());
-    writeError(FileName, err);
-  };
-  struct stat st{};
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd, mode) != 0) fail(errno);
-  size_t done = 0;
-  while (done < Bytes.size()) {
-    ssize_t w = ::write(fd, Bytes.data() + done, Bytes.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) fail(w < 0 ? errno : EIO);
-    done += static_cast<size_t>(w);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(name.data());
-    writeError(FileName, err);
-  }
-  if (::rename(name.data(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(name.data());
-    writeError(FileName, err);
-  }
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+  try {
+    SaveFileReplacing(FileName, [&](TStream& s) {
+      if (!Bytes.empty() && s.Write(Bytes.data(), static_cast<Longint>(Bytes.size())) != static_cast<Longint>(Bytes.size()))
+        writeError(FileName, errno ? errno : EIO);
+    });
+  } catch (const EStreamError& e) {
+    // The reason follows the file's name in the stream's message.
+    AnsiString m = e.Message();
+    for (const char* lead : {"Cannot create file \"", "Cannot write file \""}) {
+      AnsiString prefix = lead + FileName + "\". ";
+      if (m.compare(0, prefix.size(), prefix) == 0) m.erase(0, prefix.size());
+    }
+    throw EIniFileException("Unable to write to \"" + FileName + "\". " + m);
   }
 }
 

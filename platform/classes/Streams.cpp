@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace vcl {
 
@@ -126,6 +127,87 @@ TFileStream::~TFileStream() {
   if (FHandle >= 0) ::close(FHandle);
 }
 
+// ---- TFileReplaceStream ----
+
+TFileReplaceStream::TFileReplaceStream(const AnsiString& FileName) : THandleStream(-1), FFileName(FileName), FTarget(FileName) {
+  auto createError = [&](int err) { throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(err)); };
+  // Saving through a link keeps the link and replaces what it points to.
+  if (char* real = ::realpath(FileName.c_str(), nullptr)) {
+    FTarget = real;
+    std::free(real);
+  }
+  struct stat st{};
+  bool exists = ::stat(FTarget.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) createError(EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) {
+    FHandle = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (FHandle < 0) createError(errno);
+    return;
+  }
+  size_t slash = FTarget.rfind('/');
+  FDir = slash == AnsiString::npos ? AnsiString(".") : (slash == 0 ? AnsiString("/") : FTarget.substr(0, slash));
+  AnsiString base = slash == AnsiString::npos ? FTarget : FTarget.substr(slash + 1);
+  // Bounded so a long file name still leaves room for the suffix within the name limit.
+  AnsiString tmpl = FDir + "/." + base.substr(0, 200) + ".XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  FHandle = ::mkostemp(name.data(), O_CLOEXEC);
+  if (FHandle < 0) createError(errno);
+  FTemp = name.data();
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+    // Only root may give the file back to another owner; a file that stays ours keeps no set-id bit.
+    if (::fchown(FHandle, st.st_uid, st.st_gid) != 0) mode &= ~mode_t(S_ISUID | S_ISGID);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(FHandle, mode) != 0) {
+    int err = errno;
+    Discard();
+    createError(err);
+  }
+}
+
+TFileReplaceStream::~TFileReplaceStream() { Discard(); }
+
+void TFileReplaceStream::Discard() {
+  if (FHandle >= 0) ::close(FHandle);
+  FHandle = -1;
+  if (!FTemp.empty()) ::unlink(FTemp.c_str());
+  FTemp.clear();
+}
+
+void TFileReplaceStream::Commit() {
+  if (FHandle < 0) throw EWriteError("Cannot write file \"" + FFileName + "\". The file is already closed");
+  auto fail = [&](int err) {
+    Discard();
+    throw EWriteError("Cannot write file \"" + FFileName + "\". " + std::strerror(err));
+  };
+  bool inPlace = FTemp.empty();  // a device or pipe: nothing to flush or rename
+  if (!inPlace && ::fsync(FHandle) != 0) fail(errno);
+  int rc = ::close(FHandle);
+  FHandle = -1;
+  if (rc != 0) fail(errno);
+  if (inPlace) return;
+  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) fail(errno);
+  FTemp.clear();
+  // The rename itself reaches the disk with the folder.
+  int dfd = ::open(FDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+void SaveFileReplacing(const AnsiString& FileName, const std::function<void(TStream&)>& Write) {
+  TFileReplaceStream s(FileName);
+  Write(s);
+  s.Commit();
+}
+
 // ---- TCustomMemoryStream ----
 
 Longint TCustomMemoryStream::Read(void* Buffer, Longint Count) {
@@ -151,8 +233,7 @@ void TCustomMemoryStream::SaveToStream(TStream& Stream) {
 }
 
 void TCustomMemoryStream::SaveToFile(const AnsiString& FileName) {
-  TFileStream f(FileName, fmCreate);
-  SaveToStream(f);
+  SaveFileReplacing(FileName, [&](TStream& f) { SaveToStream(f); });
 }
 
 // ---- TMemoryStream ----

@@ -2,6 +2,8 @@
 // named files, and the growable memory stream most of the package's formats are built on.
 #pragma once
 
+#include <functional>
+
 #include "platform/classes/Classes.h"
 
 namespace vcl {
@@ -67,6 +69,31 @@ class TFileStream : public THandleStream {
  private:
   AnsiString FFileName;
 };
+
+// A whole file written so that a failure part way (disk full, quota, I/O error) leaves the file
+// that was there before as it was: the bytes go to a temporary file in the target's folder, which
+// Commit flushes to disk and renames over the target (through a link onto what the link points
+// to, with the previous file's permissions). Destroyed without Commit, or when Commit fails, the
+// temporary file is removed. A target that exists and is not a regular file (a device, a pipe)
+// has no previous contents to keep and is written in place.
+// EFCreateError 'Cannot create file "NAME". REASON' when the temporary file cannot be made;
+// EWriteError 'Cannot write file "NAME". REASON' when it cannot be flushed or renamed.
+class TFileReplaceStream : public THandleStream {
+  VCL_CLASS(TFileReplaceStream, THandleStream)
+ public:
+  explicit TFileReplaceStream(const AnsiString& FileName);
+  ~TFileReplaceStream() override;
+  void Commit();
+  const AnsiString& FileName() const { return FFileName; }
+
+ private:
+  void Discard();
+  AnsiString FFileName, FTarget, FDir, FTemp;
+};
+
+// The one way whole files are saved: Write fills the stream, then it is committed; whatever Write
+// or the commit raises leaves the previous file whole and no temporary file behind.
+void SaveFileReplacing(const AnsiString& FileName, const std::function<void(TStream&)>& Write);
 
 class TCustomMemoryStream : public TStream {
   VCL_CLASS(TCustomMemoryStream, TStream)

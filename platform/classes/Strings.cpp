@@ -266,8 +266,7 @@ void TStrings::LoadFromFile(const AnsiString& FileName) {
 }
 
 void TStrings::SaveToFile(const AnsiString& FileName) const {
-  TFileStream f(FileName, fmCreate);
-  SaveToStream(f);
+  SaveFileReplacing(FileName, [&](TStream& f) { SaveToStream(f); });
 }
 
 void TStrings::LoadFromStream(TStream& Stream) {

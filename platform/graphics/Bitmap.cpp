@@ -62,8 +62,7 @@ void TGraphic::LoadFromFile(const AnsiString& FileName) {
 }
 
 void TGraphic::SaveToFile(const AnsiString& FileName) {
-  TFileStream s(FileName, fmCreate);
-  SaveToStream(&s);
+  SaveFileReplacing(FileName, [&](TStream& s) { SaveToStream(&s); });
 }
 
 // ---- TBitmap ----
@@ -258,8 +257,7 @@ void TBitmap::SaveToPngStream(TStream* Stream) {
 void TBitmap::LoadFromPngStream(TStream* Stream) { LoadFromStream(Stream); }
 
 void TBitmap::SaveAsPng(const AnsiString& FileName) {
-  TFileStream s(FileName, fmCreate);
-  SaveToPngStream(&s);
+  SaveFileReplacing(FileName, [&](TStream& s) { SaveToPngStream(&s); });
 }
 
 void TBitmap::SaveToFile(const AnsiString& FileName) {

@@ -155,17 +155,17 @@ TEST(Saves, ACutShortSaveKeepsThePreviousFileWhole) {
   } savers[] = {
       {"compact array", [](const std::string& F) {
          kvDynslm::TkvDynArray a(8);
-         for (int i = 0; i < 400; ++i) a.Add(&i);
+         for (Int64 i = 0; i < 400; ++i) a.Add(&i);
          a.SaveToFile(F);
        }},
       {"extended array", [](const std::string& F) {
          kvDynarr::TkvDynArray a(8);
-         for (int i = 0; i < 400; ++i) a.Add(&i);
+         for (Int64 i = 0; i < 400; ++i) a.Add(&i);
          a.SaveToFile(F);
        }},
       {"huge array", [](const std::string& F) {
          Kvdynhug::TkvDynHuge a(8);
-         for (int i = 0; i < 400; ++i) a.Add(&i);
+         for (Int64 i = 0; i < 400; ++i) a.Add(&i);
          a.SaveToFile(F);
        }},
       {"run-length file", [&](const std::string& F) {

@@ -14,7 +14,7 @@ TApplication* Application = nullptr;
 
 void InitControls() {
   if (!Application) Application = new TApplication(nullptr);
-  if (!Screen) Screen = new TScreen(nullptr);
+  EnsureScreen();
 }
 
 namespace {
@@ -79,6 +79,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FWindows(Ad
   FWindows->OnControlDestroying = [this](TControl* Control) { controlDestroying(Control); };
   FWindows->OnBeginDrag = [this](TControl* Source, bool Immediate) { StartDrag(Source, Immediate); };
   FWindows->OnEndDrag = [this](bool Drop) { FinishDrag(Drop); };
+  SetFormEnvironment(this);
 }
 
 TApplication::~TApplication() {
@@ -103,20 +104,20 @@ void TApplication::Initialize() {
 
 void TApplication::SetHost(std::unique_ptr<THost> Host) {
   // Windows of the old host go with it; shown forms get new ones from the next host.
-  if (Screen)
-    for (TCustomForm* f : Screen->FForms) f->FHostWindow.reset();
+  for (TCustomForm* f : FormsInZOrder()) f->ReleaseHostWindow();
   FHost = std::move(Host);
-  if (Screen && FHost)
-    for (TCustomForm* f : Screen->FForms)
-      if (!f->Parent() && f->Visible()) {
-        f->FHostWindow = FHost->CreateHostWindow(f);
-        if (f->FHostWindow) {
-          f->FHostWindow->SetCaption(f->GetText());
-          f->syncHostBounds();
-          f->FHostWindow->SetVisible(true);
-          f->Invalidate();
-        }
-      }
+  if (FHost)
+    for (TCustomForm* f : FormsInZOrder()) f->OpenHostWindow();
+}
+
+bool TApplication::CloseMainForm(TCustomForm* Form) {
+  if (FMainForm != Form) return false;
+  Terminate();
+  return true;
+}
+
+void TApplication::FormDestroying(TCustomForm* Form) {
+  if (FMainForm == Form) FMainForm = nullptr;
 }
 
 THost* TApplication::Host() {
@@ -170,7 +171,7 @@ bool TApplication::paintAll() {
   if (!Screen) return false;
   bool any = false;
   std::vector<TControlRef> forms;
-  for (TCustomForm* f : Screen->FForms) forms.emplace_back(f);
+  for (TCustomForm* f : FormsInZOrder()) forms.emplace_back(f);
   for (auto& r : forms) {
     auto* f = static_cast<TCustomForm*>(r.Get());
     if (f && !f->Parent() && f->Visible() && f->HasInvalid()) {
@@ -251,7 +252,7 @@ bool TApplication::formAcceptsInput(TCustomForm* Form) const {
   TCustomForm* modal = ModalForm();
   if (!modal || modal == Form) return true;
   // Forms brought up while the modal one runs (drop-downs, nested dialogs) take input too.
-  auto& f = Screen->FForms;
+  auto& f = FormsInZOrder();
   auto m = std::find(f.begin(), f.end(), modal);
   auto i = std::find(f.begin(), f.end(), Form);
   return m != f.end() && i != f.end() && i > m;
@@ -259,26 +260,16 @@ bool TApplication::formAcceptsInput(TCustomForm* Form) const {
 
 void TApplication::HostActivate(TCustomForm* Form) {
   InitControls();
-  TCustomForm* old = Screen->FActiveForm;
-  if (old == Form) return;
-  Screen->FActiveForm = Form;
-  TControlRef keep(Form);
-  if (old) old->setActive(false);
-  if (Form && keep && Screen->FActiveForm == Form) Form->setActive(true);
+  TCustomForm::ActivateForm(Form);
 }
 
 void TApplication::HostClose(TCustomForm* Form) {
   if (formAcceptsInput(Form)) Form->Close();
 }
 
-void TApplication::HostResize(TCustomForm* Form, Integer ClientW, Integer ClientH) { Form->hostResized(ClientW, ClientH); }
+void TApplication::HostResize(TCustomForm* Form, Integer ClientW, Integer ClientH) { Form->HostResized(ClientW, ClientH); }
 
-void TApplication::HostMove(TCustomForm* Form, Integer ScreenX, Integer ScreenY) {
-  TRect b = Form->BorderInsets();
-  Form->FInHostResize = true;
-  Form->SetBounds(ScreenX - b.Left, ScreenY - b.Top, Form->Width(), Form->Height());
-  Form->FInHostResize = false;
-}
+void TApplication::HostMove(TCustomForm* Form, Integer ScreenX, Integer ScreenY) { Form->HostMoved(ScreenX, ScreenY); }
 
 // ---- mouse ----
 
@@ -360,7 +351,7 @@ void TApplication::HostMouseButton(TCustomForm* Form, TMouseButton Button, bool 
     return;
   }
   TControlRef form(Form);
-  if (Down && Screen->FActiveForm != Form) HostActivate(Form);
+  if (Down && ActiveTopLevelForm() != Form) HostActivate(Form);
   if (!form) return;
   TControl* target = FWindows->Capture();
   if (!target) target = hitTest(Form, X, Y);
@@ -480,10 +471,10 @@ void TApplication::StartDrag(TControl* Source, bool Immediate) {
 }
 
 TControl* TApplication::dragTargetAt(TPoint ScreenPos, TPoint& Local) {
-  if (!Screen) return nullptr;
-  for (auto it = Screen->FForms.rbegin(); it != Screen->FForms.rend(); ++it) {
+  auto& forms = FormsInZOrder();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
     TCustomForm* f = *it;
-    if (f->Parent() || !f->Visible() || f->FNoActivate) continue;
+    if (f->Parent() || !f->Visible() || !f->TakesActivation()) continue;
     TPoint p = f->ScreenToClient(ScreenPos);
     if (!PtInRect(f->GetClientRect(), p)) continue;
     TControl* c = hitTest(f, p.X, p.Y);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/controls/CustomForm.h"
+#include "platform/controls/FormEnvironment.h"
 #include "platform/controls/HintWindow.h"
 #include "platform/controls/Host.h"
 #include "platform/controls/Screen.h"
@@ -15,7 +16,7 @@ namespace vcl {
 
 class TTimer;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, private TFormEnvironment {
   VCL_CLASS(TApplication, TComponent)
  public:
   explicit TApplication(TComponent* AOwner);
@@ -36,9 +37,9 @@ class TApplication : public TComponent {
   // Handles everything pending (input, posted messages, timers, painting) and returns.
   void ProcessMessages();
   // Like ProcessMessages, but waits for something to do when nothing is pending.
-  void HandleMessage();
+  void HandleMessage() override;
   void Terminate() { FTerminated = true; }
-  bool Terminated() const { return FTerminated; }
+  bool Terminated() const override { return FTerminated; }
   void ResetTerminated() { FTerminated = false; }
   TCustomForm* MainForm() const { return FMainForm; }
   void SetMainForm(TCustomForm* Form) { FMainForm = Form; }
@@ -59,7 +60,7 @@ class TApplication : public TComponent {
   // Hides the hint and forgets the one waiting to show.
   void CancelHint();
   // The innermost modal form, or null.
-  TCustomForm* ModalForm() const { return FModalForms.empty() ? nullptr : FModalForms.back(); }
+  TCustomForm* ModalForm() const { return ModalForms().empty() ? nullptr : ModalForms().back(); }
   Cardinal TickCount();
   void Beep();
   // The window manager the application owns: windows, focus, capture, the paint lock, the drag
@@ -109,7 +110,10 @@ class TApplication : public TComponent {
   TNotifyEvent OnIdle;
 
  private:
-  friend class TCustomForm;
+  // What the forms ask of the application.
+  THost* FormHost() override { return Host(); }
+  bool CloseMainForm(TCustomForm* Form) override;
+  void FormDestroying(TCustomForm* Form) override;
   void controlDestroying(TControl* Control);
   bool processOnce();
   void deliverChar(TWinControl* Target, TCustomForm* Form, Byte Ch, LPARAM KeyData);
@@ -137,7 +141,6 @@ class TApplication : public TComponent {
   std::unique_ptr<THintWindow> FHintWindow;
   TControlRef FHintControl;
   bool FHintShown = false;
-  std::vector<TCustomForm*> FModalForms;
   TControlRef FMouseControl;
   Word FButtons = 0;
   TPoint FMouseScreen;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/controls/Application.h"
+#include "platform/controls/FormEnvironment.h"
 
 namespace vcl {
 
@@ -44,12 +44,49 @@ TRect TCustomForm_frame(TFormBorderStyle S) {
   return TRect{};
 }
 
+// The forms of the process in z-order, the active one and the modal ones.
+std::vector<TCustomForm*>& formList() {
+  static auto* v = new std::vector<TCustomForm*>();
+  return *v;
+}
+TCustomForm* gActiveForm = nullptr;
+std::vector<TCustomForm*>& modalList() {
+  static auto* v = new std::vector<TCustomForm*>();
+  return *v;
+}
+
+template <typename T>
+void eraseFrom(std::vector<T*>& List, const T* Item) {
+  List.erase(std::remove(List.begin(), List.end(), Item), List.end());
+}
+
+TSize screenSize() {
+  TFormEnvironment* e = FormEnvironment();
+  THost* h = e ? e->FormHost() : nullptr;
+  return h ? h->ScreenSize() : TSize{1024, 768};
+}
+
+// The window manager's focus moves (WM_KILLFOCUS, WM_SETFOCUS).
+void setFocusWindow(HWND Wnd) { WindowManager().SetFocus(Wnd); }
 
 }  // namespace
 
+const std::vector<TCustomForm*>& FormsInZOrder() { return formList(); }
+TCustomForm* ActiveTopLevelForm() { return gActiveForm; }
+const std::vector<TCustomForm*>& ModalForms() { return modalList(); }
+
+void TCustomForm::ActivateForm(TCustomForm* Form) {
+  TCustomForm* old = gActiveForm;
+  if (old == Form) return;
+  gActiveForm = Form;
+  TControlRef keep(Form);
+  if (old) old->setActive(false);
+  if (Form && keep && gActiveForm == Form) Form->setActive(true);
+}
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
-  InitControls();
+  // The first form brings up the application (and with it the screen), where one is linked.
+  (void)FormEnvironment();
   FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   setVisibleDirect(false);
   SetColor(clBtnFace);
@@ -59,7 +96,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
   FTop = 0;
   FWidth = 320;
   FHeight = 240;
-  Screen->FForms.push_back(this);
+  formList().push_back(this);
 }
 
 void TCustomForm::Loaded() {
@@ -83,16 +120,10 @@ TCustomForm::~TCustomForm() {
     auto handler = OnDestroy;
     handler(this);
   }
-  if (Application) {
-    auto& m = Application->FModalForms;
-    m.erase(std::remove(m.begin(), m.end(), this), m.end());
-    if (Application->FMainForm == this) Application->FMainForm = nullptr;
-  }
-  if (Screen) {
-    if (Screen->FActiveForm == this) Screen->FActiveForm = nullptr;
-    auto& f = Screen->FForms;
-    f.erase(std::remove(f.begin(), f.end(), this), f.end());
-  }
+  eraseFrom(modalList(), this);
+  if (TFormEnvironment* e = FormEnvironment()) e->FormDestroying(this);
+  if (gActiveForm == this) gActiveForm = nullptr;
+  eraseFrom(formList(), this);
   FActiveControl = nullptr;
   FFocusedControl = nullptr;
   // Children and owned components (timers among them) go before the window they live in.
@@ -184,7 +215,7 @@ void TCustomForm::SetParent(TWinControl* AParent) {
   if (Parent() == AParent) return;
   if (!Parent() && AParent) {
     // Becoming a child: the form's own window and surface go.
-    if (FActive && Application) Application->HostActivate(nullptr);
+    if (FActive) ActivateForm(nullptr);
     FHostWindow.reset();
     FSurface.reset();
     DestroyHandle();
@@ -208,7 +239,28 @@ void TCustomForm::syncHostBounds() {
   FHostWindow->SetClientBounds(Bounds(o.X, o.Y, FWidth - b.Left - b.Right, FHeight - b.Top - b.Bottom));
 }
 
-void TCustomForm::hostResized(Integer ClientW, Integer ClientH) {
+void TCustomForm::OpenHostWindow() {
+  if (Parent() || !Visible() || FHostWindow) return;
+  TFormEnvironment* e = FormEnvironment();
+  THost* host = e ? e->FormHost() : nullptr;
+  if (!host) return;
+  FHostWindow = host->CreateHostWindow(this);
+  if (FHostWindow) {
+    FHostWindow->SetCaption(GetText());
+    syncHostBounds();
+    FHostWindow->SetVisible(true);
+    Invalidate();
+  }
+}
+
+void TCustomForm::HostMoved(Integer ScreenX, Integer ScreenY) {
+  TRect b = BorderInsets();
+  FInHostResize = true;
+  SetBounds(ScreenX - b.Left, ScreenY - b.Top, Width(), Height());
+  FInHostResize = false;
+}
+
+void TCustomForm::HostResized(Integer ClientW, Integer ClientH) {
   TRect b = BorderInsets();
   FInHostResize = true;
   try {
@@ -361,13 +413,15 @@ void TCustomForm::showTopLevel(bool Value) {
       if (FPosition == poScreenCenter) {
         TRect b = BorderInsets();
         (void)b;
-        FLeft = (Screen->Width() - FWidth) / 2;
-        FTop = (Screen->Height() - FHeight) / 2;
+        TSize screen = screenSize();
+        FLeft = (screen.cx - FWidth) / 2;
+        FTop = (screen.cy - FHeight) / 2;
       }
     }
     ensureSurface();
-    if (!FHostWindow && Application) {
-      FHostWindow = Application->Host()->CreateHostWindow(this);
+    TFormEnvironment* env = FormEnvironment();
+    if (!FHostWindow && env) {
+      FHostWindow = env->FormHost()->CreateHostWindow(this);
       if (FHostWindow) {
         FHostWindow->SetCaption(GetText());
         FHostWindow->SetResizable(FFormBorderStyle == bsSizeable || FFormBorderStyle == bsSizeToolWin);
@@ -379,23 +433,24 @@ void TCustomForm::showTopLevel(bool Value) {
     if (FHostWindow) FHostWindow->SetVisible(true);
     DoShow();
     if (!self) return;
-    if (Application && !FNoActivate) Application->HostActivate(this);
+    if (env && !FNoActivate) ActivateForm(this);
   } else {
     FFormState >> fsVisible;
     if (FHostWindow) FHostWindow->SetVisible(false);
     DoHide();
     if (!self) return;
-    if (Application && Screen && Screen->FActiveForm == this) {
+    if (FormEnvironment() && gActiveForm == this) {
       // The focus goes back to the form shown last before this one.
       TCustomForm* next = nullptr;
-      for (auto it = Screen->FForms.rbegin(); it != Screen->FForms.rend(); ++it)
+      auto& forms = formList();
+      for (auto it = forms.rbegin(); it != forms.rend(); ++it)
         if (*it != this && (*it)->Visible() && !(*it)->Parent() && !(*it)->FNoActivate) {
           next = *it;
           break;
         }
-      if (Application->ModalForm() && Application->ModalForm() != this && Application->ModalForm()->Visible())
-        next = Application->ModalForm();
-      Application->HostActivate(next);
+      TCustomForm* modal = modalList().empty() ? nullptr : modalList().back();
+      if (modal && modal != this && modal->Visible()) next = modal;
+      ActivateForm(next);
     }
   }
 }
@@ -413,8 +468,8 @@ void TCustomForm::BringToFront() {
     return;
   }
   if (FHostWindow) FHostWindow->BringToFront();
-  if (Screen) {
-    auto& f = Screen->FForms;
+  {
+    auto& f = formList();
     auto it = std::find(f.begin(), f.end(), this);
     if (it != f.end()) {
       f.erase(it);
@@ -439,8 +494,7 @@ void TCustomForm::Close() {
   TCloseAction action = caHide;
   DoClose(action);
   if (!self || action == caNone) return;
-  if (Application && Application->MainForm() == this) {
-    Application->Terminate();
+  if (TFormEnvironment* e = FormEnvironment(); e && e->CloseMainForm(this)) {
     Hide();
     return;
   }
@@ -456,29 +510,30 @@ void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
 
 TModalResult TCustomForm::ShowModal() {
   if (Visible() || FFormState.Contains(fsModal)) throw EInvalidOperation("Cannot make a visible window modal");
-  InitControls();
-  if (Application->CaptureControl()) Application->SetCaptureControl(nullptr);
+  TFormEnvironment* env = FormEnvironment();
+  if (!env) throw EModalStall("No application runs to show the form modally");
+  TWindowManager& wm = WindowManager();
+  if (wm.Capture()) wm.SetCapture(nullptr);
   TControlRef self(this);
-  TCustomForm* previous = Screen->ActiveForm();
+  TCustomForm* previous = gActiveForm;
   TControlRef prevRef(previous);
   FFormState << fsModal;
-  Application->FModalForms.push_back(this);
+  modalList().push_back(this);
   FModalResult = mrNone;
   auto finish = [&]() {
     if (!self) return;
-    auto& m = Application->FModalForms;
-    m.erase(std::remove(m.begin(), m.end(), this), m.end());
+    eraseFrom(modalList(), this);
     FFormState >> fsModal;
     Hide();
-    if (prevRef && previous->Visible()) Application->HostActivate(previous);
+    if (prevRef && previous->Visible()) ActivateForm(previous);
   };
   try {
     Show();
     while (true) {
       if (!self) return mrCancel;
-      if (FModalResult == mrNone) Application->HandleMessage();
+      if (FModalResult == mrNone) env->HandleMessage();
       if (!self) return mrCancel;
-      if (Application->Terminated()) FModalResult = mrCancel;
+      if (env->Terminated()) FModalResult = mrCancel;
       if (FModalResult != mrNone) {
         TCloseAction action = caHide;
         if (!CloseQuery()) {
@@ -510,7 +565,7 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
   FActiveControl = Control;
   if (!Control) return;
   Control->FreeNotification(this);
-  if (FActive && Control->CanFocus()) Application->SetFocusHandle(Control->Handle());
+  if (FActive && Control->CanFocus()) setFocusWindow(Control->Handle());
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
@@ -527,8 +582,8 @@ void TCustomForm::SetFocus() {
     TWinControl::SetFocus();
     return;
   }
-  Application->HostActivate(this);
-  Application->SetFocusHandle(Handle());
+  ActivateForm(this);
+  setFocusWindow(Handle());
 }
 
 void TCustomForm::FocusControl(TWinControl* Control) {
@@ -545,9 +600,9 @@ void TCustomForm::FocusControl(TWinControl* Control) {
   }
   FActiveControl = Control;
   if (FActive)
-    Application->SetFocusHandle(Control->Handle());
+    setFocusWindow(Control->Handle());
   else if (Showing())
-    Application->HostActivate(this);
+    ActivateForm(this);
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
@@ -583,13 +638,14 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
   bool holdsFocus = FFocusedControl && Control->ContainsControl(FFocusedControl);
   if (Removing && holdsFocus) FFocusedControl = Control->Parent();
   if (FActiveControl && Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
-  if (!Application) return;
-  TWinControl* f = FindControl(Application->FocusHandle());
+  TWindowManager* wm = WindowManagerIfAny();
+  if (!wm) return;
+  TWinControl* f = FindControl(wm->Focus());
   if (f && Control->ContainsControl(f)) {
     if (Removing)
-      Application->Windows().ReplaceFocus(0);
+      wm->ReplaceFocus(0);
     else if (WindowHandle())
-      Application->SetFocusHandle(WindowHandle());
+      wm->SetFocus(WindowHandle());
   }
 }
 
@@ -606,9 +662,9 @@ void TCustomForm::setActive(bool Value) {
     TWinControl* target = FActiveControl;
     if (!target || !target->CanFocus()) target = FindNextControl(nullptr, true, true, false);
     if (target && target->CanFocus())
-      Application->SetFocusHandle(target->Handle());
+      setFocusWindow(target->Handle());
     else
-      Application->SetFocusHandle(Handle());
+      setFocusWindow(Handle());
   } else {
     Deactivate();
   }

@@ -110,6 +110,18 @@ class TCustomForm : public TScrollingWinControl {
   // The whole form painted into a new bitmap of its client size (a screenshot).
   std::unique_ptr<TBitmap> Snapshot();
   THostWindow* HostWindow() const { return FHostWindow.get(); }
+  // The host changes: every form lets its window go before the old host goes, then the shown
+  // top-level forms open one on the new host.
+  void ReleaseHostWindow() { FHostWindow.reset(); }
+  void OpenHostWindow();
+  // The host window was moved or resized by the user (screen position and size of the client area).
+  void HostMoved(Integer ScreenX, Integer ScreenY);
+  void HostResized(Integer ClientW, Integer ClientH);
+  // Makes Form (null: none) the active form of the process: the old one deactivates, the new
+  // one activates.
+  static void ActivateForm(TCustomForm* Form);
+  // Hint windows show without taking the activation from the form that has it.
+  bool TakesActivation() const { return !FNoActivate; }
   // Creates or resizes the surface to the client size.
   void ensureSurface();
 
@@ -125,7 +137,6 @@ class TCustomForm : public TScrollingWinControl {
   TCloseQueryEvent OnCloseQuery;
 
  protected:
-  friend class TApplication;
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   void Resize() override;
@@ -157,7 +168,6 @@ class TCustomForm : public TScrollingWinControl {
  private:
   void showTopLevel(bool Value);
   void syncHostBounds();
-  void hostResized(Integer ClientW, Integer ClientH);
 
   TFormBorderStyle FFormBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
@@ -195,6 +205,15 @@ class TForm : public TCustomForm {
 
 // The form a control lies on (the form at the top of its parent chain), or null.
 TCustomForm* GetParentForm(const TControl* Control);
+
+// ---- the forms of the process, kept by the form layer (the screen and the application show
+// and drive them) ----
+// Every form that exists, bottom of the z-order first.
+const std::vector<TCustomForm*>& FormsInZOrder();
+// The active top-level form, or null.
+TCustomForm* ActiveTopLevelForm();
+// The forms shown modally, outermost first.
+const std::vector<TCustomForm*>& ModalForms();
 
 // Raised when a form shown modally cannot get an answer: no human and no script.
 VCL_DECLARE_EXCEPTION(EModalStall, Exception);

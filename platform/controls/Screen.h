@@ -1,5 +1,5 @@
 // The screen: its size, the cursor shown over every form, and the forms in z-order with the
-// active one.
+// active one (the form layer keeps those two; the screen shows them).
 #pragma once
 
 #include <vector>
@@ -19,20 +19,18 @@ class TScreen : public TComponent {
   Integer Height() const;
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
-  TCustomForm* ActiveForm() const { return FActiveForm; }
+  TCustomForm* ActiveForm() const;
   TWinControl* ActiveControl() const;
-  Integer FormCount() const { return static_cast<Integer>(FForms.size()); }
+  Integer FormCount() const;
   TCustomForm* Forms(Integer Index) const;
 
  private:
-  friend class TCustomForm;
-  friend class TApplication;
-  std::vector<TCustomForm*> FForms;
-  TCustomForm* FActiveForm = nullptr;
   TCursor FCursor = crDefault;
 };
 
 // The process's screen; created with the application and never freed before exit.
 extern TScreen* Screen;
+// Makes sure Screen exists.
+TScreen* EnsureScreen();
 
 }  // namespace vcl

@@ -3,20 +3,28 @@
 //
 //   formconv [--to text|binary] IN OUT
 //   formconv --check IN
-#include <cstdio>
-#include <cstring>
+#include <iostream>
 #include <string>
 
 #include "platform/classes/FormFiles.h"
+#include "platform/system/CommandLine.h"
 
 using namespace vcl;
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr, "usage: formconv [--to text|binary] IN OUT\n       formconv --check IN\n");
-  return 2;
-}
+const char* const kUsage =
+    "usage: formconv [--to text|binary] IN OUT\n"
+    "       formconv --check IN\n"
+    "\n"
+    "Turns a binary form file into its text form or back, deciding by the content of IN\n"
+    "unless --to says which; --check reads IN and reports the first error with its line or\n"
+    "offset. Exit status: 0 done, 1 a file that cannot be read or written, 2 wrong arguments.\n"
+    "\n"
+    "  --to text|binary   the form OUT is written in\n"
+    "  --check            only read IN\n"
+    "  --help             this text\n"
+    "  --version          the package version\n";
 
 size_t countObjects(const TFormObject& o) {
   size_t n = 1;
@@ -34,32 +42,25 @@ TFormObject readForm(TStream& in, TFormFileFormat& format) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool check = false;
+  TCommandLine cl("formconv", kUsage);
+  cl.AddFlag("--check");
+  cl.AddOption("--to");
+  int status = 0;
+  if (!cl.Parse(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, status)) return status;
+  const bool check = cl.Has("--check");
   int forced = -1;
-  std::string in, out;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--check") {
-      check = true;
-    } else if (a == "--to" && i + 1 < argc) {
-      std::string f = argv[++i];
-      if (f == "text")
-        forced = sfText;
-      else if (f == "binary")
-        forced = sfBinary;
-      else
-        return usage();
-    } else if (!a.empty() && a[0] == '-' && a != "-") {
-      return usage();
-    } else if (in.empty()) {
-      in = a;
-    } else if (out.empty()) {
-      out = a;
-    } else {
-      return usage();
-    }
+  if (cl.Has("--to")) {
+    const std::string f = cl.Value("--to");
+    if (f == "text") forced = sfText;
+    else if (f == "binary") forced = sfBinary;
+    else return cl.Wrong(std::cerr, "--to takes text or binary, not '" + f + "'");
   }
-  if (in.empty() || (check ? !out.empty() || forced >= 0 : out.empty())) return usage();
+  const auto& files = cl.Files();
+  if (check && forced >= 0) return cl.Wrong(std::cerr, "--check writes nothing, so --to does not apply");
+  const size_t want = check ? 1 : 2;
+  if (files.size() < want) return cl.Wrong(std::cerr, check ? "--check needs the file IN" : "needs the files IN and OUT");
+  if (files.size() > want) return cl.Wrong(std::cerr, "unexpected argument '" + files[want] + "'");
+  const std::string& in = files[0];
 
   try {
     TMemoryStream input;
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     TFormFileFormat format;
     TFormObject tree = readForm(input, format);
     if (check) {
-      std::printf("%s: %s form, %zu objects\n", in.c_str(), format == sfText ? "text" : "binary", countObjects(tree));
+      std::cout << in << ": " << (format == sfText ? "text" : "binary") << " form, " << countObjects(tree)
+                << " objects\n";
       return 0;
     }
     TFormFileFormat target = forced >= 0 ? static_cast<TFormFileFormat>(forced) : format == sfText ? sfBinary : sfText;
@@ -81,10 +83,9 @@ int main(int argc, char** argv) {
       WriteResourceHeader(output, tree.ClassName, static_cast<Cardinal>(data.Size()));
       data.SaveToStream(output);
     }
-    output.SaveToFile(out);
+    output.SaveToFile(files[1]);
   } catch (const Exception& e) {
-    std::fprintf(stderr, "formconv: %s: %s\n", in.c_str(), e.Message().c_str());
-    return 1;
+    return cl.Failed(std::cerr, in + ": " + e.Message());
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,20 +182,73 @@ TEST_F(Formconv, BadInputFailsWithOneLineNamingTheFaultAndLeavesOutAlone) {
   EXPECT_NE(missing.Err.find("\"nothing.txt\""), std::string::npos) << missing.Err;
 }
 
-TEST_F(Formconv, WrongArgumentsPrintUsage) {
+// A wrong argument is named in one line, without the whole usage; nothing is written.
+TEST_F(Formconv, WrongArgumentsAreNamedInOneLine) {
   put("form.txt", kForm);
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"form.txt"}, {"--to", "pdf", "form.txt", "out"}, {"--check"}, {"--check", "form.txt", "out"},
-      {"--check", "--to", "text", "form.txt"}, {"--bogus", "form.txt", "out"}, {"form.txt", "a", "b"}};
-  for (const auto& args : cases) {
+  const struct {
+    std::vector<std::string> Args;
+    const char* Named;
+  } cases[] = {
+      {{}, "IN and OUT"},
+      {{"form.txt"}, "IN and OUT"},
+      {{"--to", "pdf", "form.txt", "out"}, "'pdf'"},
+      {{"--check"}, "IN"},
+      {{"--check", "form.txt", "out"}, "'out'"},
+      {{"--check", "--to", "text", "form.txt"}, "--to"},
+      {{"--bogus", "form.txt", "out"}, "'--bogus'"},
+      {{"form.txt", "out", "--bogus=1"}, "'--bogus'"},
+      {{"form.txt", "a", "b"}, "'b'"},
+      {{"form.txt", "out", "--to"}, "'--to' needs a value"},
+      {{"--check=yes", "form.txt"}, "'--check' takes no value"},
+  };
+  for (const auto& c : cases) {
     std::string joined;
-    for (const auto& a : args) joined += a + " ";
+    for (const auto& a : c.Args) joined += a + " ";
     SCOPED_TRACE(joined);
-    Outcome r = run(args);
+    Outcome r = run(c.Args);
     EXPECT_EQ(r.Status, 2);
-    EXPECT_EQ(r.Err.find("usage: formconv"), 0u) << r.Err;
+    EXPECT_EQ(r.Err.find("formconv: "), 0u) << r.Err;
+    EXPECT_NE(r.Err.find(c.Named), std::string::npos) << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    EXPECT_EQ(r.Err.find("usage"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
     EXPECT_FALSE(exists("out"));
+    EXPECT_FALSE(exists("a"));
   }
+}
+
+TEST_F(Formconv, HelpAndVersionGoToStandardOutput) {
+  for (const char* help : {"--help", "-h"}) {
+    Outcome r = run({help});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out.find("usage: formconv"), 0u) << r.Out;
+    EXPECT_EQ(r.Err, "");
+  }
+  // --help wins over anything else on the line, even a wrong argument after it.
+  Outcome both = run({"form.txt", "--help", "--bogus"});
+  EXPECT_EQ(both.Status, 0);
+  EXPECT_EQ(both.Out.find("usage: formconv"), 0u);
+  Outcome v = run({"--version"});
+  EXPECT_EQ(v.Status, 0);
+  EXPECT_EQ(v.Out, "formconv " KV_PROJECT_VERSION "\n");
+  EXPECT_EQ(v.Err, "");
+}
+
+// Options may follow the file names, and "--" lets a file name start with a dash.
+TEST_F(Formconv, OptionsBeforeOrAfterTheFiles) {
+  put("form.txt", kForm);
+  Outcome after = run({"form.txt", "out.bin", "--to", "binary"});
+  ASSERT_EQ(after.Status, 0) << after.Err;
+  Outcome before = run({"--to=binary", "form.txt", "out2.bin"});
+  ASSERT_EQ(before.Status, 0) << before.Err;
+  EXPECT_EQ(get("out.bin"), get("out2.bin"));
+  EXPECT_EQ(get("out.bin").substr(0, 1), "\xFF");  // the resource header of a binary form file
+  Outcome check = run({"out.bin", "--check"});
+  EXPECT_EQ(check.Status, 0) << check.Err;
+  EXPECT_EQ(check.Out, "out.bin: binary form, 3 objects\n");
+  put("-dash.txt", kForm);
+  Outcome dashed = run({"--check", "--", "-dash.txt"});
+  EXPECT_EQ(dashed.Status, 0) << dashed.Err;
 }
 
 }  // namespace

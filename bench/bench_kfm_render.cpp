@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "apps/kfm/KfmTool.h"
+#include "samples/OrderForm.h"
 
 using namespace kvKfm;
 
@@ -22,7 +22,7 @@ TKFM& page() {
   static bool made = false;
   if (!made) {
     TKFM sample;
-    kfmtool::LoadSample(sample);
+    OrderForm::Load(sample);
     doc.Assign(&sample);
     while (doc.ObjCount() < MaxObjects) {
       for (Longint i = 0; i < sample.ObjCount() && doc.ObjCount() < MaxObjects; ++i) {

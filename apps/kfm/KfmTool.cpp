@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "platform/classes/DialogService.h"
+#include "samples/OrderForm.h"
 
 namespace kfmtool {
 
@@ -223,25 +223,13 @@ int cmdImportKfl(const std::vector<std::string>& A, std::ostream& Out) {
 int cmdSample(const std::vector<std::string>& A, std::ostream& Out) {
   need(A, 1, "sample");
   TKFM d;
-  LoadSample(d);
+  OrderForm::Load(d);
   save(d, A[1]);
   Out << "wrote " << A[1] << " (" << d.ObjCount() << " objects)\n";
   return 0;
 }
 
 }  // namespace
-
-void LoadSample(TKFM& Doc) {
-  const auto& bytes = EmbeddedSample();
-  if (bytes.empty()) {
-    BuildSample(Doc);
-    return;
-  }
-  vcl::TMemoryStream m;
-  m.WriteBuffer(bytes.data(), static_cast<Longint>(bytes.size()));
-  m.SetPosition(0);
-  Doc.LoadFromStream(m);
-}
 
 int Run(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
   StreamDialogs dialogs(Err);
@@ -271,36 +259,6 @@ int Run(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& E
     Err << "kfm: error: " << e.what() << "\n";
     return 1;
   }
-}
-
-std::vector<std::string> WriteDemo(const std::string& Dir) {
-  std::filesystem::create_directories(Dir);
-  TKFM d;
-  LoadSample(d);
-  std::vector<std::string> files;
-  auto step = [&](const char* Name, auto&& Write) {
-    std::string path = (std::filesystem::path(Dir) / Name).string();
-    try {
-      Write(path);
-      files.push_back(path);
-    } catch (const std::exception& e) {
-      files.push_back(path + " not written: " + e.what());
-    }
-  };
-  step("order_form.png", [&](const std::string& P) {
-    d.ShowFields = true;
-    d.ScaleDraw(vcl::Rect(0, 0, 1600, 2070));
-    d.Bitmap->SaveToFile(P);
-    d.ClearBMP();
-    d.ShowFields = false;
-  });
-  step("order_form.bmp", [&](const std::string& P) { d.SaveAsBitmap(P); });
-  step("order_form.wmf", [&](const std::string& P) { d.SaveAsMetafile(P, false); });
-  step("order_form.emf", [&](const std::string& P) { d.SaveAsMetafile(P, true); });
-  step("order_form.rtf", [&](const std::string& P) { d.SaveAsRTF(P); });
-  step("order_form.kfm", [&](const std::string& P) { d.SaveToFile(P); });
-  step("order_form.kfl", [&](const std::string& P) { d.SaveKFL(P); });
-  return files;
 }
 
 }  // namespace kfmtool

@@ -6,7 +6,7 @@
 #include "package/kelvane.h"
 #include "platform/designer/DesignRegistry.h"
 #if KV_DEMO_KFM
-#include "apps/kfm/KfmTool.h"
+#include "samples/OrderForm.h"
 #endif
 
 using namespace vcl;
@@ -56,7 +56,7 @@ int main() {
   }
 #if KV_DEMO_KFM
   std::printf("\nForm documents: the sample order form rendered and exported\n");
-  for (const std::string& f : kfmtool::WriteDemo("/tmp/kelvane-demo/forms")) std::printf("  %s\n", f.c_str());
+  for (const std::string& f : OrderForm::WriteDemo("/tmp/kelvane-demo/forms")) std::printf("  %s\n", f.c_str());
 #endif
   return 0;
 }

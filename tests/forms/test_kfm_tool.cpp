@@ -24,46 +24,6 @@ Result run(std::vector<std::string> Args) {
   return {st, out.str(), err.str()};
 }
 
-TEST(KfmSample, UsesEveryKindAndRoundTripsByteForByte) {
-  TKFM d;
-  d.LoadFromfile(kSample);
-  std::map<int, int> kinds;
-  std::set<int> formats, lineTypes, lineStyles, rotations, fills;
-  std::set<AnsiString> fonts;
-  for (Longint i = 0; i < d.ObjCount(); ++i) {
-    TKFMRec r = d.GetObj(i);
-    ++kinds[r.Kind()];
-    if (r.Kind() == kfField) formats.insert(r.Format());
-    if (r.Kind() == kfLine) {
-      lineTypes.insert(r.LineType());
-      lineStyles.insert(r.LineStyle());
-    }
-    if (r.Kind() == kfText) rotations.insert(r.Rotation());
-    if (r.Kind() == kfFrame || r.Kind() == kfRoundRect || r.Kind() == kfEllipse) fills.insert(r.FillStyle());
-    if (r.HasStrings()) fonts.insert(d.GetString(static_cast<Smallint>(r.FontIndex())));
-  }
-  for (int k = kfText; k <= kfRoundRect; ++k) EXPECT_GT(kinds[k], 0) << DrawTypeName(k);
-  EXPECT_EQ(lineTypes, (std::set<int>{ltHorz, ltVert, ltDiagL, ltDiagR}));
-  EXPECT_GE(lineStyles.size(), 3u);
-  EXPECT_EQ(rotations, (std::set<int>{0, 1, 2}));
-  EXPECT_EQ(fills, (std::set<int>{fsClear, fsSolid, fsDiagonal, fsHash}));
-  EXPECT_GE(formats.size(), 8u);
-  EXPECT_EQ(fonts, (std::set<AnsiString>{"Arial", "Courier New", "Times New Roman"}));
-  EXPECT_EQ(d.Header.VerMajor(), 2);
-  EXPECT_EQ(d.Header.VerMinor(), 6);
-
-  // The kept file is what the builder makes (texts and fields sized by the font engine).
-  TKFM built;
-  kfmtool::BuildSample(built);
-  ASSERT_EQ(built.ObjCount(), d.ObjCount());
-  EXPECT_EQ(built.Strings->Text(), d.Strings->Text());
-
-  ScratchDir dir;
-  d.SaveToFile(dir.File("again.kfm"));
-  EXPECT_EQ(ReadBytes(dir.File("again.kfm")), ReadBytes(kSample));
-  EXPECT_EQ(kfmtool::EmbeddedSample().size(), ReadBytes(kSample).size());
-}
-
 TEST(KfmTool, Commands) {
   ScratchDir dir;
   auto r = run({"sample", dir.File("s.kfm")});

@@ -1,6 +1,6 @@
 #include "KfmTestSupport.h"
 
-#include "apps/kfm/KfmTool.h"
+#include "samples/OrderForm.h"
 
 using namespace kvKfm;
 using kfmtest::ReadBytes;
@@ -84,7 +84,7 @@ TEST(KfmExport, RTFScaleArithmetic) {
 TEST(KfmExport, BitmapOfTheCachedOrTheFullPage) {
   ScratchDir dir;
   TKFM d;
-  kfmtool::LoadSample(d);
+  OrderForm::Load(d);
   ASSERT_FALSE(d.Empty());
   d.SaveAsBitmap(dir.File("page.bmp"));
   EXPECT_TRUE(d.Bitmap->Empty());

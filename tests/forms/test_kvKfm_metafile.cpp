@@ -1,7 +1,7 @@
 #include <cstdlib>
 
 #include "KfmTestSupport.h"
-#include "apps/kfm/KfmTool.h"
+#include "samples/OrderForm.h"
 
 using namespace kvKfm;
 using kfmtest::ReadBytes;
@@ -16,7 +16,7 @@ int le16(const std::string& B, size_t At) {
 TEST(KfmMetafile, PlaceableAndEnhanced) {
   ScratchDir dir;
   TKFM d;
-  kfmtool::LoadSample(d);
+  OrderForm::Load(d);
   d.SaveAsMetafile(dir.File("p.wmf"), false);
   std::string w = ReadBytes(dir.File("p.wmf"));
   ASSERT_GT(w.size(), 22u + 18u);
@@ -39,7 +39,7 @@ TEST(KfmMetafile, PlaceableAndEnhanced) {
 TEST(KfmMetafile, RTFEmbedsThePlaceableRecords) {
   ScratchDir dir;
   TKFM d;
-  kfmtool::LoadSample(d);
+  OrderForm::Load(d);
   d.SaveAsMetafile(dir.File("p.wmf"), false);
   d.SaveAsRTF(dir.File("p.rtf"));
   std::string wmf = ReadBytes(dir.File("p.wmf"));
@@ -80,7 +80,7 @@ TEST(KfmMetafile, OutsideReaderAcceptsTheWMF) {
   if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg is not installed";
   ScratchDir dir;
   TKFM d;
-  kfmtool::LoadSample(d);
+  OrderForm::Load(d);
   d.SaveAsMetafile(dir.File("p.wmf"), false);
   std::string cmd = "wmf2svg -o '" + dir.File("p.svg") + "' '" + dir.File("p.wmf") + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -99,7 +99,7 @@ TEST(KfmMetafile, OutsideReaderAcceptsTheEMF) {
   if (std::system("command -v emf2svg-conv >/dev/null 2>&1") != 0) GTEST_SKIP() << "emf2svg-conv is not installed";
   ScratchDir dir;
   TKFM d;
-  kfmtool::LoadSample(d);
+  OrderForm::Load(d);
   d.SaveAsMetafile(dir.File("p.emf"), true);
   std::string cmd = "emf2svg-conv -i '" + dir.File("p.emf") + "' -o '" + dir.File("p.svg") + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

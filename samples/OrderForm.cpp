@@ -1,9 +1,12 @@
 // The sample order form: one letter page that uses every kind of object, several fonts, styles,
 // rotations, fills, line types and field formats. Built through the document's own editing
 // operations, the way the designer builds documents.
-#include "apps/kfm/KfmTool.h"
+#include "samples/OrderForm.h"
 
-namespace kfmtool {
+#include <exception>
+#include <filesystem>
+
+namespace OrderForm {
 
 using namespace kvKfm;
 
@@ -76,7 +79,7 @@ class Builder {
 
 }  // namespace
 
-void BuildSample(TKFM& Doc) {
+void Build(TKFM& Doc) {
   Doc.Clear();
   Doc.Header.SetPaperSize(psLetter);
   Doc.Header.SetPageWidth(800);
@@ -188,4 +191,46 @@ void BuildSample(TKFM& Doc) {
   b.Text(30, 1000, "Thank you for your order.", "Times New Roman", 10, fbItalic, 2);
 }
 
-}  // namespace kfmtool
+void Load(TKFM& Doc) {
+  const auto& bytes = Embedded();
+  if (bytes.empty()) {
+    Build(Doc);
+    return;
+  }
+  vcl::TMemoryStream m;
+  m.WriteBuffer(bytes.data(), static_cast<Longint>(bytes.size()));
+  m.SetPosition(0);
+  Doc.LoadFromStream(m);
+}
+
+std::vector<std::string> WriteDemo(const std::string& Dir) {
+  std::filesystem::create_directories(Dir);
+  TKFM d;
+  Load(d);
+  std::vector<std::string> files;
+  auto step = [&](const char* Name, auto&& Write) {
+    std::string path = (std::filesystem::path(Dir) / Name).string();
+    try {
+      Write(path);
+      files.push_back(path);
+    } catch (const std::exception& e) {
+      files.push_back(path + " not written: " + e.what());
+    }
+  };
+  step("order_form.png", [&](const std::string& P) {
+    d.ShowFields = true;
+    d.ScaleDraw(vcl::Rect(0, 0, 1600, 2070));
+    d.Bitmap->SaveToFile(P);
+    d.ClearBMP();
+    d.ShowFields = false;
+  });
+  step("order_form.bmp", [&](const std::string& P) { d.SaveAsBitmap(P); });
+  step("order_form.wmf", [&](const std::string& P) { d.SaveAsMetafile(P, false); });
+  step("order_form.emf", [&](const std::string& P) { d.SaveAsMetafile(P, true); });
+  step("order_form.rtf", [&](const std::string& P) { d.SaveAsRTF(P); });
+  step("order_form.kfm", [&](const std::string& P) { d.SaveToFile(P); });
+  step("order_form.kfl", [&](const std::string& P) { d.SaveKFL(P); });
+  return files;
+}
+
+}  // namespace OrderForm

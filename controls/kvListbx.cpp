@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/classes/ClassRegistry.h"
@@ -462,36 +463,67 @@ void TkvListBox::Sortbytabstop(Integer Col) {
   const Integer n = FTabList->Count();
   if (Col > n + 2) return;
   const Integer count = ItemCount();
-  // Each line with column 1 and Col swapped, beside the line it came from.
-  struct TKeyed {
-    AnsiString Key;
-    Integer From;
-  };
-  std::vector<TKeyed> lines;
-  lines.reserve(static_cast<size_t>(count));
+  // Each line with column 1 and Col swapped.
+  std::vector<AnsiString> keys;
+  keys.reserve(static_cast<size_t>(count));
   for (Integer i = 0; i < count; ++i) {
     AnsiString s = ItemText(i);
     Exchangetabs(1, Col, s);
-    lines.push_back(TKeyed{std::move(s), i});
+    keys.push_back(std::move(s));
   }
-  // The string list's order: case-insensitive in the ANSI code page, equal lines kept in order.
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const TKeyed& a, const TKeyed& b) { return AnsiCompareText(a.Key, b.Key) < 0; });
-  auto sorted = std::make_unique<TStringList>();
-  for (TKeyed& l : lines) {
+  // The string list's order (case-insensitive in the ANSI code page, equal lines kept in their
+  // order), worked out on the first eight folded bytes of each line held beside its number: two
+  // lines whose first eight differ are ordered by them alone, the others by the whole lines.
+  struct TSortRef {
+    std::uint64_t Prefix;
+    Integer From;
+  };
+  std::vector<TSortRef> order(static_cast<size_t>(count));
+  for (Integer i = 0; i < count; ++i) {
+    const AnsiString& k = keys[static_cast<size_t>(i)];
+    std::uint64_t p = 0;
+    for (size_t b = 0; b < 8; ++b)
+      p = (p << 8) | (b < k.size() ? static_cast<unsigned char>(AnsiUpperChar(k[b])) : 0u);
+    order[static_cast<size_t>(i)] = TSortRef{p, i};
+  }
+  std::stable_sort(order.begin(), order.end(), [&keys](const TSortRef& a, const TSortRef& b) {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    return AnsiCompareText(keys[static_cast<size_t>(a.From)], keys[static_cast<size_t>(b.From)]) < 0;
+  });
+  // The objects go with their lines; most lists have none, so they are only gathered when some
+  // line has one.
+  std::vector<TObject*> objects;
+  for (Integer i = 0; i < count && objects.empty(); ++i)
+    if (Items()->Objects(i)) objects.resize(static_cast<size_t>(count));
+  for (size_t i = 0; i < objects.size(); ++i) objects[i] = Items()->Objects(static_cast<Integer>(i));
+  std::vector<AnsiString> lines;
+  lines.reserve(static_cast<size_t>(count));
+  for (const TSortRef& r : order) {
     // Swapping back gives the original line whenever it had exactly one column per tab stop and
     // one more; other lines come back with that many columns, as the swap makes them.
-    const AnsiString& orig = ItemText(l.From);
+    const AnsiString& orig = ItemText(r.From);
     if (Col != 1 && Col <= n + 1 && countTabs(orig) != static_cast<size_t>(n)) {
-      Exchangetabs(1, Col, l.Key);
-      sorted->AddObject(l.Key, Items()->Objects(l.From));
+      AnsiString& k = keys[static_cast<size_t>(r.From)];
+      Exchangetabs(1, Col, k);
+      lines.push_back(std::move(k));
     } else {
-      sorted->AddObject(orig, Items()->Objects(l.From));
+      lines.push_back(orig);
     }
   }
-  lines.clear();
-  lines.shrink_to_fit();
-  Items()->Assign(sorted.get());
+  keys = {};
+  // The sorted lines replace the items, as an assignment of a string list does: every state
+  // unchecked.
+  TStrings* items = Items();
+  items->BeginUpdate();
+  try {
+    items->Clear();
+    for (size_t j = 0; j < lines.size(); ++j)
+      items->AddObject(lines[j], objects.empty() ? nullptr : objects[static_cast<size_t>(order[j].From)]);
+  } catch (...) {
+    items->EndUpdate();
+    throw;
+  }
+  items->EndUpdate();
 }
 
 AnsiString TkvListBox::ClipTabs(const AnsiString& S) {

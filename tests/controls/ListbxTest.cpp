@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -699,6 +700,42 @@ TEST_F(HeaderTest, CaptionInTheListsFontAndTheLinkBothWays) {
   delete L;
   EXPECT_EQ(h2->ListBox(), nullptr);
   h2->Repaint();
+}
+
+}  // namespace
+
+namespace {
+
+// The column sort gives the string list's order for lines of any bytes: the same as a stable
+// sort of the swapped lines by AnsiCompareText; objects stay with their lines.
+TEST_F(ListbxTest, SortByColumnMatchesTheStringListsOrder) {
+  auto* l = List();
+  l->TabList()->SetCommaText("10,20");
+  std::mt19937 rng(5);
+  const char alphabet[] = {'a', 'A', 'b', 'B', '\0', '\xE9', '\xC9', '\t', 'z', '~'};
+  std::vector<AnsiString> lines;
+  for (int i = 0; i < 400; ++i) {
+    AnsiString s = "sameprefix";
+    s.resize(rng() % 12);
+    for (unsigned k = rng() % 14; k > 0; --k) s += alphabet[rng() % sizeof(alphabet)];
+    lines.push_back(s);
+  }
+  std::vector<std::pair<AnsiString, Integer>> want;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    l->Items()->AddObject(lines[i], reinterpret_cast<TObject*>(i + 1));
+    AnsiString k = lines[i];
+    l->Exchangetabs(1, 2, k);
+    want.emplace_back(k, static_cast<Integer>(i));
+  }
+  std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return AnsiCompareText(a.first, b.first) < 0; });
+  l->Sortbytabstop(2);
+  ASSERT_EQ(l->Items()->Count(), 400);
+  for (size_t j = 0; j < want.size(); ++j) {
+    AnsiString back = want[j].first;
+    l->Exchangetabs(1, 2, back);
+    EXPECT_EQ(l->Items()->Strings(static_cast<Integer>(j)), back) << j;
+    EXPECT_EQ(l->Items()->Objects(static_cast<Integer>(j)), reinterpret_cast<TObject*>(want[j].second + 1)) << j;
+  }
 }
 
 }  // namespace

@@ -122,4 +122,18 @@ Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, I
                       Integer YSrc, Integer SrcWidth, Integer SrcHeight, const void* Bits, const BITMAPINFO* Info,
                       UINT Usage, DWORD Rop);
 
+// ---- movable memory blocks (printer mode records travel as these) ----
+using HGLOBAL = void*;
+constexpr UINT GMEM_FIXED = 0x0000, GMEM_MOVEABLE = 0x0002, GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+// A block of Bytes bytes (zeroed); null when Bytes is absurd.
+HGLOBAL GlobalAlloc(UINT Flags, size_t Bytes);
+// The block's memory while locked; null for a null handle. Locks nest.
+void* GlobalLock(HGLOBAL Mem);
+// False once the last lock is released (or for a block that was not locked).
+BOOL GlobalUnlock(HGLOBAL Mem);
+size_t GlobalSize(HGLOBAL Mem);
+// Frees the block; returns null on success.
+HGLOBAL GlobalFree(HGLOBAL Mem);
+
 }  // namespace vcl

@@ -1,0 +1,277 @@
+// The printer object against what poppler reads back from its PDF pages: page sizes per paper
+// and orientation, copies, texts as text, the text device, jobs that fail or are given up, and
+// the mode record's handle rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "platform/printers/Printers.h"
+#include "tests/platform/printers/PdfTestSupport.h"
+
+using namespace vcl;
+
+namespace {
+
+std::unique_ptr<TPrinter> pdfPrinter() {
+  std::vector<std::unique_ptr<TPrintQueue>> q;
+  q.push_back(CreatePdfFileQueue());
+  return std::make_unique<TPrinter>(std::move(q));
+}
+
+void setMode(TPrinter& P, Smallint Paper, Smallint Orientation, Smallint Copies = 1) {
+  AnsiString dev, drv, port;
+  HGLOBAL h = nullptr;
+  P.GetPrinter(dev, drv, port, h);
+  ASSERT_NE(h, nullptr);
+  auto* m = static_cast<TDeviceMode*>(GlobalLock(h));
+  m->dmPaperSize = Paper;
+  m->dmOrientation = Orientation;
+  m->dmCopies = Copies;
+  m->dmFields |= DM_PAPERSIZE | DM_ORIENTATION | DM_COPIES;
+  GlobalUnlock(h);
+}
+
+// A queue whose jobs fail after Limit bytes (a full disk, a lost server).
+class FailingQueue : public TPrintQueue {
+ public:
+  explicit FailingQueue(size_t Limit) : FLimit(Limit) {}
+  AnsiString Name() const override { return "Failing"; }
+  AnsiString Driver() const override { return "test"; }
+  AnsiString Port() const override { return "none"; }
+  std::unique_ptr<TPrintJob> StartJob(const TPrintJobInfo&) override {
+    struct Job : TPrintJob {
+      FailingQueue* Q;
+      size_t Written = 0;
+      explicit Job(FailingQueue* AQ) : Q(AQ) {}
+      bool Write(const unsigned char*, size_t N) override {
+        Written += N;
+        return Written <= Q->FLimit;
+      }
+      void Finish() override { ++Q->Delivered; }
+      void Cancel() noexcept override { ++Q->Cancelled; }
+    };
+    return std::make_unique<Job>(this);
+  }
+  size_t FLimit;
+  int Delivered = 0;
+  int Cancelled = 0;
+};
+
+}  // namespace
+
+TEST(Printer, PaperAndOrientationGiveThePageSizeInPointsAndPixels) {
+  pdftest::Scratch dir;
+  struct Case {
+    Smallint Paper;
+    double W, H;  // points, portrait
+  } cases[] = {{DMPAPER_LETTER, 612, 792},
+               {DMPAPER_LEGAL, 612, 1008},
+               {DMPAPER_A3, 841.89, 1190.55},
+               {DMPAPER_A4, 595.276, 841.89},
+               {DMPAPER_A5, 419.528, 595.276}};
+  auto p = pdfPrinter();
+  for (const Case& c : cases)
+    for (Smallint orient : {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}) {
+      SCOPED_TRACE("paper " + std::to_string(c.Paper) + " orientation " + std::to_string(orient));
+      setMode(*p, c.Paper, orient);
+      double w = orient == DMORIENT_LANDSCAPE ? c.H : c.W, h = orient == DMORIENT_LANDSCAPE ? c.W : c.H;
+      EXPECT_EQ(p->PageWidth(), std::lround(w * 300 / 72));
+      EXPECT_EQ(p->PageHeight(), std::lround(h * 300 / 72));
+      EXPECT_EQ(p->Orientation(), orient == DMORIENT_LANDSCAPE ? poLandscape : poPortrait);
+      std::string file = dir.File("p" + std::to_string(c.Paper) + "_" + std::to_string(orient) + ".pdf");
+      p->SetFileName(file);
+      p->BeginDoc();
+      p->Canvas()->Rectangle(0, 0, 100, 100);
+      p->EndDoc();
+      pdftest::PdfInfo info = pdftest::Info(file);
+      ASSERT_EQ(info.Pages, 1) << info.Raw;
+      ASSERT_EQ(info.Sizes.size(), 1u);
+      EXPECT_NEAR(info.Sizes[0].W, w, 0.05);
+      EXPECT_NEAR(info.Sizes[0].H, h, 0.05);
+    }
+}
+
+TEST(Printer, PagesCopiesAndTextsReadBack) {
+  pdftest::Scratch dir;
+  auto p = pdfPrinter();
+  setMode(*p, DMPAPER_LETTER, DMORIENT_PORTRAIT, 3);
+  EXPECT_EQ(p->Copies(), 3);
+  p->SetFileName(dir.File("copies.pdf"));
+  p->SetTitle("Copies");
+  p->BeginDoc();
+  EXPECT_TRUE(p->Printing());
+  p->Canvas()->Font()->SetName("Arial");
+  p->Canvas()->Font()->SetSize(12);
+  p->Canvas()->TextOut(300, 300, "FrontPage");
+  p->NewPage();
+  EXPECT_EQ(p->PageNumber(), 2);
+  p->Canvas()->Font()->SetStyle({fsBold, fsItalic});
+  p->Canvas()->TextOut(600, 900, "Second page");
+  p->EndDoc();
+  EXPECT_FALSE(p->Printing());
+  EXPECT_EQ(p->LastOutput(), dir.File("copies.pdf"));
+  pdftest::PdfInfo info = pdftest::Info(dir.File("copies.pdf"));
+  EXPECT_EQ(info.Pages, 6) << "three collated copies of two pages";
+  auto words = pdftest::Words(dir.File("copies.pdf"));
+  int front = 0, second = 0;
+  for (auto& w : words) {
+    if (w.Text == "FrontPage") {
+      ++front;
+      EXPECT_EQ(w.Page % 2, 1);
+      // The text cell's left edge at 300 printer pixels: 72 points.
+      EXPECT_NEAR(w.XMin, 72, 1.5);
+    }
+    if (w.Text == "Second") ++second;
+  }
+  EXPECT_EQ(front, 3);
+  EXPECT_EQ(second, 3);
+}
+
+TEST(Printer, FileNameFromTitleIsNeverAnExistingFile) {
+  pdftest::Scratch dir;
+  AnsiString was = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(dir.Path()));
+  {
+    std::ofstream(dir.File("Report.pdf")) << "keep me";
+    auto p = pdfPrinter();
+    p->SetTitle("Report");
+    p->BeginDoc();
+    p->EndDoc();
+    EXPECT_EQ(p->LastOutput(), "Report (2).pdf");
+    EXPECT_EQ(pdftest::Info(dir.File("Report (2).pdf")).Pages, 1);
+    std::ifstream f(dir.File("Report.pdf"));
+    std::string s;
+    std::getline(f, s);
+    EXPECT_EQ(s, "keep me");
+  }
+  SetCurrentDir(was);
+}
+
+TEST(Printer, AFailedOrAbortedJobLeavesNoFileAndThePrinterFree) {
+  pdftest::Scratch dir;
+  auto p = pdfPrinter();
+  // Abort: nothing written, an earlier file of that name kept.
+  std::ofstream(dir.File("out.pdf")) << "earlier";
+  p->SetFileName(dir.File("out.pdf"));
+  p->BeginDoc();
+  p->Canvas()->Rectangle(10, 10, 200, 200);
+  p->Abort();
+  EXPECT_FALSE(p->Printing());
+  EXPECT_TRUE(p->Aborted());
+  EXPECT_EQ(pdftest::Run("cat " + pdftest::Quote(dir.File("out.pdf"))), "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
+
+  // An unwritable place: the job does not start.
+  p->SetFileName(dir.File("missing/out.pdf"));
+  EXPECT_THROW(p->BeginDoc(), EPrinter);
+  EXPECT_FALSE(p->Printing());
+
+  // A queue that fails half way: the job is aborted and the next one works.
+  auto failing = std::make_unique<FailingQueue>(2000);
+  FailingQueue* fq = failing.get();
+  p->AddQueue(std::move(failing));
+  p->SetPrinterIndex(1);
+  p->BeginDoc();
+  bool thrown = false;
+  try {
+    for (int i = 0; i < 50; ++i) {
+      for (int k = 0; k < 200; ++k) p->Canvas()->TextOut(10, 10 + k * 12, "line of text that fills the page");
+      p->NewPage();
+    }
+    p->EndDoc();
+  } catch (const EVectorDevice&) {
+    thrown = true;
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_FALSE(p->Printing());
+  EXPECT_TRUE(p->Aborted());
+  EXPECT_EQ(fq->Cancelled, 1);
+  EXPECT_EQ(fq->Delivered, 0);
+  EXPECT_THROW(p->Canvas()->Rectangle(0, 0, 5, 5), EInvalidOperation) << "no drawing between jobs";
+
+  p->SetPrinterIndex(0);
+  p->SetFileName(dir.File("next.pdf"));
+  p->BeginDoc();
+  p->Canvas()->TextOut(10, 10, "next");
+  p->EndDoc();
+  EXPECT_EQ(pdftest::Info(dir.File("next.pdf")).Pages, 1);
+  EXPECT_THROW(p->EndDoc(), EPrinter);
+  EXPECT_THROW(p->NewPage(), EPrinter);
+}
+
+TEST(Printer, ModeHandleRules) {
+  auto p = pdfPrinter();
+  AnsiString dev, drv, port;
+  HGLOBAL h = nullptr;
+  p->GetPrinter(dev, drv, port, h);
+  EXPECT_EQ(dev, PdfPrinterName);
+  EXPECT_EQ(drv, "PDF");
+  ASSERT_NE(h, nullptr);
+  auto* m = static_cast<TDeviceMode*>(GlobalLock(h));
+  EXPECT_EQ(m->dmPaperSize, DMPAPER_LETTER);
+  EXPECT_EQ(m->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(m->dmDuplex, DMDUP_SIMPLEX);
+  EXPECT_EQ(std::strcmp(m->dmDeviceName, PdfPrinterName), 0);
+  GlobalUnlock(h);
+
+  // Selecting the same device with the same handle keeps the record.
+  p->SetOrientation(poLandscape);
+  p->SetPrinter(dev, drv, port, h);
+  HGLOBAL again = nullptr;
+  p->GetPrinter(dev, drv, port, again);
+  EXPECT_EQ(again, h);
+  EXPECT_EQ(p->Orientation(), poLandscape);
+
+  // No handle: no record until the printer is selected again by its index.
+  p->SetPrinter(dev, drv, port, nullptr);
+  p->GetPrinter(dev, drv, port, again);
+  EXPECT_EQ(again, nullptr);
+  EXPECT_EQ(p->Orientation(), poPortrait);
+  p->SetCopies(4);  // nowhere to keep it
+  EXPECT_EQ(p->Copies(), 1);
+  p->SetPrinterIndex(p->PrinterIndex());
+  p->GetPrinter(dev, drv, port, again);
+  EXPECT_NE(again, nullptr);
+
+  EXPECT_THROW(p->SetPrinter("No such printer", "", "", nullptr), EPrinter);
+  EXPECT_THROW(p->SetPrinterIndex(7), EPrinter);
+}
+
+TEST(Printer, TextDeviceWritesLinesAndStartsPagesWhenFull) {
+  pdftest::Scratch dir;
+  auto p = pdfPrinter();
+  p->SetFileName(dir.File("text.pdf"));
+  p->Canvas()->Font()->SetName("Courier New");
+  p->Canvas()->Font()->SetSize(10);
+  TPrinterText f(p.get());
+  f.Rewrite();
+  Integer lineHeight = p->Canvas()->TextHeight("X");
+  Integer perPage = p->PageHeight() / lineHeight;
+  for (Integer i = 0; i < perPage + 5; ++i) f.Writeln("Line" + IntToStr(i));
+  f.Write("A\tB");
+  f.Close();
+  EXPECT_FALSE(p->Printing());
+  pdftest::PdfInfo info = pdftest::Info(dir.File("text.pdf"));
+  EXPECT_EQ(info.Pages, 2);
+  auto words = pdftest::Words(dir.File("text.pdf"));
+  double y0 = -1, y1 = -1;
+  for (auto& w : words) {
+    if (w.Text == "Line0") {
+      EXPECT_EQ(w.Page, 1);
+      EXPECT_NEAR(w.XMin, 0, 0.8);
+      y0 = w.YMin;
+    }
+    if (w.Text == "Line1") y1 = w.YMin;
+    if (w.Text == "Line" + std::to_string(perPage)) {
+      EXPECT_EQ(w.Page, 2) << "the first line that does not fit starts page two";
+      EXPECT_NEAR(w.YMin, y0, 0.5);
+    }
+    if (w.Text == "B") {
+      EXPECT_NEAR(w.XMin, 8 * p->Canvas()->TextMetrics().tmAveCharWidth * 72.0 / 300, 1.0);
+    }
+  }
+  EXPECT_NEAR(y1 - y0, lineHeight * 72.0 / 300, 0.3);
+  EXPECT_THROW(f.Write("closed"), EInOutError);
+}

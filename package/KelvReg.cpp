@@ -25,6 +25,7 @@ namespace KelvReg {
 //   Kvanimg, Kvtip, Kvpage, then freereg for the "KV Extra" page.
 // Each unit adds its call in its place when its components exist.
 void Register() {
+  kvKfm::Register();
   freereg::Register();
 }
 

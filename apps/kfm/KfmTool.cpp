@@ -1,7 +1,11 @@
 #include "apps/kfm/KfmTool.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -27,6 +31,11 @@ const char* const kUsage =
     "  kfl FILE OUT.kfl               writes the fields as a field layout file\n"
     "  import-kfl FILE IN.kfl OUT     appends the fields of a field layout file, writes OUT\n"
     "  sample OUT.kfm                 writes the sample order form\n"
+    "  print FILE [--printer NAME | --pdf OUT.pdf] [--copies N] [--paper letter|legal|a3|a4|a5]\n"
+    "        [--landscape] [--back BACK.kfm --duplex long|short]\n"
+    "                                 prints the page (and a back page) on a printer or into a PDF\n"
+    "  fill FILE DATA.csv OUT.pdf [--png DIR]\n"
+    "                                 one page per CSV row, values by field name from the header\n"
     "  --help                         this text\n";
 
 // Messages the document shows go to the error stream; every one is acknowledged with OK.
@@ -48,9 +57,7 @@ class StreamDialogs : public vcl::TDialogService {
   vcl::TDialogService* FPrevious;
 };
 
-struct UsageError {
-  std::string Message;
-};
+using UsageError = TUsageError;
 
 AnsiString lowerExt(const AnsiString& Name) { return vcl::LowerCase(vcl::ExtractFileExt(Name)); }
 
@@ -251,6 +258,8 @@ int Run(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& E
     if (c == "kfl") return cmdKfl(Args, Out);
     if (c == "import-kfl") return cmdImportKfl(Args, Out);
     if (c == "sample") return cmdSample(Args, Out);
+    if (c == "print") return PrintCommand(Args, Out, Err);
+    if (c == "fill") return FillCommand(Args, Out, Err, &Err == &std::cerr && ::isatty(2));
     throw UsageError{"unknown command '" + c + "'"};
   } catch (const UsageError& e) {
     Err << "kfm: " << e.Message << "\n\n" << kUsage;

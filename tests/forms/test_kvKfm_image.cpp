@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "apps/kfm/KfmTool.h"
+#include "samples/OrderForm.h"
 #include "controls/Kvextra.h"
 #include "forms/kvKfmImage.h"
 #include "platform/controls/Forms.h"
@@ -43,7 +43,7 @@ class KfmImage : public ::testing::Test {
     Form->SetBounds(0, 0, 400, 300);
     Image = new TkvKFMImage(Form);
     Image->SetParent(Form);
-    kfmtool::LoadSample(Sample);
+    OrderForm::Load(Sample);
   }
   void TearDown() override { delete Form; }
   vcl::TForm* Form = nullptr;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "apps/kfm/KfmTool.h"
+#include "samples/OrderForm.h"
 #include "platform/printers/Printers.h"
 #include "tests/forms/KfmTestSupport.h"
 #include "tests/platform/printers/PdfTestSupport.h"
@@ -73,7 +73,7 @@ Match compare(const pdftest::Raster& Page, const vcl::TBitmap& Ours, int DX, int
 TEST(KfmPrint, PopplerPageMatchesOurRasterAwayFromEdges) {
   pdftest::Scratch dir;
   TKFM d;
-  kfmtool::LoadSample(d);
+  OrderForm::Load(d);
   auto p = pdfPrinter();
   const int dpi = 300;
   p->SetFileName(dir.File("sample.pdf"));

@@ -13,6 +13,7 @@
 
 #include "platform/graphics/Codecs.h"
 #include "platform/graphics/FontEngine.h"
+#include "platform/system/CodePage.h"
 
 #if KV_WITH_CAIRO
 #include <cairo-ft.h>
@@ -649,21 +650,7 @@ void TVectorDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
     detail::TFontMatch m = detail::MatchFont(font.Name(), font.Style().Contains(fsBold), font.Style().Contains(fsItalic));
     cairo_set_font_face(c, FImpl->face(m));
     cairo_set_font_size(c, fi->EmPixels);
-    std::string utf8;
-    utf8.reserve(Text.size() * 2);
-    for (unsigned char ch : Text) {
-      std::uint32_t u = Cp1252ToUnicode(ch);
-      if (u < 0x80) {
-        utf8 += char(u);
-      } else if (u < 0x800) {
-        utf8 += char(0xC0 | (u >> 6));
-        utf8 += char(0x80 | (u & 0x3F));
-      } else {
-        utf8 += char(0xE0 | (u >> 12));
-        utf8 += char(0x80 | ((u >> 6) & 0x3F));
-        utf8 += char(0x80 | (u & 0x3F));
-      }
-    }
+    const std::string utf8 = Cp1252ToUtf8(Text);
     cairo_glyph_t* glyphs = nullptr;
     int nGlyphs = 0;
     cairo_text_cluster_t* clusters = nullptr;

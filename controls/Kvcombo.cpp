@@ -44,6 +44,8 @@ void TkvSuperCombo::CreateParams(TCreateParams& Params) {
 
 void TkvSuperCombo::CreateWnd() {
   TCustomEdit::CreateWnd();
+  // An auto-sized combo takes its font's height once it has a window, built in code or loaded.
+  adjustHeight();
   FButton->SetParent(this);
   Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(ClientWidth(), ClientHeight()));
 }

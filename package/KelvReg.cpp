@@ -26,6 +26,8 @@ namespace KelvReg {
 // Each unit adds its call in its place when its components exist.
 void Register() {
   kvKfm::Register();
+  kvListbx::Register();
+  Kvcombo::Register();
   freereg::Register();
 }
 

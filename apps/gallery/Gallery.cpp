@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include "controls/Kvcombo.h"
 #include "controls/Kvextra.h"
+#include "controls/kvListbx.h"
 #include "controls/Kvgraph.h"
 #include "package/KelvReg.h"
 #include "package/kelvane.h"
@@ -97,6 +99,58 @@ void demoLabel(TComponent* C) {
   l->SetValue(1234.5L);
 }
 
+// A 12 x 12 glyph: a filled disc of Colour on olive, the colour its lower-left pixel makes
+// transparent.
+void makeGlyph(TBitmap& B, TColor Colour) {
+  B.SetSize(12, 12);
+  TCanvas* c = B.Canvas();
+  c->Brush()->SetColor(clOlive);
+  c->FillRect(Rect(0, 0, 12, 12));
+  c->Brush()->SetColor(Colour);
+  c->Pen()->SetColor(clBlack);
+  c->Ellipse(1, 1, 11, 11);
+}
+
+void fillList(kvListbx::TkvListBox* L) {
+  L->SetListStyle(kvListbx::lsCheckbox);
+  L->SetSeparators(kvListbx::spBoth);
+  L->TabList()->SetCommaText("28,52");
+  L->SetTabList(L->TabList());
+  TBitmap g;
+  makeGlyph(g, clLime);
+  L->Glyphs()->SetGlyph(1, &g);
+  makeGlyph(g, clRed);
+  L->Glyphs()->SetGlyph(2, &g);
+  for (const char* s : {"~BCustomer\tCity\tState", "^1    Baker & Sons\tBern\tOpen", "~4^2    Miller Ltd\tBasel\tLate",
+                        "~I    Smith\tZurich\tOpen", "~c~v    Jones\tGeneva\tClosed", "    Brown\tLucerne\t~9Late"})
+    L->Items()->Add(s);
+  L->SetChecks(1, true);
+  L->SetChecks(3, true);
+}
+
+void demoListBox(TComponent* C) {
+  auto* l = static_cast<kvListbx::TkvListBox*>(C);
+  fillList(l);
+  // Its header sits above it and follows its columns.
+  auto* h = new kvListbx::TkvListHeader(l->Owner());
+  h->SetParent(l->Parent());
+  h->SetBounds(l->Left(), l->Top(), l->Width(), 19);
+  l->SetBounds(l->Left(), l->Top() + 19, l->Width(), l->Height() - 19);
+  h->SetCaption("Name\tCity\tState");
+  l->SetKelvListHeader(h);
+}
+
+void demoListHeader(TComponent* C) {
+  static_cast<kvListbx::TkvListHeader*>(C)->SetCaption("An unlinked header");
+}
+
+void demoSuperCombo(TComponent* C) {
+  auto* c = static_cast<Kvcombo::TkvSuperCombo*>(C);
+  c->Items()->SetCommaText("Monday,Tuesday,Wednesday,Thursday,Friday,Saturday,Sunday");
+  c->SetChecks(0, true);
+  c->SetChecks(4, true);
+}
+
 constexpr Integer PageWidth = 700;
 constexpr Integer Gap = 12;
 constexpr Integer CaptionHeight = 18;
@@ -105,6 +159,9 @@ constexpr Integer CaptionHeight = 18;
 
 const std::vector<TDemoEntry>& DemoEntries() {
   static const std::vector<TDemoEntry> entries{
+      {"TkvListBox", "Column list box: checks, glyphs, colours, separators, its header", 300, 140, demoListBox},
+      {"TkvListHeader", "List header on its own", 160, 19, demoListHeader},
+      {"TkvSuperCombo", "Checked drop-down combo: the checked days", 200, 24, demoSuperCombo},
       {"TkvGraph", "Vector graph: records over a grid", 305, 169, demoGraph},
       {"TkvScrollBox", "Scroll box: OnScroll counts, the thumb is tracked", 220, 140, demoScrollBox},
       {"TkvDragImage", "Drag image: press and drag it", 120, 80, demoDragImage},

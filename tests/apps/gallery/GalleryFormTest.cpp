@@ -199,3 +199,59 @@ TEST_F(GalleryFormTest, DragImagesFromPropertiesAlone) {
 }
 
 }  // namespace
+
+#include "controls/Kvcombo.h"
+#include "controls/kvListbx.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/Streams.h"
+
+namespace {
+
+// The list, its header and the combo of the gallery page, configured by properties alone.
+std::unique_ptr<TForm> listSheet() {
+  auto f = std::make_unique<TForm>(nullptr);
+  f->SetName("ListSheet");
+  f->SetBorderStyle(bsNone);
+  f->SetBounds(0, 0, 320, 200);
+  f->SetClientWidth(320);
+  f->SetClientHeight(200);
+  f->SetColor(clBtnFace);
+  auto* h = new kvListbx::TkvListHeader(f.get());
+  h->SetName("Header1");
+  h->SetParent(f.get());
+  h->SetBounds(10, 10, 300, 19);
+  h->SetCaption("Name\tCity\tState");
+  auto* l = new kvListbx::TkvListBox(f.get());
+  l->SetName("List1");
+  l->SetParent(f.get());
+  l->SetBounds(10, 29, 300, 110);
+  l->SetListStyle(kvListbx::lsCheckbox);
+  l->SetSeparators(kvListbx::spBoth);
+  l->SetCheckStyle(kvListbx::csSquareCheck);
+  l->TabList()->SetCommaText("28,52");
+  l->SetTabList(l->TabList());
+  TBitmap g(6, 6);
+  for (Integer y = 0; y < 6; ++y)
+    for (Integer x = 0; x < 6; ++x) g.SetPixel(x, y, (x + y) % 5 == 0 ? clOlive : clRed);
+  l->Glyphs()->SetGlyph(1, &g);
+  for (const char* s : {"~BCustomer\tCity\tState", "^1    Baker\tBern\tOpen", "~4    Miller\tBasel\t~9Late",
+                        "~I~H~v    Smith\tZurich\tOpen"})
+    l->Items()->Add(s);
+  l->SetKelvListHeader(h);
+  auto* c = new Kvcombo::TkvSuperCombo(f.get());
+  c->SetName("Days");
+  c->SetParent(f.get());
+  c->SetBounds(10, 150, 200, 24);
+  c->Items()->SetCommaText("Monday,Tuesday,Friday");
+  c->SetText("Monday,Friday");
+  return f;
+}
+
+}  // namespace
+
+TEST_F(GalleryFormTest, ListBoxHeaderAndComboFromPropertiesAlone) {
+  auto f = listSheet();
+  auto code = shown(f.get());
+  expectDrawn(*code, clBtnFace, "list box");
+  expectSame(*rendered("listbox.txt"), *code, "list box");
+}

@@ -44,7 +44,9 @@ class Reader {
   bool FDone = false;
 };
 
-// Output in blocks; a destination that refuses bytes raises the stream's write error.
+// Output in blocks. A destination may take fewer bytes than offered, as the byte-at-a-time codecs
+// allow: the rest is offered again until it is all taken; one that takes none raises the
+// stream's write error.
 class Writer {
  public:
   explicit Writer(vcl::TStream& S) : FStream(S) {}
@@ -53,7 +55,12 @@ class Writer {
     FBuf[FLen++] = b;
   }
   void flush() {
-    if (FLen > 0) FStream.WriteBuffer(FBuf.get(), FLen);
+    Longint done = 0;
+    while (done < FLen) {
+      Longint n = FStream.Write(FBuf.get() + done, FLen - done);
+      if (n <= 0) throw vcl::EWriteError("Stream write error");
+      done += std::min(n, FLen - done);
+    }
     FLen = 0;
   }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +54,32 @@ std::string decode(const std::string& code) {
 }
 
 std::string rep(int n, char c) { return std::string(static_cast<size_t>(n), c); }
+
+// A stream that moves at most one byte per Read and per Write; Stall makes Write take nothing.
+class TrickleStream : public vcl::TStream {
+ public:
+  std::string Data;
+  bool Stall = false;
+  vcl::Longint Read(void* Buffer, vcl::Longint Count) override {
+    if (Count <= 0 || FPos >= Data.size()) return 0;
+    static_cast<char*>(Buffer)[0] = Data[FPos++];
+    return 1;
+  }
+  vcl::Longint Write(const void* Buffer, vcl::Longint Count) override {
+    if (Count <= 0 || Stall) return 0;
+    if (FPos >= Data.size()) Data.resize(FPos + 1);
+    Data[FPos++] = static_cast<const char*>(Buffer)[0];
+    return 1;
+  }
+  vcl::Int64 Seek(vcl::Int64 Offset, vcl::Word Origin) override {
+    vcl::Int64 base = Origin == vcl::soFromCurrent ? vcl::Int64(FPos) : Origin == vcl::soFromEnd ? vcl::Int64(Data.size()) : 0;
+    FPos = static_cast<size_t>(std::max<vcl::Int64>(0, base + Offset));
+    return vcl::Int64(FPos);
+  }
+
+ private:
+  size_t FPos = 0;
+};
 
 }  // namespace
 
@@ -134,6 +161,52 @@ TEST(kvStream, DestinationIsOverwrittenNotTruncated) {
   put(src, "wxyz");
   e.LoadFromCryptStream(src);
   EXPECT_EQ(contents(e), "wxyz456789");
+}
+
+// Every byte reaches a destination that takes one byte per call, and comes back from a source
+// that gives one; a destination that takes nothing is an error, not a silent loss.
+TEST(kvStream, CodecsMoveEveryByteThroughOneByteStreams) {
+  std::string plain;
+  for (int i = 0; i < 20000; ++i) plain += static_cast<char>(i % 7 == 0 ? 'r' : (i * 31) & 0xFF);
+  const std::string code = encode(plain);
+  {
+    TkvRLEStream s;
+    put(s, plain);
+    TrickleStream out;
+    s.SavetoRLEStream(out);
+    EXPECT_EQ(out.Data, code);
+    TkvRLEStream back;
+    back.LoadFromRLEStream(out);
+    EXPECT_EQ(contents(back), plain);
+  }
+  {
+    TkvEncryptStream e;
+    put(e, plain);
+    TrickleStream out;
+    e.SavetoCryptStream(out);
+    ASSERT_EQ(out.Data.size(), plain.size());
+    EXPECT_NE(out.Data, plain);
+    TkvEncryptStream back;
+    back.LoadFromCryptStream(out);
+    EXPECT_EQ(contents(back), plain);
+  }
+  for (bool crypt : {false, true}) {
+    TrickleStream stuck;
+    stuck.Stall = true;
+    TkvRLEStream r;
+    TkvEncryptStream e;
+    put(r, "abc");
+    put(e, "abc");
+    try {
+      if (crypt)
+        e.SavetoCryptStream(stuck);
+      else
+        r.SavetoRLEStream(stuck);
+      ADD_FAILURE() << "no error";
+    } catch (const vcl::EWriteError& x) {
+      EXPECT_EQ(x.Message(), "Stream write error");
+    }
+  }
 }
 
 TEST(kvStream, RunLengthFilesHoldTheCodeAlone) {

@@ -123,33 +123,31 @@ void TkvDynHuge::SaveToStream(vcl::TStream& Stream) { FStorage->SaveToStream(Str
 
 void TkvDynHuge::SaveToFile(const AnsiString& FileName) { FStorage->SaveToFile(FileName); }
 
-bool TkvDynHuge::recount() {
-  const vcl::Int64 size = FStorage->Size();
-  if (size % FItemSize != 0 || size > INT_MAX) {
-    FStorage = std::make_unique<vcl::TMemoryStream>();
-    FCount = 0;
-    FCurrIndex = 0;
-    return false;
-  }
-  FCount = static_cast<Longint>(size / FItemSize);
-  FCurrIndex = 0;
-  return true;
+bool TkvDynHuge::wholeRecords(vcl::TMemoryStream& Storage) const {
+  const vcl::Int64 size = Storage.Size();
+  return size % FItemSize == 0 && size <= INT_MAX;
 }
 
-// The loaders fill a fresh storage and only then take it, so a read or open error leaves the
-// array as it was.
+void TkvDynHuge::take(std::unique_ptr<vcl::TMemoryStream> Storage) {
+  FStorage = std::move(Storage);
+  FCount = static_cast<Longint>(FStorage->Size() / FItemSize);
+  FCurrIndex = 0;
+}
+
+// The loaders fill a fresh storage and take it only when it holds whole records, so a read or
+// open error, or a size that is no whole number of records, leaves the array as it was.
 void TkvDynHuge::LoadFromStream(vcl::TStream& Stream) {
   auto fresh = std::make_unique<vcl::TMemoryStream>();
   fresh->LoadFromStream(Stream);
-  FStorage = std::move(fresh);
-  if (!recount()) throw EDynHugeStreamError("Dynamic Array: Element size or stream invalid.");
+  if (!wholeRecords(*fresh)) throw EDynHugeStreamError("Dynamic Array: Element size or stream invalid.");
+  take(std::move(fresh));
 }
 
 void TkvDynHuge::LoadFromFile(const AnsiString& FileName) {
   auto fresh = std::make_unique<vcl::TMemoryStream>();
   fresh->LoadFromFile(FileName);
-  FStorage = std::move(fresh);
-  if (!recount()) throw EDynHugeFileError("Dynamic Array: Element size or file invalid.");
+  if (!wholeRecords(*fresh)) throw EDynHugeFileError("Dynamic Array: Element size or file invalid.");
+  take(std::move(fresh));
 }
 
 bool TkvDynHuge::CheckFileSize(const AnsiString& FileName) {
@@ -167,8 +165,8 @@ void TkvDynHuge::Assign(const TkvDynHuge& Source) {
   auto copy = std::make_unique<vcl::TMemoryStream>();
   if (Source.FStorage->Size() > 0) copy->WriteBuffer(Source.FStorage->Memory(), static_cast<Longint>(Source.FStorage->Size()));
   copy->SetPosition(0);
-  FStorage = std::move(copy);
-  if (!recount()) throw EDynHugeStreamError("Dynamic Array: Element size or dynarray invalid.");
+  if (!wholeRecords(*copy)) throw EDynHugeStreamError("Dynamic Array: Element size or dynarray invalid.");
+  take(std::move(copy));
 }
 
 }  // namespace Kvdynhug

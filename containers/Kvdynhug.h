@@ -54,7 +54,7 @@ class TkvDynHuge : public vcl::TObject {
   void* GetItems(Longint Index);
   void* GetItem();
   // The loaders take every byte of the source and raise when it is not a whole number of
-  // records; the array is then left empty.
+  // records; the array then keeps the records it had, as it does when the source cannot be read.
   void SaveToStream(vcl::TStream& Stream);
   void LoadFromStream(vcl::TStream& Stream);
   void SaveToFile(const AnsiString& FileName);
@@ -78,8 +78,10 @@ class TkvDynHuge : public vcl::TObject {
 
  private:
   void checkPair(Longint I, Longint J) const;
-  // Recounts after a loader replaced the storage; false (and empty) when the size is not whole records.
-  bool recount();
+  // Whether a storage holds a whole number of records that Count can reach.
+  bool wholeRecords(vcl::TMemoryStream& Storage) const;
+  // Makes Storage the array's records, CurrIndex at the first.
+  void take(std::unique_ptr<vcl::TMemoryStream> Storage);
   vcl::Byte* at(Longint Index) const;
   Longint FItemSize = 0;
   Longint FCount = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "containers/kvDynslm.h"
@@ -254,36 +255,33 @@ void* TkvDynArray::SaveToStream(vcl::TStream& Stream) {
 
 void* TkvDynArray::LoadFromStream(vcl::TStream& Stream) {
   if (FItemSize < 1) throw EDynArrayFileError("Dynamic Array: Element size unknown.");
-  if (FCount > 0) release();
   const vcl::Int64 total = Stream.Size();
   const vcl::Int64 rest = total % FItemSize;
   if (rest > 0) throw EDynArrayFileError("Dynamic Array: Invalid Element Size.\rDiff: " + vcl::IntToStr(rest));
   if (total > INT_MAX) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
-  // Whole records in chunks; the block grows to the records actually read, never to what the
-  // stream merely claims, and ends exact fit.
+  // Whole records in chunks into a fresh block; the block grows to the records actually read,
+  // never to what the stream merely claims. The records are replaced only once all are read, so
+  // a load that raises leaves the array as it was.
   const size_t item = static_cast<size_t>(FItemSize);
   const size_t chunk = std::max<size_t>(1, (size_t{1} << 16) / item) * item;
-  size_t left = static_cast<size_t>(total);
+  std::unique_ptr<Byte, decltype(&std::free)> fresh(nullptr, &std::free);
+  size_t size = 0, left = static_cast<size_t>(total);
   while (left > 0) {
     const size_t want = std::min(chunk, left);
-    void* block = std::realloc(FMemory, static_cast<size_t>(FSize) + want);
+    void* block = std::realloc(fresh.get(), size + want);
     if (!block) throw EDynArrayResources("Dynamic Array: Out of resources during Add.");
-    FMemory = static_cast<Byte*>(block);
-    const size_t got = static_cast<size_t>(std::max<Longint>(0, Stream.Read(FMemory + FSize, static_cast<Longint>(want))));
-    const size_t whole = got / item * item;
-    FSize += static_cast<Longint>(whole);
-    FCount = FSize / FItemSize;
-    FCapacity = FSize;
-    if (got < want) {
-      if (FSize == 0) {
-        release();
-      } else if (void* exact = std::realloc(FMemory, static_cast<size_t>(FSize))) {
-        FMemory = static_cast<Byte*>(exact);
-      }
-      throw vcl::EReadError("Stream read error");
-    }
+    (void)fresh.release();
+    fresh.reset(static_cast<Byte*>(block));
+    const Longint got = Stream.Read(fresh.get() + size, static_cast<Longint>(want));
+    if (got < 0 || static_cast<size_t>(got) < want) throw vcl::EReadError("Stream read error");
+    size += want;
     left -= want;
   }
+  release();
+  FMemory = fresh.release();
+  FSize = static_cast<Longint>(size);
+  FCount = FSize / FItemSize;
+  FCapacity = FSize;
   return FMemory;
 }
 
@@ -292,11 +290,16 @@ void* TkvDynArray::SaveToFile(const AnsiString& FileName) {
   return FMemory;
 }
 
-// Empties without Clear, which would also reset CurrIndex.
+// Replaces the records only once the new ones are all read, and without Clear, which would also
+// reset CurrIndex.
 void* TkvDynArray::LoadFromFile(const AnsiString& FileName) {
   kvDynslm::RaiseOnRecordFileCheck<EDynArrayFileError>(kvDynslm::CheckRecordFile(FileName, FItemSize));
-  if (FCount > 0) release();
-  kvDynslm::ReadRecordFile(FileName, FItemSize, FMemory, FSize);
+  Byte* block = nullptr;
+  Longint bytes = 0;
+  kvDynslm::ReadRecordFile(FileName, FItemSize, block, bytes);
+  release();
+  FMemory = block;
+  FSize = bytes;
   FCount = FSize / FItemSize;
   FCapacity = FSize;
   return FMemory;

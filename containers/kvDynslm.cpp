@@ -140,8 +140,13 @@ void* TkvDynArray::SaveToFile(const AnsiString& FileName) {
 
 void* TkvDynArray::LoadFromFile(const AnsiString& FileName) {
   RaiseOnRecordFileCheck<EDynArrayFileError>(CheckRecordFile(FileName, FItemSize));
-  Clear();
-  ReadRecordFile(FileName, FItemSize, FMemory, FSize);
+  // The records are replaced only once the new ones are all read.
+  vcl::Byte* block = nullptr;
+  Longint bytes = 0;
+  ReadRecordFile(FileName, FItemSize, block, bytes);
+  release();
+  FMemory = block;
+  FSize = bytes;
   FCount = FSize / FItemSize;
   FCapacity = FSize;
   return FMemory;
@@ -178,11 +183,9 @@ TRecordFileCheck CheckRecordFile(const AnsiString& FileName, Longint ItemSize) {
   return TRecordFileCheck::Ok;
 }
 
-bool ReadRecordFile(const AnsiString& FileName, Longint ItemSize, vcl::Byte*& Block, Longint& Bytes) {
-  Block = nullptr;
-  Bytes = 0;
+void ReadRecordFile(const AnsiString& FileName, Longint ItemSize, vcl::Byte*& Block, Longint& Bytes) {
   int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) throw vcl::EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
   struct stat st {};
   const size_t item = static_cast<size_t>(ItemSize);
   const size_t limit = static_cast<size_t>(INT_MAX) / item * item;
@@ -210,12 +213,12 @@ bool ReadRecordFile(const AnsiString& FileName, Longint ItemSize, vcl::Byte*& Bl
   got = got / item * item;
   if (got == 0) {
     std::free(block);
-    return true;
+    block = nullptr;
+  } else if (void* exact = std::realloc(block, got)) {
+    block = static_cast<vcl::Byte*>(exact);
   }
-  if (void* exact = std::realloc(block, got)) block = static_cast<vcl::Byte*>(exact);
   Block = block;
   Bytes = static_cast<Longint>(got);
-  return true;
 }
 
 }  // namespace kvDynslm

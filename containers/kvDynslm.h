@@ -173,7 +173,7 @@ void RaiseOnRecordFileCheck(TRecordFileCheck Check) {
 
 // Replaces the file by the Bytes of Block: NoElements when there are none (the file system is
 // not touched), CannotCreate when the file cannot be made. A short write (disk full) raises the
-// stream's write error rather than leaving a truncated file that looks saved.
+// stream's write error and leaves the previous file as it was.
 TRecordFileCheck WriteRecordFile(const AnsiString& FileName, const void* Block, Longint Bytes);
 
 // Whether records of ItemSize can be loaded from the file: SizeUnknown, Missing, or Ok.
@@ -181,9 +181,9 @@ TRecordFileCheck CheckRecordFile(const AnsiString& FileName, Longint ItemSize);
 
 // Reads the whole records of ItemSize bytes that a file holds into a block from std::malloc of
 // exactly their size (nullptr when there are none), reading until the file really ends and
-// ignoring a trailing partial record. False when the file cannot be opened (no records then).
-// Block and Bytes are set to empty first, so an array that passes its own fields and raises on
-// the way (a file beyond 2 GiB raises EOutOfMemory) is left empty and consistent.
-bool ReadRecordFile(const AnsiString& FileName, Longint ItemSize, vcl::Byte*& Block, Longint& Bytes);
+// ignoring a trailing partial record. Block and Bytes are set only when it returns: a file that
+// cannot be opened raises EFOpenError 'Cannot open file "NAME". REASON', one beyond 2 GiB
+// EOutOfMemory, and the caller's records stay as they were.
+void ReadRecordFile(const AnsiString& FileName, Longint ItemSize, vcl::Byte*& Block, Longint& Bytes);
 
 }  // namespace kvDynslm

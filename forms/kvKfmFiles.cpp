@@ -21,6 +21,19 @@ void readRecords(vcl::TStream& Stream, Smallint Count, kvDynslm::TkvDynArray& Re
   }
 }
 
+// The objects and string lines that follow a header, read into fresh containers first: the
+// document takes them, and the header, only when both were read, so a read that raises leaves
+// the document as it was.
+void readBody(vcl::TStream& Stream, const TKFMHeader& H, TKFM& Doc) {
+  kvDynslm::TkvDynArray objects(static_cast<Longint>(TKFMRec::Size));
+  readRecords(Stream, H.Count(), objects);
+  vcl::TStringList strings;
+  strings.LoadFromStream(Stream);
+  Doc.Objects->Assign(objects);
+  Doc.Strings->Assign(&strings);
+  Doc.Header = H;
+}
+
 void fillPageSize(TKFMHeader& H) {
   TPageSize p = PaperPageSize(H.PaperSize());
   H.SetPageWidth(p.Width);
@@ -48,12 +61,14 @@ void TKFM::SaveToStream(vcl::TStream& Stream) {
 void TKFM::LoadFromStream(vcl::TStream& Stream) {
   Byte buf[TKFMHeader::Size];
   Longint got = Stream.Read(buf, static_cast<Longint>(TKFMHeader::Size));
-  if (got > 0) std::memcpy(Header.data(), buf, static_cast<size_t>(got));
-  if (got < static_cast<Longint>(TKFMHeader::Size)) return;
-  upgradeOldLayout(Header);
-  Objects->Clear();
-  readRecords(Stream, Header.Count(), *Objects);
-  Strings->LoadFromStream(Stream);
+  if (got < static_cast<Longint>(TKFMHeader::Size)) {
+    if (got > 0) std::memcpy(Header.data(), buf, static_cast<size_t>(got));
+    return;
+  }
+  TKFMHeader h;
+  std::memcpy(h.data(), buf, TKFMHeader::Size);
+  upgradeOldLayout(h);
+  readBody(Stream, h, *this);
   if (Header.Outdated() && ShowWarnings) warn(MsgOutdatedLoad);
   if (Header.PageWidth() == 0 || Header.PageHeight() == 0) fillPageSize(Header);
   changed();
@@ -73,13 +88,14 @@ void TKFM::LoadFromfile(const AnsiString& FileName) {
   m.SetPosition(0);
   Byte buf[TKFMHeader::Size];
   Longint got = m.Read(buf, static_cast<Longint>(TKFMHeader::Size));
-  if (got > 0) std::memcpy(Header.data(), buf, static_cast<size_t>(got));
   // A short file still gets the warning, the page size and the change notice on what it replaced.
   if (got == static_cast<Longint>(TKFMHeader::Size)) {
-    upgradeOldLayout(Header);
-    Objects->Clear();
-    readRecords(m, Header.Count(), *Objects);
-    Strings->LoadFromStream(m);
+    TKFMHeader h;
+    std::memcpy(h.data(), buf, TKFMHeader::Size);
+    upgradeOldLayout(h);
+    readBody(m, h, *this);
+  } else if (got > 0) {
+    std::memcpy(Header.data(), buf, static_cast<size_t>(got));
   }
   if (Header.Outdated() && ShowWarnings) warn(MsgOutdatedLoad);
   if (Header.PageWidth() == 0 || Header.PageHeight() == 0) fillPageSize(Header);

@@ -294,8 +294,13 @@ void TMemoryStream::Clear() {
 void TMemoryStream::LoadFromStream(TStream& Stream) {
   Stream.SetPosition(0);
   Int64 n = Stream.Size();
-  SetSize(n);
-  if (n > 0) Stream.ReadBuffer(FMemory, static_cast<Longint>(n));
+  // Read into a fresh block first: a source that comes up short leaves this stream as it was.
+  TMemoryStream fresh;
+  fresh.SetSize(n);
+  if (n > 0) Stream.ReadBuffer(fresh.FMemory, static_cast<Longint>(n));
+  std::swap(FMemory, fresh.FMemory);
+  std::swap(FSize, fresh.FSize);
+  std::swap(FCapacity, fresh.FCapacity);
   FPosition = 0;
 }
 

@@ -172,8 +172,8 @@ TEST(Kvdynhug, LoadersTakeWholeRecordsOnly) {
       EXPECT_EQ(a.Count(), static_cast<int>(c.length / 4));
     } else {
       expectRaise<EDynHugeFileError>([&] { a.LoadFromFile(path); }, "Dynamic Array: Element size or file invalid.");
-      EXPECT_EQ(a.Count(), 0);
-      EXPECT_EQ(a.Size(), 0) << "left empty, not holding a partial record";
+      EXPECT_EQ(bytesOf(a), "oldx") << "the records it had, not a partial record";
+      EXPECT_EQ(a.Count(), 1);
     }
     a.Add("more");
     EXPECT_EQ(a.CheckFileSize(path), c.whole);
@@ -186,7 +186,9 @@ TEST(Kvdynhug, LoadersTakeWholeRecordsOnly) {
       a.LoadFromStream(m);
       EXPECT_EQ(bytesOf(a), bytes);
     } else {
+      a.Add("kept");
       expectRaise<EDynHugeStreamError>([&] { a.LoadFromStream(m); }, "Dynamic Array: Element size or stream invalid.");
+      EXPECT_EQ(bytesOf(a), "kept");
     }
   }
   TkvDynHuge a(4);

@@ -301,20 +301,21 @@ TEST(kvDynarr, StreamsHoldTheRawRecords) {
   b.LoadFromStream(m);
   EXPECT_EQ(bytesOf(b), bytesOf(a));
 
-  // Whole size 12 but read from offset 4: the third record is missing.
+  // Whole size 12 but read from offset 4: the third record is missing, and a load that raises
+  // keeps the records the array had.
   m.SetPosition(4);
   EXPECT_THROW(b.LoadFromStream(m), vcl::EReadError);
-  EXPECT_EQ(bytesOf(b), std::string("\2\0\0\0\3\0\0\0", 8));
+  EXPECT_EQ(bytesOf(b), bytesOf(a));
 
   for (auto [len, diff] : {std::pair{10, 2}, {1, 1}, {7, 3}}) {
     vcl::TMemoryStream odd;
     odd.SetSize(len);
     b.SetCurrIndex(1);
     expectRaise<EDynArrayFileError>([&] { b.LoadFromStream(odd); }, "Dynamic Array: Invalid Element Size.\rDiff: " + std::to_string(diff));
-    EXPECT_EQ(b.Count(), 0);
-    EXPECT_EQ(b.Memory(), nullptr);
+    EXPECT_EQ(bytesOf(b), bytesOf(a));
+    EXPECT_EQ(b.CurrIndex(), 1);
   }
-  vcl::TMemoryStream empty;
+  vcl::TMemoryStream empty;  // a load that succeeds replaces, even with nothing
   b.LoadFromStream(empty);
   EXPECT_EQ(b.Count(), 0);
   EXPECT_EQ(b.CurrIndex(), 1);

@@ -196,7 +196,7 @@ TEST_F(GraphTest, FileOfThreeRecordsRoundTrips) {
   std::filesystem::remove(file);
 }
 
-TEST_F(GraphTest, LoadingAFileOfTheWrongLengthRaisesAndTheGraphStillPaints) {
+TEST_F(GraphTest, LoadingAFileOfTheWrongLengthRaisesAndKeepsTheRecords) {
   G->AddPoint(1, 2);
   auto file = Temp(".bad");
   {
@@ -209,6 +209,10 @@ TEST_F(GraphTest, LoadingAFileOfTheWrongLengthRaisesAndTheGraphStillPaints) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Dynamic Array: Element size or file invalid.");
   }
+  // The drawing the user had is still there.
+  ASSERT_EQ(G->Count(), 1);
+  EXPECT_EQ(G->Records(0).X1(), 1);
+  EXPECT_EQ(G->Records(0).Y1(), 2);
   EXPECT_NO_THROW(PaintCalls(G, G->Canvas()));
   EXPECT_FALSE(PaintCalls(G, G->Canvas()).empty());
   std::filesystem::remove(file);

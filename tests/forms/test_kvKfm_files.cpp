@@ -194,6 +194,21 @@ TEST(KfmFiles, ShortAndInconsistentInput) {
     EXPECT_STREQ(e.what(), "File not found.");
   }
   EXPECT_EQ(s.ObjCount(), 1);
+
+  // A stream whose read raises after the header and records (it claims more lines than it has)
+  // leaves header, objects and strings as they were, and sends no notice.
+  class Lying : public vcl::TStringStream {
+   public:
+    using vcl::TStringStream::TStringStream;
+    vcl::Int64 Size() override { return vcl::TStringStream::Size() + 100; }
+  } lying(Bytes(MakeHeader(2, 6, psA3, 10, 20, 2)) + Bytes(frameRec(1, 1)) + Bytes(frameRec(2, 2)) + "X\r\n");
+  const std::string header = Bytes(s.Header);
+  EXPECT_THROW(s.LoadFromStream(lying), vcl::EReadError);
+  EXPECT_EQ(Bytes(s.Header), header);
+  EXPECT_EQ(s.ObjCount(), 1);
+  EXPECT_EQ(s.GetObj(0).Kind(), kfText);
+  EXPECT_EQ(s.Strings->Count(), 2);
+  EXPECT_EQ(changes, 1);
 }
 
 TEST(KfmFiles, EmptyDocumentWritesNothing) {

@@ -199,6 +199,17 @@ TEST(MemoryStream, LoadAndSaveFilesAndStreams) {
   back.LoadFromStream(s);
   EXPECT_EQ(readAll(back), "whole string");
   EXPECT_THROW(back.LoadFromFile(scratch("absent.bin").string()), EFOpenError);
+  EXPECT_EQ(readAll(back), "whole string");
+
+  // A source that gives less than its size claims: the load raises and the contents stay.
+  class Short : public TStringStream {
+   public:
+    Short() : TStringStream("0123456789") {}
+    Int64 Size() override { return 20; }
+  } shorter;
+  EXPECT_THROW(back.LoadFromStream(shorter), EReadError);
+  EXPECT_EQ(readAll(back), "whole string");
+  EXPECT_EQ(back.Size(), 12);
 }
 
 TEST(Stream, CopyFromCopiesFromPositionOrEverything) {

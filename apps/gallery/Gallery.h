@@ -32,6 +32,10 @@ std::vector<vcl::TForm*> BuildPages(vcl::TComponent* Owner);
 // registration) and the standard controls.
 void RegisterFormClasses();
 
+// A form of data-aware controls with a navigator over the SQLite customer database DbFile, which
+// is made (with a few customers) when it does not exist yet.
+vcl::TForm* BuildCustomersForm(vcl::TComponent* Owner, const AnsiString& DbFile);
+
 // Reads a form file (either form) into a new form, as an application creates its forms: the
 // reader runs Loaded on every component. Raises on a missing or malformed file or an unknown class.
 vcl::TCustomForm* LoadForm(const AnsiString& FileName, vcl::TComponent* Owner);

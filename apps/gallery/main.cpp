@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     std::vector<TForm*> pages = gallery::BuildPages(Application);
+    // The data form works on customers.db in the current folder, made there on first use.
+    pages.push_back(gallery::BuildCustomersForm(Application, "customers.db"));
     if (!windows) {
       std::filesystem::path dir = pngGiven ? std::filesystem::path(png) : std::filesystem::path("gallery");
       std::filesystem::create_directories(dir);

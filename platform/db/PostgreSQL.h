@@ -42,8 +42,9 @@ class TPGDatabase : public TComponent {
 
   bool Connected() const { return FHandle != nullptr; }
   void SetConnected(bool Value);
-  void Open() { SetConnected(true); }
-  void Close() { SetConnected(false); }
+  // Connects now, also while a form file is being read (a dataset opening in Loaded needs it).
+  void Open() { connect(); }
+  void Close() { disconnect(); }
 
   void StartTransaction();
   void Commit();
@@ -66,6 +67,8 @@ class TPGDatabase : public TComponent {
   void Exec(const AnsiString& SQL);
 
  private:
+  void connect();
+  void disconnect();
   void setPart(AnsiString& Part, const AnsiString& Value);
   AnsiString FConnectionString, FHostName, FDatabaseName, FUserName, FPassword;
   Integer FPort = 0;

@@ -36,9 +36,10 @@ class TSQLiteDatabase : public TComponent {
   void SetJournalMode(const AnsiString& Value) { FJournalMode = Value; }
   bool Connected() const { return FHandle != nullptr; }
   void SetConnected(bool Value);
-  void Open() { SetConnected(true); }
+  // Connects now, also while a form file is being read (a dataset opening in Loaded needs it).
+  void Open() { connect(); }
   // Closes the datasets on this database first.
-  void Close() { SetConnected(false); }
+  void Close() { disconnect(); }
 
   void StartTransaction();
   void Commit();
@@ -61,6 +62,8 @@ class TSQLiteDatabase : public TComponent {
   void Exec(const AnsiString& SQL);
 
  private:
+  void connect();
+  void disconnect();
   AnsiString FFileName;
   Integer FBusyTimeout = 5000;
   AnsiString FJournalMode = "WAL";

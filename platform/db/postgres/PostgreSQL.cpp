@@ -128,13 +128,21 @@ void TPGDatabase::SetConnected(bool Value) {
     FStreamedConnected = Value;
     return;
   }
-  if (Value == Connected()) return;
-  if (!Value) {
-    for (TPGDataSet* d : std::vector<TPGDataSet*>(FDataSets)) d->Close();
-    PQfinish(FHandle);
-    FHandle = nullptr;
-    return;
-  }
+  if (Value)
+    connect();
+  else
+    disconnect();
+}
+
+void TPGDatabase::disconnect() {
+  if (!Connected()) return;
+  for (TPGDataSet* d : std::vector<TPGDataSet*>(FDataSets)) d->Close();
+  PQfinish(FHandle);
+  FHandle = nullptr;
+}
+
+void TPGDatabase::connect() {
+  if (Connected()) return;
   // Keywords and values go to libpq as they are: nothing is pasted into a connection string.
   std::vector<const char*> keys, values;
   AnsiString port = FPort > 0 ? IntToStr(FPort) : AnsiString();

@@ -136,13 +136,21 @@ void TSQLiteDatabase::SetConnected(bool Value) {
     FStreamedConnected = Value;
     return;
   }
-  if (Value == Connected()) return;
-  if (!Value) {
-    for (TSQLiteDataSet* d : std::vector<TSQLiteDataSet*>(FDataSets)) d->Close();
-    sqlite3_close_v2(FHandle);
-    FHandle = nullptr;
-    return;
-  }
+  if (Value)
+    connect();
+  else
+    disconnect();
+}
+
+void TSQLiteDatabase::disconnect() {
+  if (!Connected()) return;
+  for (TSQLiteDataSet* d : std::vector<TSQLiteDataSet*>(FDataSets)) d->Close();
+  sqlite3_close_v2(FHandle);
+  FHandle = nullptr;
+}
+
+void TSQLiteDatabase::connect() {
+  if (Connected()) return;
   if (FFileName.empty()) throw EDatabaseError("No database file name given");
   sqlite3* h = nullptr;
   int rc = sqlite3_open_v2(FFileName.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -1,7 +1,14 @@
 // The data-aware controls over a memory database, driven by headless keys, clicks and focus.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
 #include "platform/classes/DialogService.h"
+#include "platform/classes/Filer.h"
 #include "platform/db/SQLite.h"
 #include "platform/dbctrls/DBCtrls.h"
 #include "platform/hosts/headless/HeadlessHost.h"
@@ -222,4 +229,47 @@ TEST_F(DBCtrlsTest, NavigatorButtonsFollowTheStateAndAct) {
   EXPECT_FALSE(nav->ButtonEnabled(nbEdit));
   table->Close();
   EXPECT_EQ(enabled(), "0000000000");
+}
+
+TEST(DBFormFiles, AFormOfDataAwareControlsOpensItsDataWhenRead) {
+  FormatSettings = TFormatSettings::US();
+  InstallHeadlessHost();
+  RegisterStdControls();
+  RegisterDBControls();
+  const std::string base = "/tmp/kv_dbform_" + std::to_string(::getpid());
+  const std::string dbFile = base + ".db", formFile = base + ".dfm";
+  {
+    TSQLiteDatabase db(nullptr);
+    db.SetFileName(dbFile);
+    db.ExecSQL("CREATE TABLE people (id INTEGER PRIMARY KEY, name VARCHAR(10), vip BOOLEAN);"
+               "INSERT INTO people (name, vip) VALUES ('Ann', 1), ('Bob', 0)");
+  }
+  {
+    std::ofstream out(formFile);
+    out << "object People: TForm\n  Left = 0\n  Top = 0\n  Width = 300\n  Height = 200\n"
+           "  object Nav: TDBNavigator\n    Left = 8\n    Top = 8\n    Width = 240\n    Height = 25\n    DataSource = Src\n"
+           "    VisibleButtons = [nbFirst, nbPrior, nbNext, nbLast]\n  end\n"
+           "  object NameEdit: TDBEdit\n    Left = 8\n    Top = 40\n    Width = 120\n    Height = 21\n"
+           "    DataField = 'name'\n    DataSource = Src\n  end\n"
+           "  object Vip: TDBCheckBox\n    Left = 8\n    Top = 70\n    Width = 120\n    Height = 17\n"
+           "    DataField = 'vip'\n    DataSource = Src\n  end\n"
+           "  object Table: TSQLiteTable\n    Active = True\n    Database = Db\n    TableName = 'people'\n  end\n"
+           "  object Db: TSQLiteDatabase\n    FileName = '" << dbFile << "'\n  end\n"
+           "  object Src: TDataSource\n    DataSet = Table\n  end\n"
+           "end\n";
+  }
+  std::unique_ptr<TComponent> form(ReadComponentFile(formFile));
+  auto* edit = dynamic_cast<TDBEdit*>(form->FindComponent("NameEdit"));
+  auto* table = dynamic_cast<TSQLiteTable*>(form->FindComponent("Table"));
+  auto* nav = dynamic_cast<TDBNavigator*>(form->FindComponent("Nav"));
+  ASSERT_TRUE(edit && table && nav);
+  EXPECT_TRUE(table->Active()) << "opened once everything was read";
+  EXPECT_EQ(edit->GetText(), "Ann");
+  EXPECT_EQ(dynamic_cast<TDBCheckBox*>(form->FindComponent("Vip"))->State(), cbChecked);
+  EXPECT_FALSE(nav->ButtonEnabled(nbInsert)) << "not among the visible buttons";
+  nav->BtnClick(nbNext);
+  EXPECT_EQ(edit->GetText(), "Bob");
+  form.reset();
+  std::remove(formFile.c_str());
+  for (const char* s : {"", "-wal", "-shm"}) std::remove((dbFile + s).c_str());
 }

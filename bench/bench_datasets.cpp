@@ -1,6 +1,7 @@
 // Scrolling with Next through 1,000,000 rows of a five-column SQLite table, against a bare
 // sqlite3_step loop reading the same columns; with the data-aware links disabled and enabled.
-// The resident memory the scroll adds is reported as the counter rss_growth_kb.
+// Two data-aware edits are attached; the resident memory the scroll adds is reported as the
+// counter rss_growth_kb.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include "bench/ratio_report.h"
 #include "platform/db/DB.h"
 #include "platform/db/SQLite.h"
+#include "platform/dbctrls/DBCtrls.h"
+#include "platform/hosts/headless/HeadlessHost.h"
 
 namespace {
 
@@ -83,26 +86,37 @@ void BM_Sqlite3Step(benchmark::State& state) {
 }
 
 struct TScroll {
-  std::unique_ptr<vcl::TComponent> Root = std::make_unique<vcl::TComponent>(nullptr);
-  vcl::TSQLiteDatabase* Db = new vcl::TSQLiteDatabase(Root.get());
-  vcl::TSQLiteQuery* Query = new vcl::TSQLiteQuery(Root.get());
-  vcl::TDataSource* Source = new vcl::TDataSource(Root.get());
-  // Two links showing their fields' texts, as the edits of a form would.
-  vcl::TFieldDataLink Name, Amount;
-  std::string Shown;
+  vcl::TForm* Form;
+  vcl::TSQLiteDatabase* Db;
+  vcl::TSQLiteQuery* Query;
+  vcl::TDataSource* Source;
+  // Two data-aware edits on a shown form, as an application's would be.
+  vcl::TDBEdit *Name, *Amount;
   TScroll() {
     makeDatabase();
+    vcl::InstallHeadlessHost();
+    Form = new vcl::TForm(nullptr);
+    Form->SetBounds(0, 0, 300, 120);
+    Db = new vcl::TSQLiteDatabase(Form);
     Db->SetFileName(dbPath());
+    Query = new vcl::TSQLiteQuery(Form);
     Query->SetDatabase(Db);
     Query->SQL()->SetText(kSelect);
+    Source = new vcl::TDataSource(Form);
     Source->SetDataSet(Query);
-    for (auto* l : {&Name, &Amount}) {
-      l->SetDataSource(Source);
-      l->OnDataChange = [this, l](vcl::TObject*) { Shown = l->Field() ? l->Field()->DisplayText() : ""; };
-    }
-    Name.SetFieldName("name");
-    Amount.SetFieldName("amount");
+    Name = edit("name", 10);
+    Amount = edit("amount", 40);
     Query->Open();
+    Form->Show();
+  }
+  ~TScroll() { delete Form; }
+  vcl::TDBEdit* edit(const char* Field, vcl::Integer Top) {
+    auto* e = new vcl::TDBEdit(Form);
+    e->SetParent(Form);
+    e->SetBounds(10, Top, 200, e->Height());
+    e->SetDataSource(Source);
+    e->SetDataField(Field);
+    return e;
   }
 };
 

@@ -26,6 +26,7 @@ namespace KelvReg {
 // Each unit adds its call in its place when its components exist.
 void Register() {
   kvKfm::Register();
+  kvEdit::Register();
   kvListbx::Register();
   Kvcombo::Register();
   freereg::Register();

@@ -401,31 +401,35 @@ void TCustomEdit::Change() {
 }
 
 void TCustomEdit::WMSetText(TMessage& Message) {
-  TControlRef self(this);
   TWinControl::WMSetText(Message);
-  Integer n = static_cast<Integer>(GetText().size());
+  Integer n = static_cast<Integer>(windowText().size());
   FSelStart = std::min(FSelStart, n);
   FSelLength = 0;
   FAnchor = FSelStart;
   FScroll = 0;
   FModified = false;
+  FCanUndo = false;
   Invalidate();
+}
+
+// Text set by the program reports itself here; what the user types reports through userChanged.
+void TCustomEdit::CMTextChanged(TMessage& Message) {
+  TWinControl::CMTextChanged(Message);
   Change();
 }
 
 void TCustomEdit::setCaret(Integer Pos, bool Extend) {
-  Integer n = static_cast<Integer>(GetText().size());
+  Integer n = static_cast<Integer>(windowText().size());
   Pos = std::clamp(Pos, 0, n);
   if (!Extend) FAnchor = Pos;
+  // The caret sits where it moved to: at the end opposite the anchor.
   FSelStart = std::min(FAnchor, Pos);
   FSelLength = std::abs(Pos - FAnchor);
-  // The caret sits where it moved to: at the end opposite the anchor.
   Invalidate();
-  (void)0;
 }
 
 void TCustomEdit::SetSelStart(Integer Value) {
-  Integer n = static_cast<Integer>(GetText().size());
+  Integer n = static_cast<Integer>(windowText().size());
   FSelStart = std::clamp(Value, 0, n);
   FSelLength = 0;
   FAnchor = FSelStart;
@@ -433,31 +437,48 @@ void TCustomEdit::SetSelStart(Integer Value) {
 }
 
 void TCustomEdit::SetSelLength(Integer Value) {
-  Integer n = static_cast<Integer>(GetText().size());
+  Integer n = static_cast<Integer>(windowText().size());
   FSelLength = std::clamp(Value, 0, n - FSelStart);
   FAnchor = FSelStart;
   Invalidate();
 }
 
-AnsiString TCustomEdit::SelText() const { return GetText().substr(static_cast<size_t>(FSelStart), static_cast<size_t>(FSelLength)); }
+AnsiString TCustomEdit::SelText() const {
+  return windowText().substr(static_cast<size_t>(FSelStart), static_cast<size_t>(FSelLength));
+}
 
 void TCustomEdit::SetSelText(const AnsiString& Value) { replaceSelection(Value, false); }
 
 void TCustomEdit::SelectAll() {
   FAnchor = 0;
   FSelStart = 0;
-  FSelLength = static_cast<Integer>(GetText().size());
+  FSelLength = static_cast<Integer>(windowText().size());
   Invalidate();
 }
 
 void TCustomEdit::ClearSelection() { replaceSelection("", false); }
 
+void TCustomEdit::userChanged(const AnsiString& NewText, Integer SelStart, Integer SelLength) {
+  TControlRef self(this);
+  FUndoText = windowText();
+  FUndoSelStart = FSelStart;
+  FCanUndo = true;
+  SetTextDirect(NewText);
+  Integer n = static_cast<Integer>(NewText.size());
+  FSelStart = std::clamp(SelStart, 0, n);
+  FSelLength = std::clamp(SelLength, 0, n - FSelStart);
+  FAnchor = FSelStart;
+  FModified = true;
+  Invalidate();
+  Change();
+}
+
 void TCustomEdit::replaceSelection(const AnsiString& S, bool ByUser) {
-  if (ByUser && FReadOnly) return;
+  if (ByUser && !userCanEdit()) return;
   AnsiString ins = S;
   if (FCharCase == ecUpperCase) ins = AnsiUpperCase(ins);
   if (FCharCase == ecLowerCase) ins = AnsiLowerCase(ins);
-  AnsiString t = GetText();
+  AnsiString t = windowText();
   if (FMaxLength > 0) {
     Integer room = FMaxLength - (static_cast<Integer>(t.size()) - FSelLength);
     if (room <= 0 && !ins.empty()) {
@@ -468,28 +489,32 @@ void TCustomEdit::replaceSelection(const AnsiString& S, bool ByUser) {
   }
   if (ins.empty() && FSelLength == 0) return;
   t.replace(static_cast<size_t>(FSelStart), static_cast<size_t>(FSelLength), ins);
-  Integer caret = FSelStart + static_cast<Integer>(ins.size());
-  TControlRef self(this);
-  SetTextDirect(t);
-  FSelStart = caret;
-  FSelLength = 0;
-  FAnchor = caret;
-  FModified = true;
-  Invalidate();
-  Change();
+  userChanged(t, FSelStart + static_cast<Integer>(ins.size()));
 }
 
-void TCustomEdit::CopyToClipboard() {
-  if (FSelLength > 0 && !FPasswordChar) Application->Host()->SetClipboardText(SelText());
+void TCustomEdit::Undo() {
+  if (!FCanUndo) return;
+  AnsiString back = FUndoText;
+  Integer at = FUndoSelStart;
+  userChanged(back, at);
 }
 
-void TCustomEdit::CutToClipboard() {
-  if (FReadOnly || FPasswordChar) return;
-  CopyToClipboard();
+void TCustomEdit::CopyToClipboard() { Perform(WM_COPY, 0, 0); }
+void TCustomEdit::CutToClipboard() { Perform(WM_CUT, 0, 0); }
+void TCustomEdit::PasteFromClipboard() { Perform(WM_PASTE, 0, 0); }
+
+void TCustomEdit::WMCopy(TMessage&) {
+  if (FSelLength > 0 && !FPasswordChar && Application) Application->Host()->SetClipboardText(SelText());
+}
+
+void TCustomEdit::WMCut(TMessage&) {
+  if (!userCanEdit() || FPasswordChar || FSelLength == 0) return;
+  Perform(WM_COPY, 0, 0);
   replaceSelection("", true);
 }
 
-void TCustomEdit::PasteFromClipboard() {
+void TCustomEdit::WMPaste(TMessage&) {
+  if (!Application) return;
   AnsiString s = Application->Host()->ClipboardText();
   // One line only: the paste stops at the first line break.
   size_t nl = s.find_first_of("\r\n");
@@ -497,9 +522,6 @@ void TCustomEdit::PasteFromClipboard() {
   replaceSelection(s, true);
 }
 
-void TCustomEdit::WMCut(TMessage&) { CutToClipboard(); }
-void TCustomEdit::WMCopy(TMessage&) { CopyToClipboard(); }
-void TCustomEdit::WMPaste(TMessage&) { PasteFromClipboard(); }
 void TCustomEdit::WMClear(TMessage&) { replaceSelection("", true); }
 
 void TCustomEdit::WMGetDlgCode(TMessage& Message) {
@@ -508,23 +530,61 @@ void TCustomEdit::WMGetDlgCode(TMessage& Message) {
   if (style & ES_MULTILINE) Message.Result |= DLGC_WANTALLKEYS;
 }
 
+namespace {
+bool wordChar(Char C) { return static_cast<unsigned char>(C) > ' '; }
+}  // namespace
+
+Integer TCustomEdit::wordStart(Integer Pos) const {
+  AnsiString t = windowText();
+  Integer i = std::clamp(Pos, 0, static_cast<Integer>(t.size()));
+  while (i > 0 && wordChar(t[static_cast<size_t>(i - 1)])) --i;
+  return i;
+}
+
+Integer TCustomEdit::wordEnd(Integer Pos) const {
+  AnsiString t = windowText();
+  Integer n = static_cast<Integer>(t.size());
+  Integer i = std::clamp(Pos, 0, n);
+  while (i < n && wordChar(t[static_cast<size_t>(i)])) ++i;
+  return i;
+}
+
 void TCustomEdit::DefaultHandler(TMessage& Message) {
   if (Message.Msg == WM_KEYDOWN) {
     TShiftState s = KeyDataToShiftState(Message.LParam);
     bool ext = s.Contains(ssShift);
-    Integer caret = FSelStart == FAnchor ? FSelStart + FSelLength : FSelStart;
-    Integer n = static_cast<Integer>(GetText().size());
+    bool word = s.Contains(ssCtrl);
+    Integer caret = caretPos();
+    AnsiString t = windowText();
+    Integer n = static_cast<Integer>(t.size());
     switch (Message.CharCode()) {
-      case VK_LEFT: setCaret(ext ? caret - 1 : (FSelLength && !ext ? FSelStart : caret - 1), ext); return;
-      case VK_RIGHT: setCaret(ext ? caret + 1 : (FSelLength && !ext ? FSelStart + FSelLength : caret + 1), ext); return;
+      case VK_LEFT:
+        if (word) {
+          // The start of this word, or of the one before when already there.
+          Integer p = caret;
+          while (p > 0 && !wordChar(t[static_cast<size_t>(p - 1)])) --p;
+          setCaret(wordStart(p), ext);
+          return;
+        }
+        setCaret(FSelLength && !ext ? FSelStart : caret - 1, ext);
+        return;
+      case VK_RIGHT:
+        if (word) {
+          Integer p = wordEnd(caret);
+          while (p < n && !wordChar(t[static_cast<size_t>(p)])) ++p;
+          setCaret(p, ext);
+          return;
+        }
+        setCaret(FSelLength && !ext ? FSelStart + FSelLength : caret + 1, ext);
+        return;
       case VK_HOME: setCaret(0, ext); return;
       case VK_END: setCaret(n, ext); return;
       case VK_DELETE:
-        if (FReadOnly) return;
         if (s.Contains(ssShift)) {
           CutToClipboard();
           return;
         }
+        if (!userCanEdit()) return;
         if (FSelLength == 0) {
           if (FSelStart >= n) return;
           FSelLength = 1;
@@ -543,8 +603,9 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       case 3: CopyToClipboard(); return;
       case 22: PasteFromClipboard(); return;
       case 24: CutToClipboard(); return;
+      case 26: Perform(WM_UNDO, 0, 0); return;
       case 8:
-        if (FReadOnly) return;
+        if (!userCanEdit()) return;
         if (FSelLength == 0) {
           if (FSelStart == 0) return;
           --FSelStart;
@@ -556,21 +617,46 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
         if (ch >= 32) replaceSelection(AnsiString(1, static_cast<char>(ch)), true);
         return;
     }
+  } else if (Message.Msg == WM_UNDO) {
+    if (userCanEdit()) Undo();
+    Message.Result = 1;
+    return;
   }
   TWinControl::DefaultHandler(Message);
 }
 
 AnsiString TCustomEdit::displayText() const {
-  AnsiString t = GetText();
+  AnsiString t = windowText();
   if (FPasswordChar) t.assign(t.size(), FPasswordChar);
   return t;
+}
+
+Integer TCustomEdit::textOrigin(const std::vector<Integer>& Xs) {
+  const Integer avail = ClientWidth() - 3;
+  const Integer total = Xs.back();
+  if (total <= avail) {
+    // Short text sits where the alignment style puts it and never scrolls.
+    FScroll = 0;
+    DWORD style = HandleAllocated() ? WindowStyle() : currentParams().Style;
+    if (style & ES_RIGHT) return 1 + avail - total;
+    if (style & ES_CENTER) return 1 + (avail - total) / 2;
+    return 1;
+  }
+  // Longer text scrolls just enough to keep the caret in view, and no further than its end.
+  Integer cx = Xs[static_cast<size_t>(std::min<Integer>(caretPos(), static_cast<Integer>(Xs.size()) - 1))];
+  if (cx - FScroll > avail) FScroll = cx - avail;
+  if (cx - FScroll < 0) FScroll = cx;
+  FScroll = std::clamp(FScroll, 0, total - avail);
+  return 1 - FScroll;
 }
 
 Integer TCustomEdit::CharAtX(Integer X) {
   TCanvas& c = measureCanvas(Font());
   AnsiString t = displayText();
   std::vector<Integer> adv = c.CharAdvances(t);
-  Integer x = 1 - FScroll;
+  std::vector<Integer> xs(adv.size() + 1, 0);
+  for (size_t i = 0; i < adv.size(); ++i) xs[i + 1] = xs[i] + adv[i];
+  Integer x = textOrigin(xs);
   for (size_t i = 0; i < adv.size(); ++i) {
     if (X < x + adv[i] / 2) return static_cast<Integer>(i);
     x += adv[i];
@@ -590,12 +676,9 @@ void TCustomEdit::WMPaint(TMessage& Message) {
     std::vector<Integer> adv = c->CharAdvances(t);
     std::vector<Integer> xs(adv.size() + 1, 0);
     for (size_t i = 0; i < adv.size(); ++i) xs[i + 1] = xs[i] + adv[i];
-    Integer caret = FSelStart == FAnchor ? FSelStart + FSelLength : FSelStart;
-    // Keep the caret in view.
-    Integer cx = xs[static_cast<size_t>(caret)];
-    if (cx - FScroll > r.Width() - 3) FScroll = cx - (r.Width() - 3);
-    if (cx - FScroll < 0) FScroll = cx;
-    Integer x0 = 1 - FScroll, y0 = 1;
+    Integer caret = caretPos();
+    Integer x0 = textOrigin(xs), y0 = 1;
+    Integer cx = xs[static_cast<size_t>(std::clamp<Integer>(caret, 0, static_cast<Integer>(t.size())))];
     c->Brush()->SetStyle(bsClear);
     c->TextOut(x0, y0, t);
     bool showSel = FSelLength > 0 && (Focused() || !FHideSelection);
@@ -631,7 +714,9 @@ void TCustomEdit::WMLButtonDown(TMessage& Message) {
 }
 
 void TCustomEdit::WMLButtonDblClk(TMessage& Message) {
-  SelectAll();
+  Integer at = CharAtX(Message.XPos());
+  FAnchor = wordStart(at);
+  setCaret(wordEnd(at), true);
   TWinControl::WMLButtonDblClk(Message);
 }
 

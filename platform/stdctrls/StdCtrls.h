@@ -111,10 +111,16 @@ class TCustomEdit : public TWinControl {
   void SetSelText(const AnsiString& Value);
   void SelectAll();
   void ClearSelection();
+  // The clipboard goes through WM_CUT, WM_COPY and WM_PASTE, so descendants see every use of it.
   void CutToClipboard();
   void CopyToClipboard();
   void PasteFromClipboard();
   void Clear() { SetText(""); }
+  // One level of undo: the text before the last change the user made; undoing twice redoes.
+  // Text set by the program forgets it.
+  bool CanUndo() const { return FCanUndo; }
+  void Undo();
+  void ClearUndo() { FCanUndo = false; }
   Integer MaxLength() const { return FMaxLength; }
   void SetMaxLength(Integer Value);
   bool ReadOnly() const { return FReadOnly; }
@@ -154,12 +160,22 @@ class TCustomEdit : public TWinControl {
   void WMClear(TMessage& Message) override;
   void CMEnter(TMessage& Message) override;
   void CMFontChanged(TMessage& Message) override;
+  void CMTextChanged(TMessage& Message) override;
   void Loaded() override;
   void adjustHeight();
   // Replaces the selection by S as typing does (MaxLength, CharCase, ReadOnly apply).
   void replaceSelection(const AnsiString& S, bool ByUser);
   AnsiString displayText() const;
   void setCaret(Integer Pos, bool Extend);
+  // The text the edit shows and edits; a masked edit's Text is made from it.
+  AnsiString windowText() const { return TControl::GetText(); }
+  // Where the caret is: the end of the selection that moved last.
+  Integer caretPos() const { return FSelStart == FAnchor ? FSelStart + FSelLength : FSelStart; }
+  // Whether the user may change the text now.
+  virtual bool userCanEdit() { return !FReadOnly; }
+  // Stores a text the user made, keeping the one before for Undo; selects [SelStart, +SelLength),
+  // marks the edit modified and fires OnChange.
+  void userChanged(const AnsiString& NewText, Integer SelStart, Integer SelLength = 0);
 
  private:
   Integer FSelStart = 0;
@@ -175,6 +191,14 @@ class TCustomEdit : public TWinControl {
   bool FHideSelection = true;
   Integer FScroll = 0;
   bool FSelecting = false;
+  bool FCanUndo = false;
+  AnsiString FUndoText;
+  Integer FUndoSelStart = 0;
+  // The left end of the text in client pixels for the given extents, scrolled so the caret shows.
+  Integer textOrigin(const std::vector<Integer>& Xs);
+  // Word boundaries around a character index, for double clicks and Ctrl+arrows.
+  Integer wordStart(Integer Pos) const;
+  Integer wordEnd(Integer Pos) const;
 };
 
 class TEdit : public TCustomEdit {
@@ -220,6 +244,9 @@ class TCheckBox : public TWinControl {
   bool FAllowGrayed = false;
   TAlignment FAlignment = taRightJustify;
 };
+
+// The published properties of a plain edit, for the edit classes that publish them again.
+std::vector<TPropInfo> EditProperties();
 
 // Registers the standard control classes so form files can create them (done once at start-up;
 // calling it again is harmless).

@@ -3,6 +3,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/Mask.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 namespace vcl {
@@ -37,6 +38,7 @@ void RegisterStdControls() {
   RegisterClass<TButton>();
   RegisterClass<TBitBtn>();
   RegisterClass<TEdit>();
+  RegisterClass<TMaskEdit>();
   RegisterClass<TCheckBox>();
   RegisterClass<TPanel>();
   RegisterClass<TBevel>();
@@ -73,9 +75,9 @@ const TPropertyTable* TButton::OwnPublishedProperties() {
   return &t;
 }
 
-const TPropertyTable* TEdit::OwnPublishedProperties() {
+std::vector<TPropInfo> EditProperties() {
   (void)kRegistered;
-  static const TPropertyTable t{
+  return {
       ColorProp(clWindow),
       OwnColorProp(),
       Prop("Cursor", &TControl::Cursor, &TControl::SetCursor, CursorIdents(), vcl::Default(crIBeam)),
@@ -91,6 +93,25 @@ const TPropertyTable* TEdit::OwnPublishedProperties() {
       Prop("Text", &TControl::Text, &TControl::SetText, vcl::Default(AnsiString())),
       Event("OnChange", &TCustomEdit::OnChange),
   };
+}
+
+const TPropertyTable* TEdit::OwnPublishedProperties() {
+  static const TPropertyTable t = [] {
+    TPropertyTable r{};
+    r.Props = EditProperties();
+    return r;
+  }();
+  return &t;
+}
+
+const TPropertyTable* TMaskEdit::OwnPublishedProperties() {
+  // The mask comes before the text, so a stored text is read into its mask.
+  static const TPropertyTable t = [] {
+    TPropertyTable r{Prop("EditMask", &TCustomMaskEdit::EditMask, &TCustomMaskEdit::SetEditMask,
+                          vcl::Default(AnsiString()))};
+    for (TPropInfo& p : EditProperties()) r.Props.push_back(std::move(p));
+    return r;
+  }();
   return &t;
 }
 

@@ -52,6 +52,7 @@ VCL_DECLARE_EXCEPTION(EDivByZero, EIntError);
 VCL_DECLARE_EXCEPTION(EMathError, Exception);
 VCL_DECLARE_EXCEPTION(EZeroDivide, EMathError);
 VCL_DECLARE_EXCEPTION(EOverflow, EMathError);
+VCL_DECLARE_EXCEPTION(EInvalidOp, EMathError);
 
 // ---- strings (positions are 1-based, as in the library) ----
 

@@ -220,10 +220,11 @@ AnsiString TEditMask::Fit(const AnsiString& Text) const {
   while (i < Length()) {
     if (IsLiteral(i)) {
       // A text that matches the literal carries it; without saved literals the character may
-      // also be meant for the next position, and goes there when it fits.
+      // also be meant for the next position (a space is an empty one), and goes there when it
+      // fits.
       if (v < len && Text[v] == Position(i).Literal) {
         Char out = 0;
-        if (FSave || !Accepts(NextInput(i), Text[v], out)) ++v;
+        if (FSave || (Text[v] != ' ' && !Accepts(NextInput(i), Text[v], out))) ++v;
       }
       ++i;
       continue;

@@ -623,8 +623,18 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     }
   for (TWinControl* w = Control; w && w != common; w = w->Parent()) chain.emplace_back(w);
   std::reverse(chain.begin(), chain.end());
-  for (auto& r : exits)
-    if (TControl* c = r.Get()) c->Perform(CM_EXIT, 0, 0);
+  try {
+    for (auto& r : exits)
+      if (TControl* c = r.Get()) c->Perform(CM_EXIT, 0, 0);
+  } catch (...) {
+    // A control that refuses to be left (a masked edit with an empty required position) keeps
+    // the focus, and the caller of the focus change gets the error.
+    FFocusedControl = old;
+    if (old != this) FActiveControl = old;
+    TControlRef back(old);
+    if (back && old->HandleAllocated()) Application->SetFocusHandle(old->Handle());
+    throw;
+  }
   for (auto& r : chain)
     if (TControl* c = r.Get()) {
       if (old == nullptr && c == this) continue;

@@ -632,7 +632,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     FFocusedControl = old;
     if (old != this) FActiveControl = old;
     TControlRef back(old);
-    if (back && old->HandleAllocated()) Application->SetFocusHandle(old->Handle());
+    if (back && old->HandleAllocated()) setFocusWindow(old->Handle());
     throw;
   }
   for (auto& r : chain)

@@ -316,6 +316,8 @@ void TApplication::routeMouse(TCustomForm* Form, UINT Msg, Integer X, Integer Y,
 void TApplication::HostMouseMove(TCustomForm* Form, Integer X, Integer Y, TShiftState Shift) {
   FWindows->SetKeyboardShift(Shift * TShiftState{ssShift, ssCtrl, ssAlt});
   FMouseScreen = Form->ClientToScreen(Point(X, Y));
+  FPointerForm = TControlRef(Form);
+  FPointerPos = Point(X, Y);
   TControlRef form(Form);
   if (FWindows->DragSource()) {
     dragMove(FMouseScreen);
@@ -328,12 +330,18 @@ void TApplication::HostMouseMove(TCustomForm* Form, Integer X, Integer Y, TShift
 }
 
 void TApplication::HostMouseLeave(TCustomForm* Form) {
+  if (FPointerForm.Get() == Form) FPointerForm = TControlRef();
   TControl* h = FMouseControl.Get();
   if (h && GetParentForm(h) == Form && !FWindows->Capture()) updateHover(nullptr);
 }
 
 void TApplication::HostMouseButton(TCustomForm* Form, TMouseButton Button, bool Down, Integer X, Integer Y,
                                    TShiftState Shift, Integer Clicks) {
+  if (FPointerForm.Get() != Form || FPointerPos != Point(X, Y)) {
+    TControlRef form(Form);
+    HostMouseMove(Form, X, Y, Shift);
+    if (!form) return;
+  }
   FWindows->SetKeyboardShift(Shift * TShiftState{ssShift, ssCtrl, ssAlt});
   FMouseScreen = Form->ClientToScreen(Point(X, Y));
   Word bit = Button == mbLeft ? MK_LBUTTON : Button == mbRight ? MK_RBUTTON : MK_MBUTTON;

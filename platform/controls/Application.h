@@ -69,6 +69,8 @@ class TApplication : public TComponent, private TFormEnvironment {
 
   // ---- host input: coordinates in the form's client area ----
   void HostMouseMove(TCustomForm* Form, Integer X, Integer Y, TShiftState Shift);
+  // A press or release where the pointer is not yet (a host that reports no motion before it, a
+  // scripted click) moves it there first; one where it already is moves nothing.
   void HostMouseButton(TCustomForm* Form, TMouseButton Button, bool Down, Integer X, Integer Y, TShiftState Shift,
                        Integer Clicks);
   void HostMouseLeave(TCustomForm* Form);
@@ -144,6 +146,9 @@ class TApplication : public TComponent, private TFormEnvironment {
   TControlRef FMouseControl;
   Word FButtons = 0;
   TPoint FMouseScreen;
+  // Where the host last put the pointer: a form and a point of its client area.
+  TControlRef FPointerForm;
+  TPoint FPointerPos;
   TControlRef FDragTarget;
   TPoint FDragStart;
   bool FDragActive = false;

@@ -307,6 +307,36 @@ TEST_F(MeterTest, PercentPaintsAtOnceAndOnlyOnAChange) {
 
 using DragImageTest = ExtraTest;
 
+// Through the host: a press and a release where the pointer already is bring no move of their
+// own, so a drag that ends where the last move left it reports no extra step.
+TEST_F(DragImageTest, ReleaseWhereThePointerRestsAddsNoDragStep) {
+  auto* img = Place<TkvDragImage>(20, 20);
+  img->SetBounds(20, 20, 100, 100);
+  std::vector<std::string> log;
+  auto rec = [&log](const char* name) {
+    return [&log, name](TObject*, Longint X, Longint Y) {
+      log.push_back(std::string(name) + "(" + std::to_string(X) + "," + std::to_string(Y) + ")");
+    };
+  };
+  img->OnNewClick = rec("click");
+  img->OnNewBeginDrag = rec("begin");
+  img->OnNewDrag = rec("drag");
+  img->OnNewEndDrag = rec("end");
+  THeadlessHost& host = InstallHeadlessHost();
+  host.MouseMove(img, 10, 10);
+  host.MouseDown(img, 10, 10);
+  host.MouseMove(img, 30, 40);
+  host.MouseMove(img, 50, 60);
+  host.MouseUp(img, 50, 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"click(10,10)", "begin(30,40)", "drag(50,60)", "end(50,60)"}));
+  // A release somewhere else still moves the pointer there first: that is a real step.
+  log.clear();
+  host.MouseDown(img, 10, 10);
+  host.MouseMove(img, 30, 40);
+  host.MouseUp(img, 35, 45);
+  EXPECT_EQ(log, (std::vector<std::string>{"click(10,10)", "begin(30,40)", "drag(35,45)", "end(35,45)"}));
+}
+
 TEST_F(DragImageTest, EventSequence) {
   auto* img = Place<TkvDragImage>(20, 20);
   img->SetBounds(20, 20, 100, 100);

@@ -96,13 +96,11 @@ void THeadlessHost::MouseMove(TCustomForm* Form, Integer X, Integer Y, TShiftSta
 
 void THeadlessHost::MouseDown(TCustomForm* Form, Integer X, Integer Y, TMouseButton Button, TShiftState Shift,
                               Integer Clicks) {
-  Application->HostMouseMove(Form, X, Y, Shift);
   Application->HostMouseButton(Form, Button, true, X, Y, Shift, Clicks);
   Application->ProcessMessages();
 }
 
 void THeadlessHost::MouseUp(TCustomForm* Form, Integer X, Integer Y, TMouseButton Button, TShiftState Shift) {
-  Application->HostMouseMove(Form, X, Y, Shift);
   Application->HostMouseButton(Form, Button, false, X, Y, Shift, 1);
   Application->ProcessMessages();
 }

@@ -396,9 +396,7 @@ void TSdlHost::mouseButton(TSdlWindow* W, const SDL_Event& E, bool Down) {
   Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
   TShiftState shift = shiftOf(static_cast<Uint16>(SDL_GetModState()), buttons);
   if (clicks == 2) shift << ssDouble;
-  TControlRef form(W->FForm);
-  Application->HostMouseMove(W->FForm, E.button.x, E.button.y, shift);
-  if (form) Application->HostMouseButton(W->FForm, button, Down, E.button.x, E.button.y, shift, clicks);
+  Application->HostMouseButton(W->FForm, button, Down, E.button.x, E.button.y, shift, clicks);
 }
 
 void TSdlHost::windowEvent(TSdlWindow* W, const SDL_Event& E) {

@@ -242,10 +242,10 @@ TEST_F(ControlsTest, MouseCaptureKeepsMessagesAtThePressedControlAndClickNeedsRe
   EXPECT_FALSE(a->MouseCapture());
   host->MouseMove(form, 110, 20);
   host->Click(form, 15, 15);
-  std::vector<std::string> want = {"a move 10,10",   "a move 100,10 L", "a move 100,10 L", "a up 100",
-                                   "b move",         "a move 5,5",      "a move 5,5 L",    "a click",
-                                   "a up 5"};
-  // The headless host moves the mouse to the spot before each button event.
+  // A press away from the pointer moves it there first; a release where it already is moves
+  // nothing, so a click in place reports no extra move.
+  std::vector<std::string> want = {"a move 10,10", "a move 100,10 L", "a up 100", "b move",
+                                   "a move 5,5",   "a click",         "a up 5"};
   EXPECT_EQ(events, want);
 }
 

@@ -62,7 +62,7 @@ TEST_F(DragTest, AutomaticDragGoesOverTheTargetsAndDropsWhereAccepted) {
   host->MouseMove(form, 210, 20);  // over a control without OnDragOver: refused
   EXPECT_EQ(Screen->Cursor(), crNoDrop);
   host->MouseMove(form, 120, 30);
-  host->MouseUp(form, 120, 30);
+  host->MouseUp(form, 120, 30);  // where the pointer is: no drag step of its own
   EXPECT_FALSE(src->Dragging());
   EXPECT_EQ(Screen->Cursor(), crDefault);
   EXPECT_EQ(log, (std::vector<std::string>{
@@ -70,7 +70,6 @@ TEST_F(DragTest, AutomaticDragGoesOverTheTargetsAndDropsWhereAccepted) {
                      "accepts over move from src at 12,15",
                      "accepts over leave from src at 110,10",
                      "accepts over enter from src at 20,20",
-                     "accepts over move from src at 20,20",  // the release's own mouse position
                      "accepts drop src at 20,20",
                      "src end accepts",
                  }));

@@ -261,6 +261,27 @@ TEST_F(SdlHostTest, MouseButtonsClickDoubleClickAndCarryKeyFlags) {
   button_(SDL_BUTTON_LEFT, false, 40, 60, t + 10);
 }
 
+TEST_F(SdlHostTest, PressAndReleaseWhereThePointerIsBringNoMove) {
+  std::vector<TPoint> moves;
+  edit->OnMouseMove = [&](TObject*, TShiftState, Integer X, Integer Y) { moves.push_back(Point(X, Y)); };
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = id;
+  e.motion.x = 40;
+  e.motion.y = 60;
+  push(e);
+  ASSERT_EQ(moves.size(), 1u);
+  button_(SDL_BUTTON_LEFT, true, 40, 60, 200000);
+  button_(SDL_BUTTON_LEFT, false, 40, 60, 200030);
+  EXPECT_EQ(moves.size(), 1u) << "a click in place reported a move";
+  // A press where no motion took the pointer moves it there first, once.
+  button_(SDL_BUTTON_LEFT, true, 45, 62, 205000);
+  button_(SDL_BUTTON_LEFT, false, 45, 62, 205030);
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[1], Point(33, 10));  // in the edit's client area, inside its sunken edge
+  edit->OnMouseMove = nullptr;
+}
+
 TEST_F(SdlHostTest, WheelGoesToTheFocusedControlInNotches) {
   edit->SetFocus();
   edit->Log.clear();

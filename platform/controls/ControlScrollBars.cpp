@@ -6,6 +6,11 @@
 
 namespace vcl {
 
+namespace {
+// Increments of the bar one notch of the wheel scrolls, as a text window scrolls three lines.
+constexpr Integer kWheelLines = 3;
+}  // namespace
+
 // ---- TControlScrollBar / TScrollingWinControl ----
 
 Integer TControlScrollBar::Range() const { return FControl->AutoScroll() ? FCalcRange : FRange; }
@@ -85,15 +90,22 @@ void TScrollingWinControl::ScrollBy(Integer DX, Integer DY) {
 }
 
 void TScrollingWinControl::ScrollInView(TControl* AControl) {
-  if (!AControl || !ContainsControl(AControl)) return;
-  if (AControl->Left() < 0)
-    FHorz->SetPosition(FHorz->Position() + AControl->Left());
-  else if (AControl->Left() + AControl->Width() > ClientWidth())
-    FHorz->SetPosition(FHorz->Position() + AControl->Left() + AControl->Width() - ClientWidth());
-  if (AControl->Top() < 0)
-    FVert->SetPosition(FVert->Position() + AControl->Top());
-  else if (AControl->Top() + AControl->Height() > ClientHeight())
-    FVert->SetPosition(FVert->Position() + AControl->Top() + AControl->Height() - ClientHeight());
+  if (!AControl || AControl == this || !ContainsControl(AControl)) return;
+  // The control's place in this client area, through the parents between.
+  TPoint at = Point(AControl->Left(), AControl->Top());
+  for (TWinControl* p = AControl->Parent(); p && p != this; p = p->Parent()) {
+    TRect in = p->NonClientInsets();
+    at = Point(at.X + p->Left() + in.Left, at.Y + p->Top() + in.Top);
+  }
+  const Integer left = at.X, top = at.Y;
+  if (left < 0)
+    FHorz->SetPosition(FHorz->Position() + left);
+  else if (left + AControl->Width() > ClientWidth())
+    FHorz->SetPosition(FHorz->Position() + left + AControl->Width() - ClientWidth());
+  if (top < 0)
+    FVert->SetPosition(FVert->Position() + top);
+  else if (top + AControl->Height() > ClientHeight())
+    FVert->SetPosition(FVert->Position() + top + AControl->Height() - ClientHeight());
 }
 
 void TScrollingWinControl::UpdateScrollBars() { updateRanges(true); }
@@ -154,6 +166,21 @@ void TScrollingWinControl::scrollMessage(TControlScrollBar* Bar, TMessage& Messa
 }
 
 void TScrollingWinControl::WMHScroll(TMessage& Message) { scrollMessage(FHorz.get(), Message); }
+
+void TScrollingWinControl::WMMouseWheel(TMessage& Message) {
+  bool sideways = (Message.Keys() & MK_SHIFT) != 0 || !FVert->IsScrollBarVisible();
+  TControlScrollBar* bar = sideways ? FHorz.get() : FVert.get();
+  if (!bar->IsScrollBarVisible()) {
+    TWinControl::WMMouseWheel(Message);
+    return;
+  }
+  // Fine-grained wheels turn in parts of a notch: they add up to whole ones.
+  FWheelDelta += static_cast<Smallint>(Message.WParamHi());
+  Integer notches = FWheelDelta / WHEEL_DELTA;
+  FWheelDelta -= notches * WHEEL_DELTA;
+  if (notches != 0) bar->SetPosition(bar->Position() - notches * kWheelLines * bar->Increment());
+  Message.Result = 1;
+}
 void TScrollingWinControl::WMVScroll(TMessage& Message) { scrollMessage(FVert.get(), Message); }
 
 namespace {

@@ -57,6 +57,7 @@ class TScrollingWinControl : public TWinControl {
   void SetAutoScroll(bool Value);
   // Moves every child by (DX, DY).
   void ScrollBy(Integer DX, Integer DY);
+  // Scrolls as little as brings AControl (a control anywhere inside this one) into the view.
   void ScrollInView(TControl* AControl);
   // Recomputes the ranges from the children when AutoScroll is on.
   void UpdateScrollBars();
@@ -75,6 +76,9 @@ class TScrollingWinControl : public TWinControl {
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void WMHScroll(TMessage& Message) override;
   void WMVScroll(TMessage& Message) override;
+  // Each notch scrolls three increments: up and down, or sideways with Shift held or where only
+  // the horizontal bar shows. Without a bar to scroll the wheel goes on to the parent.
+  void WMMouseWheel(TMessage& Message) override;
   void PaintNonClient(TCanvas& Surface, const TRect& Outer) override;
   // A press on a bar scrolls as a real window's bar does: arrows and page areas send their code
   // at once and again while held, the thumb tracks the mouse, the release ends the scroll.
@@ -95,6 +99,7 @@ class TScrollingWinControl : public TWinControl {
   void barRelease(bool Cancelled);
   Integer positionForThumb(int Kind, Integer Start) const;
   void sendScroll(int Kind, Word Code, Integer Pos = 0);
+  Integer FWheelDelta = 0;  // the part of a notch turned so far
   int FTrackKind = -1;
   TScrollBarPart FTrackPart = sbpNone;
   Integer FGrab = 0;

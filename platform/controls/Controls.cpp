@@ -1287,6 +1287,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND: WMEraseBkgnd(Message); break;
     case WM_HSCROLL: WMHScroll(Message); break;
     case WM_VSCROLL: WMVScroll(Message); break;
+    case WM_MOUSEWHEEL: WMMouseWheel(Message); break;
     case WM_NCACTIVATE: WMNCActivate(Message); break;
     case WM_CUT: WMCut(Message); break;
     case WM_COPY: WMCopy(Message); break;
@@ -1343,6 +1344,7 @@ void TWinControl::WMSysChar(TMessage& Message) {
 void TWinControl::WMGetDlgCode(TMessage& Message) { Message.Result = 0; }
 void TWinControl::WMHScroll(TMessage& Message) { DefaultHandler(Message); }
 void TWinControl::WMVScroll(TMessage& Message) { DefaultHandler(Message); }
+void TWinControl::WMMouseWheel(TMessage& Message) { DefaultHandler(Message); }
 void TWinControl::WMNCActivate(TMessage& Message) {
   Message.Result = 1;
   DefaultHandler(Message);

@@ -505,6 +505,9 @@ class TWinControl : public TControl {
   TCanvas* PaintCanvas();
   virtual void WMHScroll(TMessage& Message);
   virtual void WMVScroll(TMessage& Message);
+  // The wheel turned (WParam: key flags, turn in WHEEL_DELTA steps); a window that leaves
+  // Result at 0 passes it on to its parent.
+  virtual void WMMouseWheel(TMessage& Message);
   virtual void WMNCActivate(TMessage& Message);
   virtual void WMCut(TMessage& Message);
   virtual void WMCopy(TMessage& Message);

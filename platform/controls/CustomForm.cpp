@@ -640,6 +640,11 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
       if (old == nullptr && c == this) continue;
       c->Perform(CM_ENTER, 0, 0);
     }
+  // The scrolling windows the control lies in bring it into view, the innermost first.
+  TControlRef focused(Control);
+  for (TWinControl* p = Control ? Control->Parent() : nullptr; p && focused && FFocusedControl == Control;
+       p = p->Parent())
+    if (auto* s = dynamic_cast<TScrollingWinControl*>(p); s && s->AutoScroll()) s->ScrollInView(Control);
   return true;
 }
 

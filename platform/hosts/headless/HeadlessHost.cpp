@@ -89,6 +89,13 @@ TCustomForm* THeadlessHost::formOf(TControl* Control, TPoint& P) const {
   return f;
 }
 
+void THeadlessHost::MouseWheel(TControl* Control, Integer X, Integer Y, Integer Delta, TShiftState Shift) {
+  TPoint p{X, Y};
+  TCustomForm* f = formOf(Control, p);
+  Application->HostMouseWheel(f, Delta, p.X, p.Y, Shift);
+  Application->ProcessMessages();
+}
+
 void THeadlessHost::MouseMove(TCustomForm* Form, Integer X, Integer Y, TShiftState Shift) {
   Application->HostMouseMove(Form, X, Y, Shift);
   Application->ProcessMessages();

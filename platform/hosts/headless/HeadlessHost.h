@@ -65,6 +65,9 @@ class THeadlessHost : public THost {
   void MouseUp(TControl* Control, Integer X, Integer Y, TMouseButton Button = mbLeft, TShiftState Shift = {});
   void Click(TControl* Control, Integer X, Integer Y, TShiftState Shift = {});
   void Click(TControl* Control);  // at its centre
+  // The wheel turned by Delta (WHEEL_DELTA a notch, positive away from the user) with the mouse
+  // at (X, Y) of Control's client area.
+  void MouseWheel(TControl* Control, Integer X, Integer Y, Integer Delta, TShiftState Shift = {});
   void KeyDown(Word Key, TShiftState Shift = {});
   void KeyUp(Word Key, TShiftState Shift = {});
   void PressKey(Word Key, TShiftState Shift = {});

@@ -7,6 +7,8 @@
 #include "controls/Kvextra.h"
 #include "controls/kvListbx.h"
 #include "controls/Kvgraph.h"
+#include "forms/kvKfmImage.h"
+#include "samples/OrderForm.h"
 #include "package/KelvReg.h"
 #include "package/kelvane.h"
 #include "platform/classes/ClassRegistry.h"
@@ -151,6 +153,14 @@ void demoSuperCombo(TComponent* C) {
   c->SetChecks(4, true);
 }
 
+void demoKfm(TComponent* C) {
+  auto* k = static_cast<kvKfm::TkvKFMImage*>(C);
+  kvKfm::TKFM sample;
+  OrderForm::Load(sample);
+  k->SetStretch(true);
+  k->SetKFM(&sample);
+}
+
 constexpr Integer PageWidth = 700;
 constexpr Integer Gap = 12;
 constexpr Integer CaptionHeight = 18;
@@ -162,6 +172,7 @@ const std::vector<TDemoEntry>& DemoEntries() {
       {"TkvListBox", "Column list box: checks, glyphs, colours, separators, its header", 300, 140, demoListBox},
       {"TkvListHeader", "List header on its own", 160, 19, demoListHeader},
       {"TkvSuperCombo", "Checked drop-down combo: the checked days", 200, 24, demoSuperCombo},
+      {"TkvKFMImage", "Form image: the sample order form, stretched", 232, 300, demoKfm},
       {"TkvGraph", "Vector graph: records over a grid", 305, 169, demoGraph},
       {"TkvScrollBox", "Scroll box: OnScroll counts, the thumb is tracked", 220, 140, demoScrollBox},
       {"TkvDragImage", "Drag image: press and drag it", 120, 80, demoDragImage},

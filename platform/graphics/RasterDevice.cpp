@@ -187,6 +187,34 @@ class Painter {
     });
   }
 
+  // Colour c over box B (device coordinates, half-open), clipped: whole blocks to the kernels.
+  void SolidBox(const TRect& B, std::uint32_t c, TPenMode m) {
+    for (const TRect& r : Clips) {
+      Integer l = std::max(B.Left, r.Left), rr = std::min(B.Right, r.Right);
+      Integer t = std::max(B.Top, r.Top), b = std::min(B.Bottom, r.Bottom);
+      if (l >= rr || t >= b) continue;
+      if (m != pmCopy) {
+        for (Integer y = t; y < b; ++y)
+          for (std::uint32_t *p = At(l, y), *e = p + (rr - l); p < e; ++p) *p = rop2(m, c, *p);
+      } else if (l == 0 && rr == W) {
+        detail::RasterKernels().Fill(At(0, t), size_t(b - t) * size_t(W), c);  // whole rows: one run
+      } else {
+        detail::RasterKernels().FillRows(At(l, t), size_t(W), size_t(rr - l), size_t(b - t), c);
+      }
+    }
+  }
+
+  // The brush over box B (device coordinates, half-open).
+  void BrushBox(const TRect& B, TPenMode m) {
+    if (B.Left >= B.Right || B.Top >= B.Bottom) return;
+    const TBrush& br = *St.Brush;
+    if (br.Style() == bsSolid && !br.Bitmap()) {
+      SolidBox(B, ColorToPixel(ColorToRGB(br.Color())), m);
+      return;
+    }
+    for (Integer y = std::max(B.Top, 0); y < std::min(B.Bottom, H); ++y) BrushSpan(y, B.Left, B.Right, m);
+  }
+
   // The brush over [x0, x1) of row y (device coordinates).
   void BrushSpan(Integer y, Integer x0, Integer x1, TPenMode m) {
     const TBrush& b = *St.Brush;
@@ -578,18 +606,16 @@ void shapeOp(TBitmap* target, const TDrawState& S, const TRect& R, double rx, do
   auto inside = [&](Integer y, Integer a, Integer b) { p.BrushSpan(y, a, b, mode); };
   const std::vector<Integer>& pattern = dashPattern(S.Pen->Style());
   if (!ellipse && (rx <= 0 || ry <= 0) && (pattern.empty() || pw > 1)) {
-    // Plain rectangle: bands of pen and brush, no curve arithmetic.
-    for (Integer y = std::max(r.Top, 0); y < std::min(r.Bottom, p.H); ++y) {
-      if (y < r.Top + pw || y >= r.Bottom - pw) {
-        p.SolidSpan(y, r.Left, r.Right, pc, mode);
-      } else if (pw > 0) {
-        p.SolidSpan(y, r.Left, std::min(r.Left + pw, r.Right), pc, mode);
-        inside(y, r.Left + pw, r.Right - pw);
-        p.SolidSpan(y, std::max(r.Right - pw, r.Left + pw), r.Right, pc, mode);
-      } else {
-        inside(y, r.Left, r.Right);
-      }
+    // Plain rectangle: boxes of pen and brush, no curve arithmetic. Pen rows at the top and the
+    // bottom, then between them a pen column either side of the brush; no pixel is in two boxes.
+    Integer midTop = std::min(r.Top + pw, r.Bottom), midBottom = std::max(r.Bottom - pw, midTop);
+    if (pw > 0) {
+      p.SolidBox(TRect{r.Left, r.Top, r.Right, midTop}, pc, mode);
+      p.SolidBox(TRect{r.Left, midBottom, r.Right, r.Bottom}, pc, mode);
+      p.SolidBox(TRect{r.Left, midTop, std::min(r.Left + pw, r.Right), midBottom}, pc, mode);
+      p.SolidBox(TRect{std::max(r.Right - pw, r.Left + pw), midTop, r.Right, midBottom}, pc, mode);
     }
+    p.BrushBox(TRect{r.Left + pw, midTop, r.Right - pw, midBottom}, mode);
     return;
   }
   if (pen && pw == 1 && !pattern.empty() && !ellipse && rx == 0) {
@@ -724,20 +750,7 @@ void TRasterDevice::FillRect(const TDrawState& S, const TRect& R) {
   Integer l = R.Left + p.Ox, t = R.Top + p.Oy, r = R.Right + p.Ox, b = R.Bottom + p.Oy;
   t = std::max(t, 0);
   b = std::min(b, p.H);
-  const TBrush& br = *S.Brush;
-  if (br.Style() == bsSolid && !br.Bitmap() && p.Single) {
-    Integer a = std::max(l, p.One.Left), e = std::min(r, p.One.Right);
-    Integer t2 = std::max(t, p.One.Top), b2 = std::min(b, p.One.Bottom);
-    if (a >= e) return;
-    std::uint32_t c = ColorToPixel(ColorToRGB(br.Color()));
-    if (a == 0 && e == p.W && b2 > t2) {
-      fillPixels(p.At(0, t2), (b2 - t2) * p.W, c);  // whole rows: one contiguous run
-      return;
-    }
-    for (Integer y = t2; y < b2; ++y) fillPixels(p.At(a, y), e - a, c);
-    return;
-  }
-  for (Integer y = t; y < b; ++y) p.BrushSpan(y, l, r, pmCopy);
+  p.BrushBox(TRect{l, t, r, b}, pmCopy);
 }
 
 void TRasterDevice::FrameRect(const TDrawState& S, const TRect& R) {

@@ -1,7 +1,6 @@
 #include "platform/graphics/RasterKernels.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace vcl::detail {
@@ -10,11 +9,15 @@ namespace {
 
 void portableFill(std::uint32_t* P, size_t N, std::uint32_t C) { std::fill_n(P, N, C); }
 
+void portableFillRows(std::uint32_t* P, size_t Pitch, size_t W, size_t H, std::uint32_t C) {
+  for (size_t y = 0; y < H; ++y) std::fill_n(P + y * Pitch, W, C);
+}
+
 void portableCover(std::uint32_t* D, const Byte* Cov, size_t N, std::uint32_t C) {
   for (size_t i = 0; i < N; ++i) D[i] = CoverPixel(D[i], C, Cov[i]);
 }
 
-const TRasterKernels kPortable{"portable", portableFill, portableCover};
+const TRasterKernels kPortable{"portable", portableFill, portableFillRows, portableCover};
 
 }  // namespace
 
@@ -33,11 +36,6 @@ const TRasterKernels& ChooseRasterKernels(const char* Want) {
     for (const TRasterKernels* k : sets)
       if (std::strcmp(k->Name, Want) == 0) return *k;
   return *sets.back();
-}
-
-const TRasterKernels& RasterKernels() {
-  static const TRasterKernels& chosen = ChooseRasterKernels(std::getenv("KV_RASTER_KERNELS"));
-  return chosen;
 }
 
 }  // namespace vcl::detail

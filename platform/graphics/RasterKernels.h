@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/system/Types.h"
@@ -31,6 +32,8 @@ struct TRasterKernels {
   const char* Name;
   // N pixels of colour C from P on.
   void (*Fill)(std::uint32_t* P, size_t N, std::uint32_t C);
+  // H rows of W pixels of colour C, the first from P on, each Pitch pixels after the one before.
+  void (*FillRows)(std::uint32_t* P, size_t Pitch, size_t W, size_t H, std::uint32_t C);
   // Colour C laid over the N pixels from D on at the coverage bytes from Cov on (CoverPixel).
   void (*Cover)(std::uint32_t* D, const Byte* Cov, size_t N, std::uint32_t C);
 };
@@ -51,6 +54,9 @@ const TRasterKernels& ChooseRasterKernels(const char* Want);
 // The set the device paints with: ChooseRasterKernels of the environment variable
 // KV_RASTER_KERNELS (unset: the fastest), to compare the sets on real drawings. Chosen on the
 // first call and kept.
-const TRasterKernels& RasterKernels();
+inline const TRasterKernels& RasterKernels() {
+  static const TRasterKernels& chosen = ChooseRasterKernels(std::getenv("KV_RASTER_KERNELS"));
+  return chosen;
+}
 
 }  // namespace vcl::detail

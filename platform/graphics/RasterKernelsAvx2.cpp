@@ -16,10 +16,12 @@ namespace vcl::detail {
 
 namespace {
 
-KV_AVX2 void fill(std::uint32_t* P, size_t N, std::uint32_t C) {
+// A run shorter than the string store's: an unaligned store at each end, aligned ones between (a
+// store that crosses a cache line costs two); they may overlap, the colour is one.
+KV_AVX2 inline __attribute__((always_inline)) void fillRun(std::uint32_t* P, size_t N, __m256i V, std::uint32_t C) {
   if (N < 8) {
     if (N >= 4) {
-      const __m128i v4 = _mm_set1_epi32(static_cast<int>(C));
+      const __m128i v4 = _mm256_castsi256_si128(V);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(P), v4);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(P + N - 4), v4);
       return;
@@ -27,22 +29,31 @@ KV_AVX2 void fill(std::uint32_t* P, size_t N, std::uint32_t C) {
     for (size_t i = 0; i < N; ++i) P[i] = C;
     return;
   }
-  if (N >= x86::kStringFillPixels) {
-    x86::StringFill(P, N, C);
-    return;
-  }
-  // An unaligned store at each end, aligned ones between (a store that crosses a cache line costs
-  // two); they may overlap, the colour is one.
-  const __m256i v = _mm256_set1_epi32(static_cast<int>(C));
   std::uint32_t* end = P + N;
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(P), v);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(P), V);
   auto* q = reinterpret_cast<std::uint32_t*>((reinterpret_cast<std::uintptr_t>(P) + 32) & ~std::uintptr_t(31));
   for (; q + 16 <= end; q += 16) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(q), v);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(q + 8), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q), V);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q + 8), V);
   }
-  if (q + 8 <= end) _mm256_store_si256(reinterpret_cast<__m256i*>(q), v);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+  if (q + 8 <= end) _mm256_store_si256(reinterpret_cast<__m256i*>(q), V);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), V);
+}
+
+KV_AVX2 void fill(std::uint32_t* P, size_t N, std::uint32_t C) {
+  if (N >= x86::kStringFillPixels)
+    x86::StringFill(P, N, C);
+  else
+    fillRun(P, N, _mm256_set1_epi32(static_cast<int>(C)), C);
+}
+
+KV_AVX2 void fillRows(std::uint32_t* P, size_t Pitch, size_t W, size_t H, std::uint32_t C) {
+  if (W >= x86::kStringFillPixels) {
+    for (size_t y = 0; y < H; ++y) x86::StringFill(P + y * Pitch, W, C);
+    return;
+  }
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(C));
+  for (size_t y = 0; y < H; ++y) fillRun(P + y * Pitch, W, v, C);
 }
 
 KV_AVX2 __m256i blendHalf(__m256i d16, __m256i a16, __m256i c16) {
@@ -85,7 +96,7 @@ KV_AVX2 void cover(std::uint32_t* D, const Byte* Cov, size_t N, std::uint32_t C)
   for (; i < N; ++i) D[i] = CoverPixel(D[i], C, Cov[i]);
 }
 
-const TRasterKernels kAvx2{"avx2", fill, cover};
+const TRasterKernels kAvx2{"avx2", fill, fillRows, cover};
 
 }  // namespace
 

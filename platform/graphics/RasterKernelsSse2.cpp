@@ -41,26 +41,38 @@ void StringFill(std::uint32_t* P, size_t N, std::uint32_t C) {
 
 namespace {
 
-KV_SSE2 void fill(std::uint32_t* P, size_t N, std::uint32_t C) {
+// A run shorter than the string store's: an unaligned store at each end, aligned ones between;
+// they may overlap, the colour is one.
+KV_SSE2 inline __attribute__((always_inline)) void fillRun(std::uint32_t* P, size_t N, __m128i V, std::uint32_t C) {
   if (N < 4) {
     for (size_t i = 0; i < N; ++i) P[i] = C;
     return;
   }
-  if (N >= x86::kStringFillPixels) {
-    x86::StringFill(P, N, C);
-    return;
-  }
-  // An unaligned store at each end, aligned ones between; they may overlap, the colour is one.
-  const __m128i v = _mm_set1_epi32(static_cast<int>(C));
   std::uint32_t* end = P + N;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(P), v);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(P), V);
   auto* q = reinterpret_cast<std::uint32_t*>((reinterpret_cast<std::uintptr_t>(P) + 16) & ~std::uintptr_t(15));
   for (; q + 8 <= end; q += 8) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(q), v);
-    _mm_store_si128(reinterpret_cast<__m128i*>(q + 4), v);
+    _mm_store_si128(reinterpret_cast<__m128i*>(q), V);
+    _mm_store_si128(reinterpret_cast<__m128i*>(q + 4), V);
   }
-  if (q + 4 <= end) _mm_store_si128(reinterpret_cast<__m128i*>(q), v);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), v);
+  if (q + 4 <= end) _mm_store_si128(reinterpret_cast<__m128i*>(q), V);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), V);
+}
+
+KV_SSE2 void fill(std::uint32_t* P, size_t N, std::uint32_t C) {
+  if (N >= x86::kStringFillPixels)
+    x86::StringFill(P, N, C);
+  else
+    fillRun(P, N, _mm_set1_epi32(static_cast<int>(C)), C);
+}
+
+KV_SSE2 void fillRows(std::uint32_t* P, size_t Pitch, size_t W, size_t H, std::uint32_t C) {
+  if (W >= x86::kStringFillPixels) {
+    for (size_t y = 0; y < H; ++y) x86::StringFill(P + y * Pitch, W, C);
+    return;
+  }
+  const __m128i v = _mm_set1_epi32(static_cast<int>(C));
+  for (size_t y = 0; y < H; ++y) fillRun(P + y * Pitch, W, v, C);
 }
 
 KV_SSE2 void cover(std::uint32_t* D, const Byte* Cov, size_t N, std::uint32_t C) {
@@ -74,7 +86,7 @@ KV_SSE2 void cover(std::uint32_t* D, const Byte* Cov, size_t N, std::uint32_t C)
   for (; i < N; ++i) D[i] = CoverPixel(D[i], C, Cov[i]);
 }
 
-const TRasterKernels kSse2{"sse2", fill, cover};
+const TRasterKernels kSse2{"sse2", fill, fillRows, cover};
 
 }  // namespace
 

@@ -83,6 +83,51 @@ TEST(CanvasRules, RectanglePenInsideBrushWithinHalfOpen) {
   EXPECT_EQ(w.At(9, 9), clBlack);
 }
 
+// With a mixing pen mode every pixel of a plain rectangle is changed exactly once, by the pen in
+// the frame of the pen's width and by the brush inside, whatever the pen's width against the size,
+// and only where the clip lets it.
+TEST(CanvasRules, RectangleChangesEachPixelOnceByPenOrBrush) {
+  struct {
+    TRect Box;
+    Integer PenWidth;
+  } cases[] = {
+      {{2, 1, 12, 9}, 1},  {{2, 1, 12, 9}, 3},  {{1, 1, 6, 4}, 2},   {{1, 1, 6, 4}, 3},
+      {{3, 2, 5, 10}, 2},  {{0, 0, 14, 3}, 2},  {{4, 4, 5, 5}, 1},   {{-3, -2, 9, 7}, 2},
+      {{8, 5, 20, 15}, 4}, {{2, 2, 13, 10}, 5},
+  };
+  for (TPenMode mode : {pmXor, pmNot}) {
+    for (auto& c : cases) {
+      Surface s(14, 11);
+      for (Integer y = 0; y < 11; ++y)
+        for (Integer x = 0; x < 14; ++x) s.Bmp.SetPixel(x, y, TColor((x * 37 + y * 101) * 0x010305 & 0xFFFFFF));
+      TBitmap before(14, 11);
+      for (Integer y = 0; y < 11; ++y)
+        for (Integer x = 0; x < 14; ++x) before.SetPixel(x, y, s.At(x, y));
+      s.C()->ExcludeClipRect(Rect(5, 3, 8, 6));  // a hole, so the clip is more than one rectangle
+      s.C()->Pen()->SetColor(TColor(0x0000F0));
+      s.C()->Pen()->SetWidth(c.PenWidth);
+      s.C()->Pen()->SetMode(mode);
+      s.C()->Brush()->SetColor(TColor(0x3C0000));
+      s.C()->Rectangle(c.Box.Left, c.Box.Top, c.Box.Right, c.Box.Bottom);
+      const TRect& b = c.Box;
+      const Integer w = c.PenWidth;
+      for (Integer y = 0; y < 11; ++y)
+        for (Integer x = 0; x < 14; ++x) {
+          TColor old = before.GetPixel(x, y), want = old;
+          bool inBox = x >= b.Left && x < b.Right && y >= b.Top && y < b.Bottom;
+          bool hole = x >= 5 && x < 8 && y >= 3 && y < 6;
+          if (inBox && !hole) {
+            bool frame = x < b.Left + w || x >= b.Right - w || y < b.Top + w || y >= b.Bottom - w;
+            TColor by = frame ? TColor(0x0000F0) : TColor(0x3C0000);
+            want = mode == pmXor ? TColor(old ^ by) : TColor(~old & 0xFFFFFF);
+          }
+          ASSERT_EQ(s.At(x, y), want) << "mode " << int(mode) << " box " << b.Left << "," << b.Top << "," << b.Right
+                                      << "," << b.Bottom << " pen " << w << " at " << x << "," << y;
+        }
+    }
+  }
+}
+
 TEST(CanvasRules, FillAndFrameRectUseTheBrushHalfOpen) {
   Surface s(6, 5);
   s.C()->Brush()->SetColor(clBlue);

@@ -88,6 +88,24 @@ TEST(RasterKernels, FillMatchesThePortableKernelAtEveryWidthAndAlignment) {
   }
 }
 
+TEST(RasterKernels, FillRowsMatchesThePortableKernelAndLeavesTheGapsAlone) {
+  std::mt19937 rng(4242);
+  const TRasterKernels& ref = PortableRasterKernels();
+  for (const TRasterKernels* k : vectorKernels())
+    for (size_t w = 0; w <= kMaxWidth; ++w)
+      for (size_t off = 0; off < kAlignments; ++off) {
+        size_t h = rng() % 5, pitch = w + rng() % 37;
+        size_t n = h ? (h - 1) * pitch + w : 0;  // from the first pixel to the last
+        std::uint32_t seed = std::uint32_t(rng());
+        Buffer want(n, off, seed), got(n, off, seed);
+        std::uint32_t c = std::uint32_t(rng()) & 0xFFFFFF;
+        ref.FillRows(want.Span(), pitch, w, h, c);
+        k->FillRows(got.Span(), pitch, w, h, c);
+        ASSERT_EQ(got.Window(), want.Window())
+            << k->Name << " width " << w << " height " << h << " pitch " << pitch << " offset " << off;
+      }
+}
+
 TEST(RasterKernels, LongFillsMatchThePortableKernel) {
   // Runs long enough for the string store, at odd offsets and lengths.
   std::mt19937 rng(7);

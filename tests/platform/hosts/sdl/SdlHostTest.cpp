@@ -429,7 +429,10 @@ TEST_F(SdlHostTest, MessageBoxesAreRealFormsAnsweredThroughTheWindow) {
   int fired = 0;
   timer.OnTimer = [&](TObject*) {
     TCustomForm* box = Screen->ActiveForm();
-    if (fired++ || !box || box == form) return;
+    // Later ticks (the machine may be slow to close the box) and ticks before the box is up
+    // change nothing.
+    if (fired || !box || box == form) return;
+    ++fired;
     caption = box->Caption();
     // Escape on the box's own window chooses its cancel button.
     SDL_Event e{};

@@ -1,5 +1,6 @@
 // The array loaders on arbitrary bytes: the extended and huge arrays from streams, all three
-// from files (through a memory file), with element sizes taken from the first input byte.
+// from files (through a memory file), with element sizes taken from the first input byte. A load
+// that raises keeps the records the array had.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -22,21 +23,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size) in.WriteBuffer(data, static_cast<vcl::Longint>(size));
   in.SetPosition(size ? data[0] % (size + 1) : 0);  // loaders must cope with any position
 
+  // Each array starts with one record of its own, which a load that raises must leave.
+  const std::string mine(static_cast<size_t>(item), '\x5A');
+  auto holdsMine = [&](const void* Memory, vcl::Longint Size) {
+    return Size == item && std::memcmp(Memory, mine.data(), mine.size()) == 0;
+  };
   kvDynarr::TkvDynArray ext(item);
+  ext.Add(mine.data());
   try {
     ext.LoadFromStream(in);
+    if (ext.Size() > static_cast<vcl::Longint>(size)) std::abort();
   } catch (const kvDynarr::EDynArrayFileError&) {
-    if (size % static_cast<size_t>(item) == 0) std::abort();
+    if (size % static_cast<size_t>(item) == 0 || !holdsMine(ext.Memory(), ext.Size())) std::abort();
   } catch (const vcl::EReadError&) {
+    if (!holdsMine(ext.Memory(), ext.Size())) std::abort();
   }
-  if (ext.Size() != ext.Count() * item || ext.Size() > static_cast<vcl::Longint>(size)) std::abort();
+  if (ext.Size() != ext.Count() * item) std::abort();
 
   Kvdynhug::TkvDynHuge huge(item);
+  huge.Add(mine.data());
   try {
     huge.LoadFromStream(in);
     if (huge.Size() != static_cast<vcl::Longint>(size)) std::abort();
   } catch (const Kvdynhug::EDynHugeStreamError&) {
-    if (size % static_cast<size_t>(item) == 0) std::abort();
+    if (size % static_cast<size_t>(item) == 0 || !holdsMine(huge.Memory(), huge.Size())) std::abort();
   }
 
   int fd = ::memfd_create("fuzz", 0);

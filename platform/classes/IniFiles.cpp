@@ -272,13 +272,7 @@ void replaceFile(const AnsiString& FileName, const AnsiString& Bytes) {
         writeError(FileName, errno ? errno : EIO);
     });
   } catch (const EStreamError& e) {
-    // The reason follows the file's name in the stream's message.
-    AnsiString m = e.Message();
-    for (const char* lead : {"Cannot create file \"", "Cannot write file \""}) {
-      AnsiString prefix = lead + FileName + "\". ";
-      if (m.compare(0, prefix.size(), prefix) == 0) m.erase(0, prefix.size());
-    }
-    throw EIniFileException("Unable to write to \"" + FileName + "\". " + m);
+    throw EIniFileException("Unable to write to \"" + FileName + "\". " + FileErrorReason(e, FileName));
   }
 }
 

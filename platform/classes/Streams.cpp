@@ -202,6 +202,15 @@ void TFileReplaceStream::Commit() {
   }
 }
 
+AnsiString FileErrorReason(const Exception& E, const AnsiString& FileName) {
+  AnsiString m = E.Message();
+  for (const char* lead : {"Cannot create file \"", "Cannot write file \"", "Cannot open file \""}) {
+    AnsiString prefix = lead + FileName + "\". ";
+    if (m.compare(0, prefix.size(), prefix) == 0) return m.substr(prefix.size());
+  }
+  return m;
+}
+
 void SaveFileReplacing(const AnsiString& FileName, const std::function<void(TStream&)>& Write) {
   TFileReplaceStream s(FileName);
   Write(s);

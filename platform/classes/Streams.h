@@ -91,6 +91,10 @@ class TFileReplaceStream : public THandleStream {
   AnsiString FFileName, FTarget, FDir, FTemp;
 };
 
+// The reason that ends a file error of the streams ('Cannot create file "NAME". REASON' and the
+// like), for callers that report the failure in their own words; the whole message otherwise.
+AnsiString FileErrorReason(const Exception& E, const AnsiString& FileName);
+
 // The one way whole files are saved: Write fills the stream, then it is committed; whatever Write
 // or the commit raises leaves the previous file whole and no temporary file behind.
 void SaveFileReplacing(const AnsiString& FileName, const std::function<void(TStream&)>& Write);

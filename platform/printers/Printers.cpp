@@ -67,62 +67,52 @@ AnsiString fileNameOf(const AnsiString& Title) {
   return s.empty() ? AnsiString("Document") : s;
 }
 
+// The document goes to the file the way every whole file is saved: a failure part way leaves
+// what was there before.
 class PdfFileJob : public TPrintJob {
  public:
   explicit PdfFileJob(AnsiString Target) : FTarget(std::move(Target)) {
     AnsiString dir = ExtractFileDir(FTarget);
     if (dir.empty()) dir = ".";
     if (!DirectoryExists(dir)) throw EPrinter("Cannot write " + FTarget + ": the folder does not exist");
-    std::string tmpl = std::string(IncludeTrailingPathDelimiter(dir)) + "." + std::string(ExtractFileName(FTarget)) + ".XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) throw EPrinter("Cannot write " + FTarget + ": " + errnoText());
-    FTemp = tmpl;
-    FFile = ::fdopen(fd, "wb");
-    if (!FFile) {
-      ::close(fd);
-      ::unlink(FTemp.c_str());
-      throw EPrinter("Cannot write " + FTarget + ": " + errnoText());
+    try {
+      FFile = std::make_unique<TFileReplaceStream>(FTarget);
+    } catch (const EStreamError& e) {
+      throw EPrinter("Cannot write " + FTarget + ": " + FileErrorReason(e, FTarget));
     }
   }
   ~PdfFileJob() override { Cancel(); }
   bool Write(const unsigned char* Data, size_t Size) override {
     if (!FFile || FFailed) return false;
-    if (std::fwrite(Data, 1, Size, FFile) != Size) {
-      FFailed = true;
-      FError = errnoText();
-      return false;
+    while (Size > 0) {
+      auto n = static_cast<Longint>(std::min<size_t>(Size, 1u << 30));
+      Longint done = FFile->Write(Data, n);
+      if (done != n) {
+        FFailed = true;
+        FError = errnoText();
+        return false;
+      }
+      Data += n;
+      Size -= static_cast<size_t>(n);
     }
     return true;
   }
   void Finish() override {
     if (!FFile) throw EPrinter("The print job was given up");
-    bool ok = !FFailed && std::fflush(FFile) == 0 && ::fsync(::fileno(FFile)) == 0;
-    if (!ok && FError.empty()) FError = errnoText();
-    ok = std::fclose(FFile) == 0 && ok;
-    FFile = nullptr;
-    if (ok && std::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
-      ok = false;
-      FError = errnoText();
+    std::unique_ptr<TFileReplaceStream> file = std::move(FFile);
+    if (FFailed) throw EPrinter("Cannot write " + FTarget + ": " + (FError.empty() ? AnsiString("write error") : FError));
+    try {
+      file->Commit();
+    } catch (const EStreamError& e) {
+      throw EPrinter("Cannot write " + FTarget + ": " + FileErrorReason(e, FTarget));
     }
-    if (!ok) {
-      ::unlink(FTemp.c_str());
-      FTemp.clear();
-      throw EPrinter("Cannot write " + FTarget + ": " + (FError.empty() ? AnsiString("write error") : FError));
-    }
-    FTemp.clear();
   }
-  void Cancel() noexcept override {
-    if (FFile) std::fclose(FFile);
-    FFile = nullptr;
-    if (!FTemp.empty()) ::unlink(FTemp.c_str());
-    FTemp.clear();
-  }
+  void Cancel() noexcept override { FFile.reset(); }
   AnsiString Where() const override { return FTarget; }
 
  private:
   AnsiString FTarget;
-  AnsiString FTemp;
-  std::FILE* FFile = nullptr;
+  std::unique_ptr<TFileReplaceStream> FFile;
   bool FFailed = false;
   AnsiString FError;
 };

@@ -25,6 +25,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/printers/Printers.h"
 #include "streams/kvStream.h"
 #include "util/Kelvproc.h"
 
@@ -256,6 +257,13 @@ TEST(Saves, ACutShortSaveKeepsThePreviousFileWhole) {
       {"ini file", [](const std::string& F) {
          TIniFile ini(F);
          ini.WriteString("Section", "Key", std::string(3000, 'k'));
+       }},
+      {"PDF file printer", [&](const std::string& F) {
+         TPrintJobInfo info;
+         info.FileName = F;
+         auto job = CreatePdfFileQueue()->StartJob(info);
+         if (!job->Write(reinterpret_cast<const unsigned char*>(big.data()), big.size())) throw Exception("the job refused the bytes");
+         job->Finish();
        }},
       {"CopyFile", [&](const std::string& F) { Kelvproc::CopyFile((in / "copy.bin").string(), F); }},
       {"FastFile", [&](const std::string& F) { Kelvproc::FastFile(F, big.data(), Longint(big.size())); }},

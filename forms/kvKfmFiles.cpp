@@ -1,5 +1,6 @@
 // The document's files: the KFM form (header, records, string lines) in files and in the form
 // stream, merging another document in, and field layouts (KFL) out and in.
+#include <unordered_set>
 #include <vector>
 
 #include "forms/kvKfm.h"
@@ -39,6 +40,34 @@ void fillPageSize(TKFMHeader& H) {
   H.SetPageWidth(p.Width);
   H.SetPageHeight(p.Height);
 }
+
+// The names a merge or an import gives its fields, exactly as VerifyName gives them, without
+// searching the whole table from "Duplicate1" up for every field (which made merging a large
+// document cubic in its size). The table's entries sit in a set, folded as SameText folds them,
+// and the first free "DuplicateN" is remembered: entries are only added while a merge runs, so
+// every number below it stays taken.
+class TFieldNames {
+ public:
+  explicit TFieldNames(const vcl::TStrings& Table) {
+    for (vcl::Integer i = 0; i < Table.Count(); ++i) FTaken.insert(vcl::UpperCase(Table.Strings(i)));
+  }
+  // Every string the merge adds to the table passes through here.
+  const AnsiString& Added(const AnsiString& S) {
+    FTaken.insert(vcl::UpperCase(S));
+    return S;
+  }
+  AnsiString Verify(const AnsiString& Candidate) {
+    if (!taken(Candidate)) return Candidate;
+    while (taken(duplicate(FNext))) ++FNext;
+    return duplicate(FNext);
+  }
+
+ private:
+  static AnsiString duplicate(Longint N) { return "Duplicate" + vcl::IntToStr(N); }
+  bool taken(const AnsiString& S) const { return FTaken.count(vcl::UpperCase(S)) > 0; }
+  std::unordered_set<AnsiString> FTaken;
+  Longint FNext = 1;
+};
 
 void upgradeOldLayout(TKFMHeader& H) {
   if (!H.OldLayout()) return;
@@ -129,15 +158,16 @@ void TKFM::MergeKFM(const AnsiString& FileName) {
     // A record may point past its own file's table; it gets an empty string rather than the
     // error text, which would otherwise become a real entry of this document.
     auto entry = [&table](Word Index) { return Index < table.Count() ? table.Strings(Index) : AnsiString(); };
+    TFieldNames names(*Strings);
     for (Longint i = 0; i < recs.Count(); ++i) {
       TKFMRec r;
       r.Load(recs.GetItems(i));
       if (r.Kind() == kfText) {
-        r.SetTextIndex(static_cast<Word>(AddString(entry(r.TextIndex()))));
-        r.SetFontIndex(static_cast<Word>(AddString(entry(r.FontIndex()))));
+        r.SetTextIndex(static_cast<Word>(AddString(names.Added(entry(r.TextIndex())))));
+        r.SetFontIndex(static_cast<Word>(AddString(names.Added(entry(r.FontIndex())))));
       } else if (r.Kind() == kfField) {
-        r.SetTextIndex(static_cast<Word>(AddString(VerifyName(entry(r.TextIndex())))));
-        r.SetFontIndex(static_cast<Word>(AddString(entry(r.FontIndex()))));
+        r.SetTextIndex(static_cast<Word>(AddString(names.Added(names.Verify(entry(r.TextIndex()))))));
+        r.SetFontIndex(static_cast<Word>(AddString(names.Added(entry(r.FontIndex())))));
       }
       Objects->Add(r.data());
     }
@@ -174,6 +204,7 @@ Boolean TKFM::LoadKFL(const AnsiString& FileName) {
   kvDynslm::TkvDynArray list(static_cast<Longint>(TKFLRec::Size));
   if (vcl::FileExists(FileName)) list.LoadFromFile(FileName);
   if (list.Count() == 0) return false;
+  TFieldNames names(*Strings);
   for (Longint i = 0; i < list.Count(); ++i) {
     TKFLRec k;
     k.Load(list.GetItems(i));
@@ -184,8 +215,8 @@ Boolean TKFM::LoadKFL(const AnsiString& FileName) {
     TKFMRec r;
     r.SetKind(kfField);
     AnsiString name = k.FldName();
-    r.SetTextIndex(static_cast<Word>(AddString(VerifyName(name))));
-    r.SetFontIndex(static_cast<Word>(AddString(k.FontName())));
+    r.SetTextIndex(static_cast<Word>(AddString(names.Added(names.Verify(name)))));
+    r.SetFontIndex(static_cast<Word>(AddString(names.Added(k.FontName()))));
     r.SetX(k.X());
     r.SetY(k.Y());
     r.SetFontSize(k.FontSize());

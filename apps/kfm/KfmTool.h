@@ -16,7 +16,7 @@ using kvKfm::AnsiString;
 // Runs one command line (Args without the program name); returns the exit status.
 int Run(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err);
 
-// A wrong command line: the message goes to the user with the usage text, exit status 2.
+// A wrong command line: the message goes to the user in one line, exit status 2.
 struct TUsageError {
   std::string Message;
 };

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "KfmTestSupport.h"
 
 using namespace kvKfm;
@@ -272,6 +274,68 @@ TEST(KfmFiles, MergeAppendsAndRenamesFields) {
   d.MergeKFM(dir.File("short.kfm"));
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(d.ObjCount(), 6);
+}
+
+// The names a merge and a field layout import give are those of VerifyName asked field by field
+// against the table as it grows, also where the table already holds "DuplicateN" entries in any
+// letter case, where a text or a font of the source is itself such a name, and for empty names.
+TEST(KfmFiles, MergedAndImportedNamesAreVerifyNames) {
+  ScratchDir dir;
+  OkDialogs dialogs;
+  const std::vector<std::string> targetTable = {"Name", "DUPLICATE1", "duplicate3", "Arial", "Duplicate4x", ""};
+  // Source strings, and records as (kind, text, font).
+  const std::vector<std::string> sourceTable = {"name", "Duplicate1", "", "Duplicate2", "Courier", "Duplicate5",
+                                                "NAME", "Duplicate7", "Field"};
+  const std::vector<std::tuple<TDrawType, int, int>> sourceRecs = {
+      {kfField, 0, 4}, {kfField, 1, 4}, {kfText, 3, 4}, {kfField, 2, 4}, {kfField, 2, 5}, {kfField, 6, 7},
+      {kfField, 0, 4}, {kfText, 8, 8},  {kfField, 8, 4}, {kfField, 5, 4}, {kfField, 7, 1}, {kfField, 3, 3},
+  };
+  auto target = [&](TKFM& D) {
+    D.Header = MakeHeader(2, 6, psLetter, 800, 1035, 0);
+    for (const auto& t : targetTable) D.AddString(t);
+    D.Objects->Add(textRec(0, 3, kfField).data());
+  };
+  std::string src = Bytes(MakeHeader(2, 6, psLetter, 800, 1035, static_cast<int>(sourceRecs.size())));
+  for (const auto& [kind, text, font] : sourceRecs) src += Bytes(textRec(text, font, kind));
+  for (const auto& t : sourceTable) src += t + "\r\n";
+  WriteBytes(dir.File("src.kfm"), src);
+
+  // The reference: the merge step by step, each field's name from VerifyName.
+  TKFM want;
+  target(want);
+  for (const auto& [kind, text, font] : sourceRecs) {
+    if (kind == kfField) want.AddString(want.VerifyName(sourceTable[static_cast<size_t>(text)]));
+    else want.AddString(sourceTable[static_cast<size_t>(text)]);
+    want.AddString(sourceTable[static_cast<size_t>(font)]);
+  }
+  TKFM merged;
+  target(merged);
+  merged.MergeKFM(dir.File("src.kfm"));
+  EXPECT_EQ(merged.Strings->Text(), want.Strings->Text());
+  EXPECT_NE(want.Strings->Text().find("Duplicate2\r\nCourier\r\nDuplicate4\r\n"), std::string::npos)
+      << "\"duplicate3\" of the table is taken: " << want.Strings->Text();
+
+  // A field layout of the same names, imported twice.
+  std::string layout;
+  for (const auto& [kind, text, font] : sourceRecs) {
+    TKFLRec k;
+    k.SetRecTag(TKFLRec::CurrentTag);
+    k.SetFldName(sourceTable[static_cast<size_t>(text)]);
+    k.SetFontName(sourceTable[static_cast<size_t>(font)]);
+    layout += std::string(reinterpret_cast<const char*>(k.data()), k.Size);
+  }
+  WriteBytes(dir.File("names.kfl"), layout);
+  TKFM wantKfl, imported;
+  target(wantKfl);
+  target(imported);
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [kind, text, font] : sourceRecs) {
+      wantKfl.AddString(wantKfl.VerifyName(sourceTable[static_cast<size_t>(text)]));
+      wantKfl.AddString(sourceTable[static_cast<size_t>(font)]);
+    }
+    ASSERT_TRUE(imported.LoadKFL(dir.File("names.kfl")));
+  }
+  EXPECT_EQ(imported.Strings->Text(), wantKfl.Strings->Text());
 }
 
 TEST(KfmFiles, FieldLayoutExport) {

@@ -140,18 +140,22 @@ void TDataSet::Open() {
   std::vector<TFieldDef> defs;
   try {
     InternalOpen(defs);
+    createFields(defs);
+    // A damaged file may only show at the first row: that is still a failed open.
+    FCurrent = InternalFetch(1);
   } catch (...) {
+    FCurrent = nullptr;
+    FFields.FItems.clear();
+    FFieldCount = 0;
     try {
       InternalClose();
     } catch (...) {
     }
     throw;
   }
-  createFields(defs);
   FRecordCount = -1;
   FModified = false;
   FBof = true;
-  FCurrent = InternalFetch(1);
   FRecNo = FCurrent ? 1 : 0;
   FEof = !FCurrent;
   SetState(dsBrowse);

@@ -277,3 +277,29 @@ TEST(SQLite, ClosingTheDatabaseClosesItsDataSets) {
   EXPECT_EQ(c.Table->Database(), nullptr);
   EXPECT_FALSE(c.Table->Active());
 }
+
+TEST(SQLite, ADamagedFileFailsTheOpenAndLeavesTheDataSetClosed) {
+  // The schema reads, the rows do not: the first row already fails.
+  TTempFile f("damaged.db");
+  {
+    std::ifstream in(std::string(KV_TEST_DATA) + "/db/damaged_rows.db", std::ios::binary);
+    std::ofstream out(f.Path, std::ios::binary);
+    out << in.rdbuf();
+  }
+  TComponent root(nullptr);
+  auto* db = new TSQLiteDatabase(&root);
+  db->SetFileName(f.Path);
+  db->SetJournalMode("");
+  auto* t = new TSQLiteTable(&root);
+  t->SetDatabase(db);
+  t->SetTableName("customers");
+  try {
+    t->Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("malformed"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(t->Active());
+  EXPECT_EQ(t->FieldCount(), 0);
+  EXPECT_THROW(t->Open(), EDatabaseError) << "and again, the same way";
+}

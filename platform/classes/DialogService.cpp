@@ -56,6 +56,67 @@ TModalResult THeadlessDialogService::ShowMessageDialog(const TDialogRequest& Req
 void THeadlessDialogService::Reset() {
   FShown.clear();
   FAnswers.clear();
+  FSettingsShown.clear();
+  FSettingsAnswers.clear();
+}
+
+AnsiString TSettingsDialogRequest::Get(const AnsiString& Name) const {
+  for (const auto& v : Values)
+    if (SameText(v.first, Name)) return v.second;
+  return AnsiString();
+}
+
+void TSettingsDialogRequest::Set(const AnsiString& Name, const AnsiString& Value) {
+  for (auto& v : Values)
+    if (SameText(v.first, Name)) {
+      v.second = Value;
+      return;
+    }
+  Values.emplace_back(Name, Value);
+}
+
+const std::vector<AnsiString>* TSettingsDialogRequest::ChoicesOf(const AnsiString& Name) const {
+  for (const auto& c : Choices)
+    if (SameText(c.first, Name)) return &c.second;
+  return nullptr;
+}
+
+namespace {
+std::vector<std::pair<AnsiString, TSettingsDialogForm>>& settingsForms() {
+  static std::vector<std::pair<AnsiString, TSettingsDialogForm>> forms;
+  return forms;
+}
+}  // namespace
+
+void RegisterSettingsDialog(const AnsiString& Kind, TSettingsDialogForm Show) {
+  for (auto& f : settingsForms())
+    if (SameText(f.first, Kind)) {
+      f.second = std::move(Show);
+      return;
+    }
+  settingsForms().emplace_back(Kind, std::move(Show));
+}
+
+bool SettingsDialogRegistered(const AnsiString& Kind) {
+  for (auto& f : settingsForms())
+    if (SameText(f.first, Kind)) return true;
+  return false;
+}
+
+TModalResult TDialogService::ShowSettingsDialog(TSettingsDialogRequest& Request) {
+  for (auto& f : settingsForms())
+    if (SameText(f.first, Request.Kind)) return f.second(Request);
+  throw EUnexpectedDialog("No form for the dialog \"" + Request.Caption + "\"");
+}
+
+TModalResult THeadlessDialogService::ShowSettingsDialog(TSettingsDialogRequest& Request) {
+  FSettingsShown.push_back(Request);
+  if (FSettingsAnswers.empty()) throw EUnexpectedDialog("Unexpected dialog \"" + Request.Caption + "\"");
+  auto answer = std::move(FSettingsAnswers.front());
+  FSettingsAnswers.pop_front();
+  if (answer.first == mrOk)
+    for (auto& c : answer.second) Request.Set(c.first, c.second);
+  return answer.first;
 }
 
 THeadlessDialogService& HeadlessDialogs() {

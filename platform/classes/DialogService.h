@@ -4,6 +4,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/system/Sets.h"
@@ -39,11 +41,31 @@ struct TDialogRequest {
   Longint HelpCtx = 0;
 };
 
+// A dialog of settings (print, printer set-up): Values hold the settings shown, by name, and
+// after mrOk the ones chosen; Choices name what a list offers ("Printer" -> the printers).
+struct TSettingsDialogRequest {
+  AnsiString Kind;
+  AnsiString Caption;
+  std::vector<std::pair<AnsiString, AnsiString>> Values;
+  std::vector<std::pair<AnsiString, std::vector<AnsiString>>> Choices;
+  AnsiString Get(const AnsiString& Name) const;
+  void Set(const AnsiString& Name, const AnsiString& Value);
+  const std::vector<AnsiString>* ChoicesOf(const AnsiString& Name) const;
+};
+
+// Shows the settings dialog of one kind as a form; returns its modal result.
+using TSettingsDialogForm = std::function<TModalResult(TSettingsDialogRequest& Request)>;
+// The form a kind of settings dialog is shown with, where forms are shown.
+void RegisterSettingsDialog(const AnsiString& Kind, TSettingsDialogForm Show);
+bool SettingsDialogRegistered(const AnsiString& Kind);
+
 class TDialogService {
  public:
   virtual ~TDialogService() = default;
   // Shows the dialog modally and returns the modal result of the button chosen.
   virtual TModalResult ShowMessageDialog(const TDialogRequest& Request) = 0;
+  // Runs the form registered for the kind; raises EUnexpectedDialog when there is none.
+  virtual TModalResult ShowSettingsDialog(TSettingsDialogRequest& Request);
 };
 
 // Raised by the headless service for a dialog no answer was queued for.
@@ -52,6 +74,12 @@ VCL_DECLARE_EXCEPTION(EUnexpectedDialog, Exception);
 class THeadlessDialogService : public TDialogService {
  public:
   TModalResult ShowMessageDialog(const TDialogRequest& Request) override;
+  // Answers from its own queue: the result and the values the "user" changes.
+  TModalResult ShowSettingsDialog(TSettingsDialogRequest& Request) override;
+  void QueueSettingsAnswer(TModalResult Answer, std::vector<std::pair<AnsiString, AnsiString>> Changes = {}) {
+    FSettingsAnswers.push_back({Answer, std::move(Changes)});
+  }
+  const std::vector<TSettingsDialogRequest>& SettingsShown() const { return FSettingsShown; }
 
   void QueueAnswer(TModalResult Answer) { FAnswers.push_back(Answer); }
   // Every dialog shown so far, answered or not, oldest first.
@@ -63,6 +91,8 @@ class THeadlessDialogService : public TDialogService {
  private:
   std::vector<TDialogRequest> FShown;
   std::deque<TModalResult> FAnswers;
+  std::vector<TSettingsDialogRequest> FSettingsShown;
+  std::deque<std::pair<TModalResult, std::vector<std::pair<AnsiString, AnsiString>>>> FSettingsAnswers;
 };
 
 // The service MessageDlg and ShowMessage use. SetDialogService does not take ownership; null puts

@@ -13,6 +13,7 @@
 #include "apps/kfm/KfmTool.h"
 #include "forms/kvKfmImage.h"
 #include "platform/printers/Printers.h"
+#include "platform/system/CommandLine.h"
 #include "platform/system/DateUtils.h"
 #include "util/Kelvproc.h"
 #include "util/Kvdates.h"
@@ -64,34 +65,29 @@ TPaperSize paperNamed(const std::string& Name) {
 
 }  // namespace
 
-int PrintCommand(const std::vector<std::string>& A, std::ostream& Out, std::ostream&) {
-  std::string file, printerName, pdf, back, duplex, paper;
+int PrintCommand(const std::vector<std::string>& A, std::ostream& Out, std::ostream& Err) {
+  vcl::TCommandLine cl("kfm print",
+                       "usage: kfm print FILE [--printer NAME | --pdf OUT.pdf] [--copies N]\n"
+                       "                 [--paper letter|legal|a3|a4|a5] [--landscape] [--back BACK.kfm --duplex long|short]\n");
+  for (const char* o : {"--printer", "--pdf", "--copies", "--paper", "--back", "--duplex"}) cl.AddOption(o);
+  cl.AddFlag("--landscape");
+  int status = 0;
+  if (!cl.Parse(std::vector<std::string>(A.begin() + 1, A.end()), Out, Err, status)) return status;
+  if (cl.Files().size() > 1) throw TUsageError{"print: unexpected argument '" + cl.Files()[1] + "'"};
+  std::string file = cl.Files().empty() ? std::string() : cl.Files()[0];
+  std::string printerName = cl.Value("--printer"), pdf = cl.Value("--pdf"), back = cl.Value("--back"),
+              duplex = cl.Value("--duplex"), paper = cl.Value("--paper");
+  bool landscape = cl.Has("--landscape");
   int copies = 1;
-  bool landscape = false;
-  for (size_t i = 1; i < A.size(); ++i) {
-    const std::string& o = A[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= A.size()) throw TUsageError{"print: " + o + " needs a value"};
-      return A[++i];
-    };
-    if (o == "--printer") printerName = value();
-    else if (o == "--pdf") pdf = value();
-    else if (o == "--copies") {
-      std::string v = value();
-      char* end = nullptr;
-      long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end || n < 1 || n > 999) throw TUsageError{"print: bad number of copies '" + v + "'"};
-      copies = int(n);
-    } else if (o == "--paper") paper = value();
-    else if (o == "--landscape") landscape = true;
-    else if (o == "--back") back = value();
-    else if (o == "--duplex") {
-      duplex = value();
-      if (duplex != "long" && duplex != "short") throw TUsageError{"print: bad duplex '" + duplex + "' (long or short)"};
-    } else if (!o.empty() && o[0] == '-') throw TUsageError{"print: unknown option '" + o + "'"};
-    else if (file.empty()) file = o;
-    else throw TUsageError{"print: unexpected argument '" + o + "'"};
+  if (cl.Has("--copies")) {
+    std::string v = cl.Value("--copies");
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end || n < 1 || n > 999) throw TUsageError{"print: bad number of copies '" + v + "'"};
+    copies = int(n);
   }
+  if (!duplex.empty() && duplex != "long" && duplex != "short")
+    throw TUsageError{"print: bad duplex '" + duplex + "' (long or short)"};
   if (file.empty()) throw TUsageError{"print: missing arguments"};
   if (!printerName.empty() && !pdf.empty()) throw TUsageError{"print: give --printer or --pdf, not both"};
   if (back.empty() != duplex.empty()) throw TUsageError{"print: --back and --duplex go together"};
@@ -242,18 +238,12 @@ AnsiString FormatFieldValue(TFieldFormat Format, const AnsiString& Value) {
 }
 
 int FillCommand(const std::vector<std::string>& A, std::ostream& Out, std::ostream& Err, bool Progress) {
-  std::vector<std::string> pos;
-  std::string pngDir;
-  for (size_t i = 1; i < A.size(); ++i) {
-    if (A[i] == "--png") {
-      if (i + 1 >= A.size()) throw TUsageError{"fill: --png needs a folder"};
-      pngDir = A[++i];
-    } else if (!A[i].empty() && A[i][0] == '-' && A[i] != "-") {
-      throw TUsageError{"fill: unknown option '" + A[i] + "'"};
-    } else {
-      pos.push_back(A[i]);
-    }
-  }
+  vcl::TCommandLine cl("kfm fill", "usage: kfm fill FILE DATA.csv OUT.pdf [--png DIR]\n");
+  cl.AddOption("--png");
+  int status = 0;
+  if (!cl.Parse(std::vector<std::string>(A.begin() + 1, A.end()), Out, Err, status)) return status;
+  const std::vector<std::string>& pos = cl.Files();
+  std::string pngDir = cl.Value("--png");
   if (pos.size() < 3) throw TUsageError{"fill: missing arguments"};
   if (pos.size() > 3) throw TUsageError{"fill: unexpected argument '" + pos[3] + "'"};
   const std::string &file = pos[0], &csv = pos[1], &out = pos[2];

@@ -124,6 +124,19 @@ function(kv_install_package)
   endforeach()
   set(KV_PKG_PREFIXES "${pkg_prefixes}")
   set(KV_PKG_MODULES "${pkg_modules}")
+  # Everything in one target, beside the one of each folder.
+  add_library(kelvane INTERFACE)
+  add_library(kelvane::kelvane ALIAS kelvane)
+  target_link_libraries(kelvane INTERFACE ${libs})
+  install(TARGETS kelvane EXPORT kelvaneTargets)
+  # find_package(kelvane COMPONENTS ...) knows the folder libraries by name, with or without
+  # their "kv_" (containers, forms, pkgcontrols, ...).
+  set(components "")
+  foreach(l IN LISTS libs)
+    string(REGEX REPLACE "^kv_" "" c ${l})
+    list(APPEND components ${c})
+  endforeach()
+  set(KV_COMPONENTS "${components}")
   install(EXPORT kelvaneTargets NAMESPACE kelvane:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelvane)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelvaneConfig.cmake.in
     ${PROJECT_BINARY_DIR}/kelvaneConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelvane)

@@ -27,6 +27,26 @@ run("find_package: configure" ${CMAKE_COMMAND} -S ${SOURCE}/consumer -B ${WORK}/
 run("find_package: build" ${CMAKE_COMMAND} --build ${WORK}/cmake)
 expect_output("find_package" ${WORK}/cmake/consumer)
 
+# A component the package does not have stops the configure, naming it.
+file(MAKE_DIRECTORY ${WORK}/wrong)
+file(WRITE ${WORK}/wrong/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)\nproject(wrong CXX)\n"
+  "find_package(kelvane REQUIRED COMPONENTS forms nosuch)\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK}/wrong -B ${WORK}/wrong/build -G Ninja
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "kelvane has no component nosuch")
+  message(FATAL_ERROR "find_package with a missing component: status ${rc}\n${out}\n${err}")
+endif()
+
+# The version is the project's: the package version file and the .pc file agree with it.
+file(READ ${prefix}/lib/pkgconfig/kelvane.pc pc)
+if(NOT pc MATCHES "\nVersion: ${VERSION}\n")
+  message(FATAL_ERROR "kelvane.pc does not carry the version ${VERSION}:\n${pc}")
+endif()
+file(READ ${prefix}/lib/cmake/kelvane/kelvaneConfigVersion.cmake cv)
+if(NOT cv MATCHES "PACKAGE_VERSION \"${VERSION}\"")
+  message(FATAL_ERROR "the CMake package does not carry the version ${VERSION}")
+endif()
+
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 run("pkg-config" pkg-config --cflags --libs kelvane)
 string(STRIP "${out}" flags)

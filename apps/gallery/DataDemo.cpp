@@ -78,6 +78,8 @@ TForm* BuildCustomersForm(TComponent* Owner, const AnsiString& DbFile) {
   auto* db = new TSQLiteDatabase(form);
   db->SetName("Db");
   db->SetFileName(DbFile);
+  // The file's own journal: nothing waits beside it in a -wal file when the gallery ends.
+  db->SetJournalMode("");
   makeDatabase(db);
   auto* table = new TSQLiteTable(form);
   table->SetName("Table");

@@ -64,7 +64,8 @@ void makeDatabase() {
 void BM_Sqlite3Step(benchmark::State& state) {
   makeDatabase();
   sqlite3* db = nullptr;
-  sqlite3_open(dbPath().c_str(), &db);
+  // Opened as the datasets open theirs.
+  sqlite3_open_v2(dbPath().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(db, kSelect, -1, &s, nullptr);
   for (auto _ : state) {

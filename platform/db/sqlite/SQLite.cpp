@@ -153,7 +153,9 @@ void TSQLiteDatabase::connect() {
   if (Connected()) return;
   if (FFileName.empty()) throw EDatabaseError("No database file name given");
   sqlite3* h = nullptr;
-  int rc = sqlite3_open_v2(FFileName.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // A connection is used by the user-interface thread alone: the engine's own locking of it
+  // would only cost time.
+  int rc = sqlite3_open_v2(FFileName.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     AnsiString msg = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
     sqlite3_close_v2(h);

@@ -28,7 +28,9 @@ void Register() {
   kvKfm::Register();
   kvEdit::Register();
   kvListbx::Register();
+  kvTabset::Register();
   Kvcombo::Register();
+  Kvpage::Register();
   freereg::Register();
 }
 

@@ -57,6 +57,7 @@ TStoredOption StoredIf(F Predicate) {
 
 const bool kRegistered = [] {
   RegisterClass<TBitBtn>();
+  RegisterClass<TSpeedButton>();
   return true;
 }();
 
@@ -202,31 +203,31 @@ TSize TBitBtn::glyphSize() const {
   return TSize{FGlyph->Width() / FNumGlyphs, FGlyph->Height()};
 }
 
-void TBitBtn::CalcLayout(TSize ClientSize, TPoint& GlyphPos, TRect& TextRect) {
-  TSize glyph = glyphSize();
+void CalcButtonLayout(TFont* Font, const AnsiString& Caption, TSize ClientSize, TSize Glyph, TButtonLayout Layout,
+                      Integer Margin, Integer Spacing, TPoint& GlyphPos, TRect& TextRect) {
   TSize text{0, 0};
   TBitmap scratch(1, 1);
   TCanvas* c = scratch.Canvas();
-  c->SetFont(Font());
-  if (!Caption().empty()) {
+  c->SetFont(Font);
+  if (!Caption.empty()) {
     TRect r = Rect(0, 0, ClientSize.cx, 0);
-    DrawText(c, Caption(), -1, r, DT_CALCRECT | DT_SINGLELINE);
+    DrawText(c, Caption, -1, r, DT_CALCRECT | DT_SINGLELINE);
     text = TSize{r.Width(), r.Height()};
   }
-  bool horizontal = FLayout == blGlyphLeft || FLayout == blGlyphRight;
+  bool horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;
   Integer extent = horizontal ? ClientSize.cx : ClientSize.cy;
-  Integer glyphExtent = horizontal ? glyph.cx : glyph.cy;
+  Integer glyphExtent = horizontal ? Glyph.cx : Glyph.cy;
   Integer textExtent = horizontal ? text.cx : text.cy;
   // Across the layout direction both are centred.
   TPoint glyphPos, textPos;
   if (horizontal) {
-    glyphPos.Y = (ClientSize.cy - glyph.cy + 1) / 2;
+    glyphPos.Y = (ClientSize.cy - Glyph.cy + 1) / 2;
     textPos.Y = (ClientSize.cy - text.cy + 1) / 2;
   } else {
-    glyphPos.X = (ClientSize.cx - glyph.cx + 1) / 2;
+    glyphPos.X = (ClientSize.cx - Glyph.cx + 1) / 2;
     textPos.X = (ClientSize.cx - text.cx + 1) / 2;
   }
-  Integer margin = FMargin, spacing = FSpacing;
+  Integer margin = Margin, spacing = Spacing;
   if (glyphExtent == 0 || textExtent == 0) spacing = 0;
   if (margin == -1) {
     if (spacing == -1) {
@@ -239,7 +240,7 @@ void TBitBtn::CalcLayout(TSize ClientSize, TPoint& GlyphPos, TRect& TextRect) {
     spacing = (extent - (margin + glyphExtent) - textExtent) / 2;
   }
   Integer g, t;
-  if (FLayout == blGlyphLeft || FLayout == blGlyphTop) {
+  if (Layout == blGlyphLeft || Layout == blGlyphTop) {
     g = margin;
     t = g + glyphExtent + spacing;
   } else {
@@ -257,18 +258,19 @@ void TBitBtn::CalcLayout(TSize ClientSize, TPoint& GlyphPos, TRect& TextRect) {
   TextRect = Rect(textPos.X, textPos.Y, textPos.X + text.cx, textPos.Y + text.cy);
 }
 
-void TBitBtn::drawGlyph(TCanvas* C, TPoint At, bool Down) {
-  TSize size = glyphSize();
+void DrawButtonGlyph(TCanvas* C, TBitmap& Glyph, TNumGlyphs NumGlyphs, TPoint At, bool Enabled, bool Down) {
+  if (Glyph.Empty() || NumGlyphs < 1) return;
+  TSize size{Glyph.Width() / NumGlyphs, Glyph.Height()};
   if (size.cx == 0) return;
   Integer index = 0;
-  if (!Enabled() && FNumGlyphs > 1)
+  if (!Enabled && NumGlyphs > 1)
     index = 1;
-  else if (Down && FNumGlyphs > 2)
+  else if (Down && NumGlyphs > 2)
     index = 2;
   TRect src = Rect(index * size.cx, 0, (index + 1) * size.cx, size.cy);
-  TColor transparent = FGlyph->GetPixel(0, size.cy - 1);
-  if (Enabled() || FNumGlyphs > 1) {
-    C->TransparentBitmap(Rect(At.X, At.Y, At.X + size.cx, At.Y + size.cy), *FGlyph, src, transparent);
+  TColor transparent = Glyph.GetPixel(0, size.cy - 1);
+  if (Enabled || NumGlyphs > 1) {
+    C->TransparentBitmap(Rect(At.X, At.Y, At.X + size.cx, At.Y + size.cy), Glyph, src, transparent);
     return;
   }
   // No disabled image: the glyph's darker pixels embossed in highlight and shadow.
@@ -276,13 +278,19 @@ void TBitBtn::drawGlyph(TCanvas* C, TPoint At, bool Down) {
     Integer off = ink == ColorToRGB(clBtnHighlight) ? 1 : 0;
     for (Integer y = 0; y < size.cy; ++y)
       for (Integer x = 0; x < size.cx; ++x) {
-        TColor p = FGlyph->GetPixel(src.Left + x, y);
+        TColor p = Glyph.GetPixel(src.Left + x, y);
         if (p == transparent) continue;
         Integer lum = ((p & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + ((p >> 16) & 0xFF) * 11) / 100;
         if (lum < 192) C->SetPixels(At.X + x + off, At.Y + y + off, ink);
       }
   }
 }
+
+void TBitBtn::CalcLayout(TSize ClientSize, TPoint& GlyphPos, TRect& TextRect) {
+  CalcButtonLayout(Font(), Caption(), ClientSize, glyphSize(), FLayout, FMargin, FSpacing, GlyphPos, TextRect);
+}
+
+void TBitBtn::drawGlyph(TCanvas* C, TPoint At, bool Down) { DrawButtonGlyph(C, *FGlyph, FNumGlyphs, At, Enabled(), Down); }
 
 void TBitBtn::DrawButton(TCanvas* C, const TRect& Face, bool Down) {
   (void)Face;
@@ -321,6 +329,203 @@ const TPropertyTable* TBitBtn::OwnPublishedProperties() {
       Prop("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin, vcl::Default(-1)),
       Prop("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, vcl::Default(TNumGlyphs(1))),
       Prop("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing, vcl::Default(4)),
+  };
+  return &t;
+}
+
+// ---- TSpeedButton ----
+
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+  // The button decides itself when a release is a click (a latched button toggles first).
+  FControlStyle = TControlStyle{csCaptureMouse, csDoubleClicks, csOpaque};
+  SetBounds(Left(), Top(), 23, 22);
+  FGlyph->OnChange = [this](TObject*) { Invalidate(); };
+}
+
+TSpeedButton::~TSpeedButton() { FGlyph->OnChange = nullptr; }
+
+void TSpeedButton::SetGlyph(TBitmap* Value) {
+  FGlyph->Assign(Value);
+  Invalidate();
+}
+
+void TSpeedButton::SetNumGlyphs(TNumGlyphs Value) {
+  Value = std::clamp<TNumGlyphs>(Value, 1, 4);
+  if (Value == FNumGlyphs) return;
+  FNumGlyphs = Value;
+  Invalidate();
+}
+
+void TSpeedButton::SetLayout(TButtonLayout Value) {
+  if (Value == FLayout) return;
+  FLayout = Value;
+  Invalidate();
+}
+
+void TSpeedButton::SetMargin(Integer Value) {
+  if (Value == FMargin || Value < -1) return;
+  FMargin = Value;
+  Invalidate();
+}
+
+void TSpeedButton::SetSpacing(Integer Value) {
+  if (Value == FSpacing) return;
+  FSpacing = Value;
+  Invalidate();
+}
+
+void TSpeedButton::SetGroupIndex(Integer Value) {
+  if (Value == FGroupIndex) return;
+  FGroupIndex = Value;
+  if (FGroupIndex == 0 && FDown) SetDown(false);
+}
+
+void TSpeedButton::SetDown(bool Value) {
+  // Only a grouped button stays down; the last one of a group needs AllowAllUp to come up.
+  if (FGroupIndex == 0) Value = false;
+  if (Value == FDown) return;
+  if (FDown && !Value && !FAllowAllUp) return;
+  FDown = Value;
+  if (FDown) releaseGroup();
+  Invalidate();
+}
+
+void TSpeedButton::SetAllowAllUp(bool Value) {
+  if (Value == FAllowAllUp) return;
+  FAllowAllUp = Value;
+  // One setting for the whole group, as users of a group expect.
+  if (TWinControl* p = Parent())
+    for (Integer i = 0; i < p->ControlCount(); ++i)
+      if (auto* b = dynamic_cast<TSpeedButton*>(p->Controls(i)); b && b != this && FGroupIndex != 0 &&
+                                                                  b->FGroupIndex == FGroupIndex)
+        b->FAllowAllUp = Value;
+}
+
+void TSpeedButton::SetFlat(bool Value) {
+  if (Value == FFlat) return;
+  FFlat = Value;
+  Invalidate();
+}
+
+void TSpeedButton::releaseGroup() {
+  if (FGroupIndex == 0 || !Parent()) return;
+  TWinControl* p = Parent();
+  for (Integer i = 0; i < p->ControlCount(); ++i) {
+    auto* b = dynamic_cast<TSpeedButton*>(p->Controls(i));
+    if (!b || b == this || b->FGroupIndex != FGroupIndex || !b->FDown) continue;
+    b->FDown = false;
+    b->Invalidate();
+  }
+}
+
+void TSpeedButton::Click() { TGraphicControl::Click(); }
+
+void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TControlRef self(this);
+  TGraphicControl::MouseDown(Button, Shift, X, Y);
+  if (!self || Button != mbLeft || !Enabled()) return;
+  FTracking = true;
+  FPressed = true;
+  Invalidate();
+}
+
+void TSpeedButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TControlRef self(this);
+  TGraphicControl::MouseMove(Shift, X, Y);
+  if (!self || !FTracking) return;
+  bool inside = PtInRect(ClientRect(), Point(X, Y));
+  if (inside != FPressed) {
+    FPressed = inside;
+    Invalidate();
+  }
+}
+
+void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TControlRef self(this);
+  TGraphicControl::MouseUp(Button, Shift, X, Y);
+  if (!self || Button != mbLeft || !FTracking) return;
+  FTracking = false;
+  bool inside = PtInRect(ClientRect(), Point(X, Y));
+  FPressed = false;
+  Invalidate();
+  if (!inside) return;
+  if (FGroupIndex != 0) SetDown(!FDown);
+  Click();
+}
+
+void TSpeedButton::CMMouseEnter(TMessage& Message) {
+  TGraphicControl::CMMouseEnter(Message);
+  FMouseInside = true;
+  if (FFlat && Enabled()) Invalidate();
+}
+
+void TSpeedButton::CMMouseLeave(TMessage& Message) {
+  TGraphicControl::CMMouseLeave(Message);
+  FMouseInside = false;
+  if (FFlat && Enabled()) Invalidate();
+}
+
+void TSpeedButton::CMEnabledChanged(TMessage& Message) {
+  TGraphicControl::CMEnabledChanged(Message);
+  if (!Enabled()) FPressed = FTracking = false;
+  Invalidate();
+}
+
+void TSpeedButton::Paint() {
+  TCanvas* c = Canvas();
+  TRect r = ClientRect();
+  bool down = Pressed();
+  if (!FFlat) {
+    // The face of a push button, so that tool and push buttons look alike.
+    r = DrawButtonFace(c, r, down, false);
+  } else if (down) {
+    Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
+  } else if (FMouseInside && Enabled()) {
+    Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
+  }
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(r);
+
+  TSize glyph{0, 0};
+  if (!FGlyph->Empty()) glyph = TSize{FGlyph->Width() / FNumGlyphs, FGlyph->Height()};
+  TPoint glyphPos;
+  TRect textRect;
+  CalcButtonLayout(Font(), Caption(), TSize{Width(), Height()}, glyph, FLayout, FMargin, FSpacing, glyphPos,
+                   textRect);
+  if (down) {
+    glyphPos = Point(glyphPos.X + 1, glyphPos.Y + 1);
+    textRect = offsetRect(textRect, 1, 1);
+  }
+  DrawButtonGlyph(c, *FGlyph, FNumGlyphs, glyphPos, Enabled(), down);
+  if (Caption().empty()) return;
+  c->SetFont(Font());
+  c->Brush()->SetStyle(bsClear);
+  UINT f = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  if (!Enabled()) {
+    TRect h = offsetRect(textRect, 1, 1);
+    c->Font()->SetColor(clBtnHighlight);
+    DrawText(c, Caption(), -1, h, f);
+    c->Font()->SetColor(clBtnShadow);
+  }
+  DrawText(c, Caption(), -1, textRect, f);
+}
+
+const TPropertyTable* TSpeedButton::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp, vcl::Default(false)),
+      Prop("Caption", &TControl::Caption, &TControl::SetCaption, vcl::Default(AnsiString())),
+      Prop("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex, vcl::Default(0)),
+      // After GroupIndex, so that a latched button reads back down.
+      Prop("Down", &TSpeedButton::Down, &TSpeedButton::SetDown, vcl::Default(false)),
+      Prop("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat, vcl::Default(false)),
+      Prop("Glyph", &TSpeedButton::Glyph, &TSpeedButton::SetGlyph,
+           StoredIf<TSpeedButton>([](TSpeedButton* B) { return !B->Glyph()->Empty(); })),
+      Prop("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout, vcl::Default(blGlyphLeft)),
+      Prop("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin, vcl::Default(-1)),
+      Prop("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs, vcl::Default(TNumGlyphs(1))),
+      Prop("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing, vcl::Default(4)),
   };
   return &t;
 }

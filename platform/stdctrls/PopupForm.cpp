@@ -6,61 +6,6 @@
 
 namespace vcl {
 
-// ---- TSpeedButton ----
-
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
-  SetControlStyle(TControlStyle{csCaptureMouse, csDoubleClicks});
-  SetBounds(Left(), Top(), 23, 22);
-}
-
-TSpeedButton::~TSpeedButton() = default;
-
-void TSpeedButton::SetGlyph(TBitmap* Value) {
-  FGlyph->Assign(Value);
-  Invalidate();
-}
-
-void TSpeedButton::Paint() {
-  TCanvas* C = Canvas();
-  TRect face = DrawButtonFace(C, ClientRect(), FPressed, false);
-  (void)face;
-  if (FGlyph->Empty()) return;
-  const Integer w = FGlyph->Width(), h = FGlyph->Height();
-  Integer x = (Width() - w) / 2 + (FPressed ? 1 : 0), y = (Height() - h) / 2 + (FPressed ? 1 : 0);
-  C->Brush()->SetStyle(bsSolid);
-  C->Brush()->SetColor(clBtnFace);
-  C->BrushCopy(TRect{x, y, x + w, y + h}, FGlyph.get(), TRect{0, 0, w, h}, FGlyph->Canvas()->Pixels(0, h - 1));
-}
-
-void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || !Enabled()) return;
-  FTracking = true;
-  FPressed = true;
-  Invalidate();
-}
-
-void TSpeedButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TGraphicControl::MouseMove(Shift, X, Y);
-  if (!FTracking) return;
-  bool inside = PtInRect(ClientRect(), Point(X, Y));
-  if (inside != FPressed) {
-    FPressed = inside;
-    Invalidate();
-  }
-}
-
-void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TControlRef self(this);
-  TGraphicControl::MouseUp(Button, Shift, X, Y);
-  if (!self || Button != mbLeft || !FTracking) return;
-  FTracking = false;
-  bool fire = FPressed;
-  FPressed = false;
-  Invalidate();
-  if (fire) Click();
-}
-
 // ---- TPopupForm ----
 
 TPopupForm::TPopupForm(TComponent* AOwner) : TForm(AOwner) {

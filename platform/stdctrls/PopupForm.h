@@ -1,37 +1,15 @@
-// Two small pieces of drop-down controls: the speed button (a flat glyph button without a window
-// that fires OnClick when released over itself) and the pop-up form (a borderless, stay-on-top
-// form placed below the control it belongs to, or above it when the screen has no room below,
-// that holds the mouse capture while it is open and reports the keys and clicks that close it).
+// The pop-up form of drop-down controls: a borderless, stay-on-top form placed below the control it
+// belongs to, or above it when the screen has no room below, that holds the mouse capture while
+// it is open and reports the keys and clicks that close it. Drop-down buttons are TSpeedButtons.
 #pragma once
 
 #include <functional>
 #include <memory>
 
 #include "platform/controls/Forms.h"
+#include "platform/stdctrls/Buttons.h"
 
 namespace vcl {
-
-class TSpeedButton : public TGraphicControl {
-  VCL_CLASS(TSpeedButton, TGraphicControl)
- public:
-  explicit TSpeedButton(TComponent* AOwner);
-  ~TSpeedButton() override;
-  // Drawn centred; its lower-left pixel is the transparent colour.
-  TBitmap* Glyph() const { return FGlyph.get(); }
-  void SetGlyph(TBitmap* Value);
-  bool Pressed() const { return FPressed; }
-
- protected:
-  void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-
- private:
-  std::unique_ptr<TBitmap> FGlyph;
-  bool FPressed = false;
-  bool FTracking = false;
-};
 
 enum TCloseUpReason { cuEscape, cuEnter, cuAltArrow, cuOutside };
 

@@ -9,13 +9,17 @@
 #include "controls/Kvgraph.h"
 #include "forms/kvKfmImage.h"
 #include "samples/OrderForm.h"
+#include "controls/Kvpage.h"
+#include "controls/kvTabset.h"
 #include "package/KelvReg.h"
 #include "package/kelvane.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/designer/DesignRegistry.h"
+#include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/Notebook.h"
 #include "platform/stdctrls/ScrollBox.h"
 #include "platform/stdctrls/StdCtrls.h"
 
@@ -161,6 +165,53 @@ void demoKfm(TComponent* C) {
   k->SetKFM(&sample);
 }
 
+// A single-line tab set over a notebook whose pages each hold a label.
+void demoTabset(TComponent* C) {
+  auto* t = static_cast<kvTabset::TkvTabset*>(C);
+  auto* nb = new TNotebook(t->Owner());
+  nb->SetParent(t->Parent());
+  nb->SetBounds(t->Left(), t->Top(), t->Width(), t->Height() - 25);
+  nb->Pages()->SetCommaText("Orders,Invoices,Customers,Stock,Reports");
+  for (Integer i = 0; i < nb->PageCount(); ++i) {
+    auto* l = new TLabel(t->Owner());
+    l->SetParent(nb->Page(i));
+    l->SetBounds(8, 8, 200, 17);
+    l->SetCaption("The " + nb->Pages()->Strings(i) + " page");
+  }
+  t->SetBounds(t->Left(), t->Top() + nb->Height(), t->Width(), 25);
+  t->SetNotebook(nb);
+  t->SetTabIndex(1);
+}
+
+// A multi-row tab set driving a page box whose pages are forms the application makes.
+void demoPageBox(TComponent* C) {
+  auto* box = static_cast<Kvpage::TkvPageBox*>(C);
+  box->Pages()->SetCommaText("Name,Address,Phone,Notes,Terms,Totals,Extra");
+  box->SetCenterHorz(true);
+  box->OnCreatePage = [](TObject* Sender, Integer, const AnsiString& Name, TForm*& NewForm, bool& Scroll) {
+    auto* f = new TForm(static_cast<TComponent*>(Sender)->Owner());
+    f->SetColor(clWindow);
+    auto* l = new TLabel(f);
+    l->SetParent(f);
+    l->SetBounds(8, 8, 120, 17);
+    l->SetCaption(Name + ":");
+    auto* e = new TEdit(f);
+    e->SetParent(f);
+    e->SetBounds(8, 28, 160, 21);
+    e->SetText(Name + " of the customer");
+    Scroll = false;
+    NewForm = f;
+  };
+  auto* t = new kvTabset::TkvTabset(box->Owner());
+  t->SetParent(box->Parent());
+  t->SetBounds(box->Left(), box->Top(), box->Width(), 62);
+  t->SetMultiLine(true);
+  t->SetTabWidth(90);
+  box->SetBounds(box->Left(), box->Top() + 62, box->Width(), box->Height() - 62);
+  t->SetPageBox(box);
+  t->SetTabIndex(4);
+}
+
 constexpr Integer PageWidth = 700;
 constexpr Integer Gap = 12;
 constexpr Integer CaptionHeight = 18;
@@ -173,6 +224,8 @@ const std::vector<TDemoEntry>& DemoEntries() {
       {"TkvListHeader", "List header on its own", 160, 19, demoListHeader},
       {"TkvSuperCombo", "Checked drop-down combo: the checked days", 200, 24, demoSuperCombo},
       {"TkvKFMImage", "Form image: the sample order form, stretched", 232, 300, demoKfm},
+      {"TkvTabset", "Tab set over a notebook", 320, 110, demoTabset},
+      {"TkvPageBox", "Page box under a multi-row tab set", 320, 150, demoPageBox},
       {"TkvGraph", "Vector graph: records over a grid", 305, 169, demoGraph},
       {"TkvScrollBox", "Scroll box: OnScroll counts, the thumb is tracked", 220, 140, demoScrollBox},
       {"TkvDragImage", "Drag image: press and drag it", 120, 80, demoDragImage},
@@ -199,6 +252,9 @@ void RegisterFormClasses() {
   RegisterClass<TImage>();
   RegisterClass<TScrollBox>();
   RegisterClass<TComboBox>();
+  RegisterClass<TNotebook>();
+  RegisterClass<TPage>();
+  RegisterClass<TSpeedButton>();
 }
 
 std::vector<TForm*> BuildPages(TComponent* Owner) {

@@ -7,6 +7,7 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/designer/DesignRegistry.h"
+#include "platform/printers/Printers.h"
 #include "platform/system/FloatCodec.h"
 #include "platform/winapi/Windows.h"
 
@@ -638,8 +639,29 @@ void TkvListBox::LoadChecks(const AnsiString& FileName) {
 }
 
 void TkvListBox::Print(const AnsiString& Title) {
-  (void)Title;
-  throw EInvalidOperation("Printing needs the printer text device");
+  TextFile f;
+  AssignPrn(f);
+  Rewrite(f);
+  try {
+    Printer()->Canvas()->Font()->Assign(Font());
+    if (!Title.empty()) {
+      Writeln(f, Title);
+      Writeln(f, AnsiString(Title.size(), '-'));
+    }
+    const Integer n = ItemCount();
+    for (Integer i = 0; i < n; ++i) {
+      AnsiString t = GetNewItems(i);
+      if (FAutoClip) {
+        Canvas()->Font()->Assign(Font());
+        t = ClipTabs(t);
+      }
+      Writeln(f, t);
+    }
+  } catch (...) {
+    CloseFile(f);
+    throw;
+  }
+  CloseFile(f);
 }
 
 // ---- painting ----

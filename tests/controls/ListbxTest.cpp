@@ -739,3 +739,44 @@ TEST_F(ListbxTest, SortByColumnMatchesTheStringListsOrder) {
 }
 
 }  // namespace
+
+#include "platform/printers/Printers.h"
+#include "tests/platform/printers/PdfTestSupport.h"
+
+namespace {
+
+// The list printed as text: the title, a rule as long as it, then each item without its codes,
+// read back from the PDF page.
+TEST_F(ListbxTest, PrintWritesTheItemsAsTextLines) {
+  pdftest::Scratch dir;
+  std::vector<std::unique_ptr<TPrintQueue>> q;
+  q.push_back(CreatePdfFileQueue());
+  std::unique_ptr<TPrinter> old(SetPrinter(new TPrinter(std::move(q))));
+  Printer()->SetFileName(dir.File("list.pdf"));
+  auto* l = List();
+  l->Items()->Add("~BAlpha^1");
+  l->Items()->Add("~9Beta\tGamma");
+  l->Print("Report");
+  std::string text = pdftest::Run("pdftotext -layout " + pdftest::Quote(dir.File("list.pdf")) + " -");
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t nl = text.find('\n', at);
+    std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\f')) line.pop_back();
+    while (!line.empty() && line.front() == '\f') line.erase(0, 1);
+    if (!line.empty()) lines.push_back(line);
+    if (nl == std::string::npos) break;
+    at = nl + 1;
+  }
+  ASSERT_GE(lines.size(), 4u) << text;
+  EXPECT_EQ(lines[0], "Report");
+  EXPECT_EQ(lines[1], "------");
+  EXPECT_EQ(lines[2], "Alpha");
+  EXPECT_EQ(lines[3].substr(0, 4), "Beta");
+  EXPECT_NE(lines[3].find("Gamma"), std::string::npos);
+  EXPECT_EQ(lines.size(), 4u) << text;
+  delete SetPrinter(old.release());
+}
+
+}  // namespace

@@ -23,6 +23,8 @@
 
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/hosts/sdl/SdlHost.h"
+#include "platform/stdctrls/ListBox.h"
+#include "platform/stdctrls/PopupForm.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "tests/platform/hosts/sdl/XServer.h"
 
@@ -360,6 +362,77 @@ TEST_F(SdlX11Test, RealInputDrivesTheWindowAndItShowsTheHeadlessPicture) {
   for (int x = 18; x < 60; ++x)
     for (int y = 62; y < 80; ++y) dark += shot->GetPixel(x, y) == clBlack;
   EXPECT_GT(dark, 5);
+  delete form;
+}
+
+// A pop-up form on real X windows: borderless, just below its owner, holding the capture; a real
+// Escape and a real click on the owner's window close it, and the owner gets the focus back.
+TEST_F(SdlX11Test, PopupFormOpensBelowItsOwnerAndClosesOnRealInput) {
+  auto created = TSdlHost::Create();
+  ASSERT_TRUE(created) << SDL_GetError();
+  TSdlHost* host = created.get();
+  Application->SetHost(std::move(created));
+  auto* form = new TForm(nullptr);
+  form->SetBounds(40, 40, 328, 227);
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(16, 16, 150, 22);
+  form->Show();
+  ASSERT_TRUE(pumpUntil([&] { return !form->HasInvalid(); }));
+  unsigned long fwin = xtest::WindowOf(host->WindowOf(form));
+  ASSERT_NE(fwin, 0u);
+  xtest::TConnection x(gXvfb.Display);
+  ASSERT_TRUE(x.Open());
+  ASSERT_TRUE(pumpUntil([&] { return x.Viewable(fwin); }));
+  ASSERT_EQ(xdotool({"windowfocus", "--sync", std::to_string(fwin)}), 0);
+
+  auto* pop = new TPopupForm(nullptr);
+  auto* list = new TListBox(pop);
+  list->SetParent(pop);
+  list->SetAlign(alClient);
+  list->Items()->SetCommaText("one,two,three");
+  std::vector<TCloseUpReason> reasons;
+  pop->OnCloseUp = [&](TObject*, TCloseUpReason R) {
+    reasons.push_back(R);
+    pop->Hide();
+    edit->SetFocus();
+  };
+  auto open = [&]() -> unsigned long {
+    pop->Popup(edit, 150, 60);
+    list->SetFocus();
+    SDL_Window* sw = host->WindowOf(pop);
+    if (!sw) return 0;
+    if (!pumpUntil([&] { return !pop->HasInvalid(); })) return 0;
+    unsigned long pwin = xtest::WindowOf(sw);
+    if (!pumpUntil([&] { return x.Viewable(pwin); })) return 0;
+    return pwin;
+  };
+  unsigned long pwin = open();
+  ASSERT_NE(pwin, 0u);
+  SDL_Window* sw = host->WindowOf(pop);
+  EXPECT_TRUE(SDL_GetWindowFlags(sw) & SDL_WINDOW_BORDERLESS);
+  int px = 0, py = 0;
+  SDL_GetWindowPosition(sw, &px, &py);
+  TPoint below = form->ClientToScreen(Point(16, 16 + 22 + 1));
+  EXPECT_EQ(px, below.X);
+  EXPECT_EQ(py, below.Y);
+  EXPECT_TRUE(pop->MouseCapture());
+
+  ASSERT_EQ(xdotool({"windowfocus", "--sync", std::to_string(pwin)}), 0);
+  ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return !reasons.empty(); })) << "Escape did not close the pop-up";
+  EXPECT_EQ(reasons, std::vector<TCloseUpReason>{cuEscape});
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_FALSE(pop->Visible());
+
+  reasons.clear();
+  pwin = open();
+  ASSERT_NE(pwin, 0u);
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(fwin), "250", "150", "click", "1"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return !reasons.empty(); })) << "a click outside did not close the pop-up";
+  EXPECT_EQ(reasons, std::vector<TCloseUpReason>{cuOutside});
+  EXPECT_TRUE(edit->Focused());
+  delete pop;
   delete form;
 }
 

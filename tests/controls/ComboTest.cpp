@@ -235,3 +235,18 @@ TEST_F(SuperComboTest, FocusColourAndFreeingWhileOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SuperComboTest, AtDesignTimeTheTextStaysEmpty) {
+  C->SetDesigning(true);
+  C->SetText("typed");
+  EXPECT_EQ(C->Text(), "");
+  C->SetChecks(0, true);
+  EXPECT_EQ(C->Text(), "");
+  C->SetDesigning(false);
+  C->SetText("typed");
+  EXPECT_EQ(C->Text(), "typed");
+}
+
+}  // namespace

@@ -780,3 +780,59 @@ TEST_F(ListbxTest, PrintWritesTheItemsAsTextLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListbxTest, HorizontalExtentFollowsTheWidestLine) {
+  auto* l = List();
+  l->SetListStyle(lsCheckbox);
+  l->Items()->Add("short");
+  l->SetHorzScrollBar(true);
+  EXPECT_TRUE(l->ScrollBarShown(SB_HORZ) == false || l->HorizontalExtent() == 0);
+  EXPECT_EQ(l->HorizontalExtent(), 0);
+  const AnsiString wide(80, 'W');
+  l->Items()->Add("~B" + wide);
+  l->Canvas()->Font()->Assign(l->Font());
+  l->Canvas()->Font()->SetStyle(TFontStyles{fsBold});
+  const Integer w = l->Canvas()->TextWidth(wide);
+  EXPECT_EQ(l->WidestLine(), w);  // measured in the line's own font, without its codes
+  EXPECT_EQ(l->HorizontalExtent(), w + 20);
+  EXPECT_TRUE(l->ScrollBarShown(SB_HORZ));
+  // Deleting the widest line measures all the others again.
+  l->Items()->Delete(1);
+  EXPECT_EQ(l->HorizontalExtent(), 0);
+  EXPECT_FALSE(l->ScrollBarShown(SB_HORZ));
+  l->SetHorzScrollBar(false);
+  l->Items()->Add(wide);
+  EXPECT_EQ(l->HorizontalExtent(), 0);
+}
+
+TEST_F(ListbxTest, ItemHeightFollowsTheFontAndTheMargin) {
+  auto* l = List();
+  l->Canvas()->Font()->Assign(l->Font());
+  const Integer h = l->Canvas()->TextHeight("X");
+  EXPECT_EQ(l->ItemHeight(), h);
+  l->SetItemMargin(4);
+  EXPECT_EQ(l->ItemHeight(), h + 4);
+  l->Font()->SetSize(20);
+  l->Canvas()->Font()->Assign(l->Font());
+  EXPECT_EQ(l->ItemHeight(), l->Canvas()->TextHeight("X") + 4);
+  const Integer big = l->ItemHeight();
+  l->SetAutoHeight(false);
+  l->Font()->SetSize(8);
+  EXPECT_EQ(l->ItemHeight(), big);
+}
+
+TEST_F(ListbxTest, RecreatingTheWindowKeepsItemsAndClearsChecks) {
+  auto* l = List();
+  l->Items()->SetCommaText("a,b,c");
+  l->SetChecks(1, true);
+  l->SetTabStops(false);
+  EXPECT_EQ(items(l), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(checks(l), "000");
+  EXPECT_FALSE(l->WindowStyle() & WS_HSCROLL);
+  l->SetTabStops(true);
+  EXPECT_TRUE(l->WindowStyle() & WS_HSCROLL);
+}
+
+}  // namespace

@@ -98,18 +98,7 @@ void TkvSuperCombo::Notification(TComponent* AComponent, TOperation Operation) {
 
 // ---- items, checks and text ----
 
-AnsiString TkvSuperCombo::StripID(const AnsiString& S) const {
-  AnsiString out;
-  out.reserve(S.size());
-  for (size_t i = 0; i < S.size(); ++i) {
-    if ((S[i] == FGlyphIdent || S[i] == FStyleIdent) && i + 1 < S.size()) {
-      ++i;
-      continue;
-    }
-    out += S[i];
-  }
-  return out;
-}
+AnsiString TkvSuperCombo::StripID(const AnsiString& S) const { return kvListbx::StripCodes(S, FGlyphIdent, FStyleIdent); }
 
 void TkvSuperCombo::InitDynarray() {
   FChecks->Clear();

@@ -60,6 +60,21 @@ TColor CodeColor(Char Code) {
   return clNone;
 }
 
+AnsiString StripCodes(const AnsiString& S, Char GlyphIdent, Char StyleIdent) {
+  AnsiString out;
+  out.reserve(S.size());
+  const size_t n = S.size();
+  for (size_t i = 0; i < n; ++i) {
+    Char c = S[i];
+    if ((c == GlyphIdent || c == StyleIdent) && i + 1 < n) {
+      ++i;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
 // ---- TGlyphList ----
 
 TGlyphList::~TGlyphList() = default;
@@ -189,21 +204,7 @@ void TkvListBox::Notification(TComponent* AComponent, TOperation Operation) {
 
 // ---- the item-text language ----
 
-AnsiString TkvListBox::StripID(const AnsiString& S) const {
-  AnsiString out;
-  out.reserve(S.size());
-  const size_t n = S.size();
-  for (size_t i = 0; i < n; ++i) {
-    Char c = S[i];
-    // A marker takes the character after it with it; a marker in the last place is text.
-    if ((c == FGlyphIdent || c == FStyleIdent) && i + 1 < n) {
-      ++i;
-      continue;
-    }
-    out += c;
-  }
-  return out;
-}
+AnsiString TkvListBox::StripID(const AnsiString& S) const { return StripCodes(S, FGlyphIdent, FStyleIdent); }
 
 Char TkvListBox::GetNextID(Char Ident, const AnsiString& S, Integer& Pos) const {
   const Integer len = static_cast<Integer>(std::min<size_t>(S.size(), 0x7FFFFFFF));

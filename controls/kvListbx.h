@@ -31,6 +31,9 @@ VCL_ENUM_NAMES(TSepStyle, "spNone", "spVert", "spHorz", "spBoth")
 
 // The colours of the text-colour codes "0".."9", "a".."f".
 TColor CodeColor(Char Code);
+// S without its marker-code pairs: each marker takes the character after it with it; a marker in
+// the last place is text.
+AnsiString StripCodes(const AnsiString& S, Char GlyphIdent, Char StyleIdent);
 
 // Nine glyph slots, Glyph1 .. Glyph9. A slot holds no bitmap until it is first read or written;
 // only slots with a non-empty bitmap are written to form files.

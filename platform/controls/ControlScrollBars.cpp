@@ -66,6 +66,7 @@ void TControlScrollBar::Assign(TPersistent* Source) {
 TScrollingWinControl::TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {
   FHorz = std::make_unique<TControlScrollBar>(this, SB_HORZ);
   FVert = std::make_unique<TControlScrollBar>(this, SB_VERT);
+  FBars = std::make_unique<TWindowScrollBars>(this, [this](int Kind) { return barInfo(Kind); });
 }
 TScrollingWinControl::~TScrollingWinControl() = default;
 
@@ -234,104 +235,115 @@ void barArrowGlyph(TCanvas& C, const TRect& R, TBarArrow Dir, TColor Colour) {
 
 }  // namespace
 
-void TScrollingWinControl::PaintNonClient(TCanvas& Surface, const TRect& Outer) {
-  TWinControl::PaintNonClient(Surface, Outer);
-  TRect b = BorderInsets();
-  TRect inner{Outer.Left + b.Left, Outer.Top + b.Top, Outer.Right - b.Right, Outer.Bottom - b.Bottom};
-  bool hv = FHorz->IsScrollBarVisible(), vv = FVert->IsScrollBarVisible();
-  const TColor glyph = Enabled() ? clBtnText : clGrayText;
-  auto bar = [&](TRect r, bool horz) {
-    Surface.Brush()->SetStyle(bsSolid);
-    Surface.Brush()->SetColor(clScrollBar);
-    Surface.FillRect(r);
-    // Arrow buttons at both ends, the thumb in the track between them.
-    TRect a1 = Bounds(r.Left, r.Top, 16, 16);
-    TRect a2 = horz ? Bounds(r.Right - 16, r.Top, 16, 16) : Bounds(r.Left, r.Bottom - 16, 16, 16);
-    Integer start = 0, thumb = 0;
-    ScrollThumbExtent(horz ? SB_HORZ : SB_VERT, start, thumb);
-    TRect t = horz ? Bounds(r.Left + start, r.Top, thumb, 16) : Bounds(r.Left, r.Top + start, 16, thumb);
-    raisedBarFace(Surface, t);
-    raisedBarFace(Surface, a1);
-    raisedBarFace(Surface, a2);
-    barArrowGlyph(Surface, a1, horz ? TBarArrow::Left : TBarArrow::Up, glyph);
-    barArrowGlyph(Surface, a2, horz ? TBarArrow::Right : TBarArrow::Down, glyph);
-  };
-  if (vv) bar(TRect{inner.Right - 16, inner.Top, inner.Right, inner.Bottom - (hv ? 16 : 0)}, false);
-  if (hv) bar(TRect{inner.Left, inner.Bottom - 16, inner.Right - (vv ? 16 : 0), inner.Bottom}, true);
-  if (hv && vv) {
-    Surface.Brush()->SetColor(clBtnFace);
-    Surface.FillRect(TRect{inner.Right - 16, inner.Bottom - 16, inner.Right, inner.Bottom});
-  }
-}
-
 namespace {
-// Bar thickness and arrow-button length of the non-client scroll bars.
-constexpr Integer kBar = 16;
+constexpr Integer kBar = TWindowScrollBars::BarSize;
 // The classic repeat of a held arrow or page area: a pause, then a steady rate.
 constexpr Cardinal kRepeatDelay = 400;
 constexpr Cardinal kRepeatRate = 100;
 }  // namespace
 
-void TScrollingWinControl::ScrollThumbExtent(int Kind, Integer& Start, Integer& Length) const {
-  const TControlScrollBar* sb = Kind == SB_HORZ ? FHorz.get() : FVert.get();
-  Integer len = Kind == SB_HORZ ? ClientWidth() : ClientHeight();
-  Integer range = std::max(1, sb->Range());
-  Integer track = std::max(0, len - 2 * kBar);
-  Length = std::max(8, track * len / range);
-  Integer pos = range > len ? (track - Length) * sb->Position() / std::max(1, range - len) : 0;
-  Start = kBar + pos;
+// ---- TWindowScrollBars ----
+
+TWindowScrollBars::TWindowScrollBars(TWinControl* Owner, std::function<TBarInfo(int Kind)> Info)
+    : FOwner(Owner), FInfo(std::move(Info)) {}
+
+TWindowScrollBars::~TWindowScrollBars() = default;
+
+Integer TWindowScrollBars::length(int Kind) const {
+  return Kind == SB_HORZ ? FOwner->ClientWidth() : FOwner->ClientHeight();
 }
 
-Integer TScrollingWinControl::positionForThumb(int Kind, Integer Start) const {
-  const TControlScrollBar* sb = Kind == SB_HORZ ? FHorz.get() : FVert.get();
-  Integer len = Kind == SB_HORZ ? ClientWidth() : ClientHeight();
+void TWindowScrollBars::ThumbExtent(int Kind, Integer& Start, Integer& Length) const {
+  const TBarInfo b = info(Kind);
+  const Int64 track = std::max(0, length(Kind) - 2 * kBar);
+  Start = kBar;
+  if (b.Total <= b.Page || b.Total <= 0) {
+    Length = 0;
+    return;
+  }
+  Length = static_cast<Integer>(std::min<Int64>(track, std::max<Int64>(8, track * b.Page / b.Total)));
+  const Int64 span = b.Total - b.Page;
+  Start = kBar + static_cast<Integer>((track - Length) * std::clamp<Int64>(b.Position, 0, span) / span);
+}
+
+Int64 TWindowScrollBars::PositionForThumb(int Kind, Integer Start) const {
+  const TBarInfo b = info(Kind);
   Integer thumbStart = 0, thumbLen = 0;
-  ScrollThumbExtent(Kind, thumbStart, thumbLen);
-  Integer travel = std::max(1, len - 2 * kBar - thumbLen);
-  Integer span = std::max(0, sb->Range() - len);
-  return std::clamp(static_cast<Integer>(static_cast<Int64>(Start - kBar) * span / travel), 0, span);
+  ThumbExtent(Kind, thumbStart, thumbLen);
+  const Int64 travel = std::max(1, length(Kind) - 2 * kBar - thumbLen);
+  const Int64 span = std::max<Int64>(0, b.Total - b.Page);
+  return std::clamp<Int64>(Int64(Start - kBar) * span / travel, 0, span);
 }
 
-TScrollingWinControl::TScrollBarPart TScrollingWinControl::ScrollBarPartAt(TPoint P, int& Kind) const {
-  const Integer cw = ClientWidth(), ch = ClientHeight();
+TWindowScrollBars::TPart TWindowScrollBars::PartAt(TPoint P, int& Kind) const {
+  const Integer cw = FOwner->ClientWidth(), ch = FOwner->ClientHeight();
   Integer along;
-  if (FVert->IsScrollBarVisible() && P.X >= cw && P.X < cw + kBar && P.Y >= 0 && P.Y < ch) {
+  if (info(SB_VERT).Shown && P.X >= cw && P.X < cw + kBar && P.Y >= 0 && P.Y < ch) {
     Kind = SB_VERT;
     along = P.Y;
-  } else if (FHorz->IsScrollBarVisible() && P.Y >= ch && P.Y < ch + kBar && P.X >= 0 && P.X < cw) {
+  } else if (info(SB_HORZ).Shown && P.Y >= ch && P.Y < ch + kBar && P.X >= 0 && P.X < cw) {
     Kind = SB_HORZ;
     along = P.X;
   } else {
     Kind = -1;
     return sbpNone;
   }
-  Integer len = Kind == SB_HORZ ? cw : ch;
+  const Integer len = length(Kind);
   if (along < kBar) return sbpLineUp;
   if (along >= len - kBar) return sbpLineDown;
-  Integer start = 0, length = 0;
-  ScrollThumbExtent(Kind, start, length);
+  Integer start = 0, thumb = 0;
+  ThumbExtent(Kind, start, thumb);
+  if (thumb == 0) return sbpNone;
   if (along < start) return sbpPageUp;
-  if (along >= start + length) return sbpPageDown;
+  if (along >= start + thumb) return sbpPageDown;
   return sbpThumb;
 }
 
-void TScrollingWinControl::sendScroll(int Kind, Word Code, Integer Pos) {
-  Perform(Kind == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MakeWParam(Code, static_cast<Word>(Pos)), 0);
+void TWindowScrollBars::Paint(TCanvas& Surface, const TRect& Inner) const {
+  const bool hv = info(SB_HORZ).Shown, vv = info(SB_VERT).Shown;
+  const TColor glyph = FOwner->Enabled() ? clBtnText : clGrayText;
+  auto bar = [&](TRect r, bool horz) {
+    Surface.Brush()->SetStyle(bsSolid);
+    Surface.Brush()->SetColor(clScrollBar);
+    Surface.FillRect(r);
+    // Arrow buttons at both ends, the thumb in the track between them.
+    TRect a1 = Bounds(r.Left, r.Top, kBar, kBar);
+    TRect a2 = horz ? Bounds(r.Right - kBar, r.Top, kBar, kBar) : Bounds(r.Left, r.Bottom - kBar, kBar, kBar);
+    Integer start = 0, thumb = 0;
+    ThumbExtent(horz ? SB_HORZ : SB_VERT, start, thumb);
+    if (thumb > 0)
+      raisedBarFace(Surface, horz ? Bounds(r.Left + start, r.Top, thumb, kBar) : Bounds(r.Left, r.Top + start, kBar, thumb));
+    raisedBarFace(Surface, a1);
+    raisedBarFace(Surface, a2);
+    barArrowGlyph(Surface, a1, horz ? TBarArrow::Left : TBarArrow::Up, glyph);
+    barArrowGlyph(Surface, a2, horz ? TBarArrow::Right : TBarArrow::Down, glyph);
+  };
+  if (vv) bar(TRect{Inner.Right - kBar, Inner.Top, Inner.Right, Inner.Bottom - (hv ? kBar : 0)}, false);
+  if (hv) bar(TRect{Inner.Left, Inner.Bottom - kBar, Inner.Right - (vv ? kBar : 0), Inner.Bottom}, true);
+  if (hv && vv) {
+    Surface.Brush()->SetColor(clBtnFace);
+    Surface.FillRect(TRect{Inner.Right - kBar, Inner.Bottom - kBar, Inner.Right, Inner.Bottom});
+  }
 }
 
-bool TScrollingWinControl::barPress(TMessage& Message) {
+void TWindowScrollBars::send(int Kind, Word Code, Int64 Pos) {
+  FOwner->Perform(Kind == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MakeWParam(Code, static_cast<Word>(Pos)), 0);
+}
+
+bool TWindowScrollBars::Press(TPoint P) {
   int kind = -1;
-  TScrollBarPart part = ScrollBarPartAt(Message.Pos(), kind);
-  if (part == sbpNone) return false;
+  TPart part = PartAt(P, kind);
+  if (kind < 0) return false;
+  if (part == sbpNone) return true;
   FTrackKind = kind;
   FTrackPart = part;
-  FTrackMouse = Message.Pos();
-  SetMouseCapture(true);
+  FTrackMouse = P;
+  FOwner->SetMouseCapture(true);
   if (part == sbpThumb) {
     Integer start = 0, length = 0;
-    ScrollThumbExtent(kind, start, length);
-    FGrab = (kind == SB_HORZ ? Message.XPos() : Message.YPos()) - start;
-    FTrackPos = (kind == SB_HORZ ? FHorz.get() : FVert.get())->Position();
+    ThumbExtent(kind, start, length);
+    FGrab = (kind == SB_HORZ ? P.X : P.Y) - start;
+    FTrackPos = info(kind).Position;
     return true;
   }
   if (!FRepeat) {
@@ -339,69 +351,96 @@ bool TScrollingWinControl::barPress(TMessage& Message) {
     FRepeat->SetEnabled(false);
     FRepeat->OnTimer = [this](TObject*) {
       if (FRepeat->Interval() != kRepeatRate) FRepeat->SetInterval(kRepeatRate);
-      barRepeat();
+      repeatStep();
     };
   }
   FRepeat->SetInterval(kRepeatDelay);
   FRepeat->SetEnabled(true);
-  barRepeat();
+  repeatStep();
   return true;
 }
 
-void TScrollingWinControl::barRepeat() {
+void TWindowScrollBars::repeatStep() {
   if (FTrackKind < 0 || FTrackPart == sbpThumb) return;
   // A page area repeats only while the mouse is still on it: the thumb stops where it arrives.
   int kind = -1;
-  if (ScrollBarPartAt(FTrackMouse, kind) != FTrackPart || kind != FTrackKind) return;
+  if (PartAt(FTrackMouse, kind) != FTrackPart || kind != FTrackKind) return;
   static constexpr Word codes[] = {0, SB_LINEUP, SB_PAGEUP, 0, SB_PAGEDOWN, SB_LINEDOWN};
-  sendScroll(FTrackKind, codes[FTrackPart]);
+  send(FTrackKind, codes[FTrackPart]);
 }
 
-void TScrollingWinControl::barRelease(bool Cancelled) {
+void TWindowScrollBars::Move(TPoint P) {
+  FTrackMouse = P;
+  if (FTrackKind < 0 || FTrackPart != sbpThumb) return;
+  Integer along = FTrackKind == SB_HORZ ? P.X : P.Y;
+  Int64 pos = PositionForThumb(FTrackKind, along - FGrab);
+  if (pos == FTrackPos) return;
+  FTrackPos = pos;
+  send(FTrackKind, SB_THUMBTRACK, pos);
+}
+
+void TWindowScrollBars::Release(bool Cancelled) {
   int kind = FTrackKind;
-  TScrollBarPart part = FTrackPart;
+  TPart part = FTrackPart;
   FTrackKind = -1;
   FTrackPart = sbpNone;
   if (FRepeat) FRepeat->SetEnabled(false);
-  if (MouseCapture()) SetMouseCapture(false);
-  TControlRef self(this);
-  if (part == sbpThumb && !Cancelled) sendScroll(kind, SB_THUMBPOSITION, FTrackPos);
-  if (self) sendScroll(kind, SB_ENDSCROLL);
+  if (FOwner->MouseCapture()) FOwner->SetMouseCapture(false);
+  if (kind < 0) return;
+  TControlRef self(FOwner);
+  if (part == sbpThumb && !Cancelled) send(kind, SB_THUMBPOSITION, FTrackPos);
+  if (self) send(kind, SB_ENDSCROLL);
+}
+
+// ---- TScrollingWinControl's bars ----
+
+TWindowScrollBars::TBarInfo TScrollingWinControl::barInfo(int Kind) const {
+  const TControlScrollBar* sb = Kind == SB_HORZ ? FHorz.get() : FVert.get();
+  const Integer view = Kind == SB_HORZ ? ClientWidth() : ClientHeight();
+  return TWindowScrollBars::TBarInfo{sb->IsScrollBarVisible(), sb->Range(), view, sb->Position()};
+}
+
+void TScrollingWinControl::PaintNonClient(TCanvas& Surface, const TRect& Outer) {
+  TWinControl::PaintNonClient(Surface, Outer);
+  TRect b = BorderInsets();
+  FBars->Paint(Surface, TRect{Outer.Left + b.Left, Outer.Top + b.Top, Outer.Right - b.Right, Outer.Bottom - b.Bottom});
+}
+
+void TScrollingWinControl::ScrollThumbExtent(int Kind, Integer& Start, Integer& Length) const {
+  FBars->ThumbExtent(Kind, Start, Length);
+}
+
+TScrollingWinControl::TScrollBarPart TScrollingWinControl::ScrollBarPartAt(TPoint P, int& Kind) const {
+  return static_cast<TScrollBarPart>(FBars->PartAt(P, Kind));
 }
 
 void TScrollingWinControl::WMLButtonDown(TMessage& Message) {
-  if (!barPress(Message)) TWinControl::WMLButtonDown(Message);
+  if (!FBars->Press(Message.Pos())) TWinControl::WMLButtonDown(Message);
 }
 
 void TScrollingWinControl::WMLButtonDblClk(TMessage& Message) {
   // A quick second press on a bar is another press, not a double click of the control.
-  if (!barPress(Message)) TWinControl::WMLButtonDblClk(Message);
+  if (!FBars->Press(Message.Pos())) TWinControl::WMLButtonDblClk(Message);
 }
 
 void TScrollingWinControl::WMMouseMove(TMessage& Message) {
-  if (FTrackKind < 0) {
+  if (!FBars->Tracking()) {
     TWinControl::WMMouseMove(Message);
     return;
   }
-  FTrackMouse = Message.Pos();
-  if (FTrackPart != sbpThumb) return;
-  Integer along = FTrackKind == SB_HORZ ? Message.XPos() : Message.YPos();
-  Integer pos = positionForThumb(FTrackKind, along - FGrab);
-  if (pos == FTrackPos) return;
-  FTrackPos = pos;
-  sendScroll(FTrackKind, SB_THUMBTRACK, pos);
+  FBars->Move(Message.Pos());
 }
 
 void TScrollingWinControl::WMLButtonUp(TMessage& Message) {
-  if (FTrackKind < 0) {
+  if (!FBars->Tracking()) {
     TWinControl::WMLButtonUp(Message);
     return;
   }
-  barRelease(false);
+  FBars->Release(false);
 }
 
 void TScrollingWinControl::WMCancelMode(TMessage& Message) {
-  if (FTrackKind >= 0) barRelease(true);
+  if (FBars->Tracking()) FBars->Release(true);
   TWinControl::WMCancelMode(Message);
 }
 

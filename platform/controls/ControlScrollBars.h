@@ -2,6 +2,7 @@
 // non-client frame, are painted there and answer the mouse as a real window's bars do.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/controls/Controls.h"
@@ -9,6 +10,64 @@
 namespace vcl {
 
 class TTimer;
+
+// The two non-client scroll bars of a window as the classic bars look and answer the mouse. The
+// window says, for each bar, whether it is shown and where its content stands (a total, the part
+// in view and the position, in whatever units it scrolls by: pixels, items, columns); the bars
+// paint themselves in its frame and send it WM_HSCROLL and WM_VSCROLL. Arrows and page areas send
+// their code at once and again while held, the thumb tracks the mouse (SB_THUMBTRACK, then
+// SB_THUMBPOSITION), every press ends with SB_ENDSCROLL. A thumb position too large for the
+// message's 16 bits is read from TrackPosition.
+class TWindowScrollBars {
+ public:
+  struct TBarInfo {
+    bool Shown = false;
+    Int64 Total = 0;
+    Int64 Page = 0;
+    Int64 Position = 0;
+  };
+  enum TPart { sbpNone, sbpLineUp, sbpPageUp, sbpThumb, sbpPageDown, sbpLineDown };
+  // Thickness of a bar and length of its arrow buttons.
+  static constexpr Integer BarSize = 16;
+
+  TWindowScrollBars(TWinControl* Owner, std::function<TBarInfo(int Kind)> Info);
+  ~TWindowScrollBars();
+  TWindowScrollBars(const TWindowScrollBars&) = delete;
+  TWindowScrollBars& operator=(const TWindowScrollBars&) = delete;
+
+  // The part under a client point (the bars lie right of and below the client area); Kind
+  // receives SB_HORZ or SB_VERT, or -1 off both bars.
+  TPart PartAt(TPoint P, int& Kind) const;
+  // The thumb's extent along its bar, in pixels from the bar's start (its first arrow included);
+  // Length 0 when the whole content is in view.
+  void ThumbExtent(int Kind, Integer& Start, Integer& Length) const;
+  // The position a thumb starting at Start stands for.
+  Int64 PositionForThumb(int Kind, Integer Start) const;
+  // Both bars and the corner between them inside Inner (the frame less the border), on the
+  // surface.
+  void Paint(TCanvas& Surface, const TRect& Inner) const;
+
+  // A press at a client point: true when it is the bars' (the window then does nothing else).
+  bool Press(TPoint P);
+  bool Tracking() const { return FTrackKind >= 0; }
+  void Move(TPoint P);
+  void Release(bool Cancelled);
+  Int64 TrackPosition() const { return FTrackPos; }
+
+ private:
+  TBarInfo info(int Kind) const { return FInfo(Kind); }
+  Integer length(int Kind) const;
+  void repeatStep();
+  void send(int Kind, Word Code, Int64 Pos = 0);
+  TWinControl* FOwner;
+  std::function<TBarInfo(int Kind)> FInfo;
+  int FTrackKind = -1;
+  TPart FTrackPart = sbpNone;
+  Integer FGrab = 0;
+  Int64 FTrackPos = 0;
+  TPoint FTrackMouse;
+  std::unique_ptr<TTimer> FRepeat;
+};
 
 // The scroll bars of a scrolling control: Range is the extent of the content, Position the
 // offset of the view into it.
@@ -94,18 +153,9 @@ class TScrollingWinControl : public TWinControl {
   void updateRanges(bool AlwaysInvalidate);
   bool FScrolling = false;
   void scrollMessage(TControlScrollBar* Bar, TMessage& Message);
-  bool barPress(TMessage& Message);
-  void barRepeat();
-  void barRelease(bool Cancelled);
-  Integer positionForThumb(int Kind, Integer Start) const;
-  void sendScroll(int Kind, Word Code, Integer Pos = 0);
   Integer FWheelDelta = 0;  // the part of a notch turned so far
-  int FTrackKind = -1;
-  TScrollBarPart FTrackPart = sbpNone;
-  Integer FGrab = 0;
-  Integer FTrackPos = 0;
-  TPoint FTrackMouse;
-  std::unique_ptr<TTimer> FRepeat;
+  TWindowScrollBars::TBarInfo barInfo(int Kind) const;
+  std::unique_ptr<TWindowScrollBars> FBars;
   std::unique_ptr<TControlScrollBar> FHorz;
   std::unique_ptr<TControlScrollBar> FVert;
   bool FAutoScroll = true;

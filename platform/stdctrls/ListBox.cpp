@@ -10,9 +10,7 @@ namespace vcl {
 
 namespace {
 // Bar thickness and arrow-button length of the window's scroll bars.
-constexpr Integer kBar = 16;
-constexpr Cardinal kRepeatDelay = 400;
-constexpr Cardinal kRepeatRate = 100;
+constexpr Integer kBar = TWindowScrollBars::BarSize;
 // Letters typed within this many milliseconds of each other search as one prefix.
 constexpr Cardinal kFindPause = 1000;
 // Rows a wheel notch scrolls.
@@ -116,7 +114,9 @@ void TListBoxStrings::SetUpdateState(bool Updating) {
 // ---- TCustomListBox ----
 
 TCustomListBox::TCustomListBox(TComponent* AOwner)
-    : TCustomControl(AOwner), FItemStrings(std::make_unique<TListBoxStrings>(this)) {
+    : TCustomControl(AOwner),
+      FItemStrings(std::make_unique<TListBoxStrings>(this)),
+      FBars(std::make_unique<TWindowScrollBars>(this, [this](int Kind) { return barInfo(Kind); })) {
   // Clicks come from selection changes, not from every press and release.
   SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks, csCaptureMouse, csOpaque});
   SetBounds(Left(), Top(), 121, 97);
@@ -686,122 +686,19 @@ void TCustomListBox::setHorzScroll(Integer Value) {
   Invalidate();
 }
 
-void TCustomListBox::barGeometry(int Kind, Integer& Length, Integer& ThumbStart, Integer& ThumbLength) const {
-  Int64 total, page, pos;
-  if (Kind == SB_VERT) {
-    Length = ClientHeight();
-    total = ItemCount();
-    page = VisibleRows();
-    pos = FTopIndex;
-  } else if (FColumns > 0) {
-    Length = ClientWidth();
+TWindowScrollBars::TBarInfo TCustomListBox::barInfo(int Kind) const {
+  if (Kind == SB_VERT) return {vertBarWanted(), ItemCount(), VisibleRows(), FTopIndex};
+  if (FColumns > 0) {
     const Integer rows = rowsPerColumn();
-    total = (ItemCount() + rows - 1) / rows;
-    page = FColumns;
-    pos = FTopIndex / rows;
-  } else {
-    Length = ClientWidth();
-    total = FHorzExtent;
-    page = ClientWidth();
-    pos = FHorzScroll;
+    return {horzBarVisible(), (ItemCount() + rows - 1) / rows, FColumns, FTopIndex / rows};
   }
-  const Int64 track = std::max(0, Length - 2 * kBar);
-  if (total <= page || total <= 0) {
-    ThumbStart = kBar;
-    ThumbLength = 0;
-    return;
-  }
-  ThumbLength = static_cast<Integer>(std::max<Int64>(8, track * page / total));
-  ThumbLength = std::min<Integer>(ThumbLength, static_cast<Integer>(track));
-  const Int64 maxPos = total - page;
-  ThumbStart = kBar + static_cast<Integer>((track - ThumbLength) * std::min(pos, maxPos) / maxPos);
+  return {horzBarVisible(), FHorzExtent, ClientWidth(), FHorzScroll};
 }
 
-Integer TCustomListBox::barPositionForThumb(int Kind, Integer Start) const {
-  Integer len = 0, ts = 0, tl = 0;
-  barGeometry(Kind, len, ts, tl);
-  const Int64 travel = std::max(1, len - 2 * kBar - tl);
-  Int64 total, page;
-  if (Kind == SB_VERT) {
-    total = ItemCount();
-    page = VisibleRows();
-  } else if (FColumns > 0) {
-    const Integer rows = rowsPerColumn();
-    total = (ItemCount() + rows - 1) / rows;
-    page = FColumns;
-  } else {
-    total = FHorzExtent;
-    page = ClientWidth();
-  }
-  const Int64 span = std::max<Int64>(0, total - page);
-  return static_cast<Integer>(std::clamp<Int64>((Start - kBar) * span / travel, 0, span));
-}
-
-TCustomListBox::TBarPart TCustomListBox::barPartAt(TPoint P, int& Kind) const {
-  const Integer cw = ClientWidth(), ch = ClientHeight();
-  Integer along;
-  if (vertBarWanted() && P.X >= cw && P.X < cw + kBar && P.Y >= 0 && P.Y < ch) {
-    Kind = SB_VERT;
-    along = P.Y;
-  } else if (horzBarVisible() && P.Y >= ch && P.Y < ch + kBar && P.X >= 0 && P.X < cw) {
-    Kind = SB_HORZ;
-    along = P.X;
-  } else {
-    Kind = -1;
-    return bpNone;
-  }
-  Integer len = 0, ts = 0, tl = 0;
-  barGeometry(Kind, len, ts, tl);
-  if (along < kBar) return bpLineUp;
-  if (along >= len - kBar) return bpLineDown;
-  if (tl == 0) return bpNone;
-  if (along < ts) return bpPageUp;
-  if (along >= ts + tl) return bpPageDown;
-  return bpThumb;
-}
-
-void TCustomListBox::barStep(int Kind, TBarPart Part) {
-  static constexpr Word codes[] = {0, SB_LINEUP, SB_PAGEUP, 0, SB_PAGEDOWN, SB_LINEDOWN};
-  Perform(Kind == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MakeWParam(codes[Part], 0), 0);
-}
-
-bool TCustomListBox::barPress(TPoint P) {
-  int kind = -1;
-  TBarPart part = barPartAt(P, kind);
-  if (kind < 0) return false;
-  if (part == bpNone) return true;
-  FTrackKind = kind;
-  FTrackPart = part;
-  FTrackMouse = P;
-  SetMouseCapture(true);
-  if (part == bpThumb) {
-    Integer len = 0, ts = 0, tl = 0;
-    barGeometry(kind, len, ts, tl);
-    FGrab = (kind == SB_HORZ ? P.X : P.Y) - ts;
-    return true;
-  }
-  if (!FRepeat) {
-    FRepeat = std::make_unique<TTimer>(nullptr);
-    FRepeat->SetEnabled(false);
-    FRepeat->OnTimer = [this](TObject*) {
-      if (FRepeat->Interval() != kRepeatRate) FRepeat->SetInterval(kRepeatRate);
-      int k = -1;
-      if (FTrackKind >= 0 && barPartAt(FTrackMouse, k) == FTrackPart && k == FTrackKind) barStep(FTrackKind, FTrackPart);
-    };
-  }
-  FRepeat->SetInterval(kRepeatDelay);
-  FRepeat->SetEnabled(true);
-  barStep(kind, part);
-  return true;
-}
-
-void TCustomListBox::barRelease() {
-  int kind = FTrackKind;
-  FTrackKind = -1;
-  FTrackPart = bpNone;
-  if (FRepeat) FRepeat->SetEnabled(false);
-  if (MouseCapture()) SetMouseCapture(false);
-  if (kind >= 0) Perform(kind == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MakeWParam(SB_ENDSCROLL, 0), 0);
+Integer TCustomListBox::thumbPosition(const TMessage& Message) const {
+  const Int64 tracked = FBars->TrackPosition();
+  const Word pos = static_cast<Word>(Message.ScrollPos());
+  return static_cast<Word>(tracked) == pos ? static_cast<Integer>(tracked) : pos;
 }
 
 void TCustomListBox::WMVScroll(TMessage& Message) {
@@ -812,7 +709,7 @@ void TCustomListBox::WMVScroll(TMessage& Message) {
     case SB_PAGEUP: SetTopIndex(FTopIndex - page); break;
     case SB_PAGEDOWN: SetTopIndex(FTopIndex + page); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: SetTopIndex(static_cast<Word>(Message.ScrollPos())); break;
+    case SB_THUMBTRACK: SetTopIndex(thumbPosition(Message)); break;
     case SB_TOP: SetTopIndex(0); break;
     case SB_BOTTOM: SetTopIndex(ItemCount()); break;
     default: break;
@@ -828,7 +725,7 @@ void TCustomListBox::WMHScroll(TMessage& Message) {
       case SB_PAGEUP: SetTopIndex(FTopIndex - rows * FColumns); break;
       case SB_PAGEDOWN: SetTopIndex(FTopIndex + rows * FColumns); break;
       case SB_THUMBPOSITION:
-      case SB_THUMBTRACK: SetTopIndex(static_cast<Word>(Message.ScrollPos()) * rows); break;
+      case SB_THUMBTRACK: SetTopIndex(thumbPosition(Message) * rows); break;
       case SB_TOP: SetTopIndex(0); break;
       case SB_BOTTOM: SetTopIndex(ItemCount()); break;
       default: break;
@@ -842,7 +739,7 @@ void TCustomListBox::WMHScroll(TMessage& Message) {
     case SB_PAGELEFT: setHorzScroll(FHorzScroll - ClientWidth()); break;
     case SB_PAGERIGHT: setHorzScroll(FHorzScroll + ClientWidth()); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: setHorzScroll(static_cast<Word>(Message.ScrollPos())); break;
+    case SB_THUMBTRACK: setHorzScroll(thumbPosition(Message)); break;
     case SB_TOP: setHorzScroll(0); break;
     case SB_BOTTOM: setHorzScroll(FHorzExtent); break;
     default: break;
@@ -923,76 +820,10 @@ void TCustomListBox::DrawItemDefault(Integer Index, const TRect& Rect, TOwnerDra
                 static_cast<Integer>(FTabStops.size()), FTabStops.empty() ? nullptr : FTabStops.data(), Rect.Left);
 }
 
-namespace {
-// A raised face of the bars' buttons and thumb: light edges top-left, dark ones bottom-right.
-void barFace(TCanvas& C, const TRect& R) {
-  C.Brush()->SetStyle(bsSolid);
-  C.Brush()->SetColor(clBtnFace);
-  C.FillRect(R);
-  if (R.Width() < 2 || R.Height() < 2) return;
-  C.Pen()->SetStyle(psSolid);
-  C.Pen()->SetWidth(1);
-  const TColor outer[2] = {cl3DLight, cl3DDkShadow}, inner[2] = {clBtnHighlight, clBtnShadow};
-  for (int ring = 0; ring < 2; ++ring) {
-    TRect e{R.Left + ring, R.Top + ring, R.Right - ring, R.Bottom - ring};
-    const TColor* c = ring == 0 ? outer : inner;
-    C.Pen()->SetColor(c[0]);
-    C.MoveTo(e.Left, e.Bottom - 1);
-    C.LineTo(e.Left, e.Top);
-    C.LineTo(e.Right - 1, e.Top);
-    C.Pen()->SetColor(c[1]);
-    C.LineTo(e.Right - 1, e.Bottom - 1);
-    C.LineTo(e.Left - 1, e.Bottom - 1);
-  }
-}
-
-// A solid triangle pointing away from the track (DX, DY: the direction it points).
-void barArrow(TCanvas& C, const TRect& R, Integer DX, Integer DY, TColor Colour) {
-  if (R.Width() < 9 || R.Height() < 9) return;
-  const Integer cx = R.Left + (R.Width() - 1) / 2, cy = R.Top + (R.Height() - 1) / 2;
-  C.Pen()->SetColor(Colour);
-  for (Integer i = 0; i < 4; ++i) {
-    Integer d = 2 - i;  // rows from the apex (depth 2) back to the base
-    if (DY != 0) {
-      Integer y = cy + DY * d;
-      C.MoveTo(cx - i, y);
-      C.LineTo(cx + i + 1, y);
-    } else {
-      Integer x = cx + DX * d;
-      C.MoveTo(x, cy - i);
-      C.LineTo(x, cy + i + 1);
-    }
-  }
-}
-}  // namespace
-
 void TCustomListBox::PaintNonClient(TCanvas& Surface, const TRect& Outer) {
   TCustomControl::PaintNonClient(Surface, Outer);
   TRect b = BorderInsets();
-  TRect inner{Outer.Left + b.Left, Outer.Top + b.Top, Outer.Right - b.Right, Outer.Bottom - b.Bottom};
-  const bool hv = horzBarVisible(), vv = vertBarWanted();
-  const TColor glyph = Enabled() ? clBtnText : clGrayText;
-  auto bar = [&](const TRect& r, bool horz) {
-    Surface.Brush()->SetStyle(bsSolid);
-    Surface.Brush()->SetColor(clScrollBar);
-    Surface.FillRect(r);
-    TRect a1 = Bounds(r.Left, r.Top, kBar, kBar);
-    TRect a2 = horz ? Bounds(r.Right - kBar, r.Top, kBar, kBar) : Bounds(r.Left, r.Bottom - kBar, kBar, kBar);
-    Integer len = 0, ts = 0, tl = 0;
-    barGeometry(horz ? SB_HORZ : SB_VERT, len, ts, tl);
-    if (tl > 0) barFace(Surface, horz ? Bounds(r.Left + ts, r.Top, tl, kBar) : Bounds(r.Left, r.Top + ts, kBar, tl));
-    barFace(Surface, a1);
-    barFace(Surface, a2);
-    const TColor g = tl > 0 ? glyph : clGrayText;
-    barArrow(Surface, a1, horz ? -1 : 0, horz ? 0 : -1, g);
-    barArrow(Surface, a2, horz ? 1 : 0, horz ? 0 : 1, g);
-  };
-  if (vv) bar(TRect{inner.Right - kBar, inner.Top, inner.Right, inner.Bottom - (hv ? kBar : 0)}, false);
-  if (hv) bar(TRect{inner.Left, inner.Bottom - kBar, inner.Right - (vv ? kBar : 0), inner.Bottom}, true);
-  if (hv && vv) {
-    Surface.Brush()->SetColor(clBtnFace);
-    Surface.FillRect(TRect{inner.Right - kBar, inner.Bottom - kBar, inner.Right, inner.Bottom});
-  }
+  FBars->Paint(Surface, TRect{Outer.Left + b.Left, Outer.Top + b.Top, Outer.Right - b.Right, Outer.Bottom - b.Bottom});
 }
 
 // ---- input ----
@@ -1058,7 +889,7 @@ void TCustomListBox::setFocusIndex(Integer Index, TShiftState Shift, bool ByMous
 }
 
 void TCustomListBox::WMLButtonDown(TMessage& Message) {
-  if (barPress(Message.Pos())) return;
+  if (FBars->Press(Message.Pos())) return;
   if (CanFocus() && !Focused()) SetFocus();
   TControlRef self(this);
   Integer i = ItemAtPos(Message.Pos(), true);
@@ -1070,32 +901,23 @@ void TCustomListBox::WMLButtonDown(TMessage& Message) {
 }
 
 void TCustomListBox::WMLButtonDblClk(TMessage& Message) {
-  if (barPress(Message.Pos())) return;
+  if (FBars->Press(Message.Pos())) return;
   TControlRef self(this);
   DblClick();
   if (self) TCustomControl::WMLButtonDblClk(Message);
 }
 
 void TCustomListBox::WMMouseMove(TMessage& Message) {
-  if (FTrackKind >= 0) {
-    FTrackMouse = Message.Pos();
-    if (FTrackPart != bpThumb) return;
-    Integer along = FTrackKind == SB_HORZ ? Message.XPos() : Message.YPos();
-    Integer pos = barPositionForThumb(FTrackKind, along - FGrab);
-    if (FTrackKind == SB_VERT)
-      SetTopIndex(pos);
-    else if (FColumns > 0)
-      SetTopIndex(pos * rowsPerColumn());
-    else
-      setHorzScroll(pos);
+  if (FBars->Tracking()) {
+    FBars->Move(Message.Pos());
     return;
   }
   TCustomControl::WMMouseMove(Message);
 }
 
 void TCustomListBox::WMLButtonUp(TMessage& Message) {
-  if (FTrackKind >= 0) {
-    barRelease();
+  if (FBars->Tracking()) {
+    FBars->Release(false);
     return;
   }
   FSelecting = false;
@@ -1103,7 +925,7 @@ void TCustomListBox::WMLButtonUp(TMessage& Message) {
 }
 
 void TCustomListBox::WMCancelMode(TMessage& Message) {
-  if (FTrackKind >= 0) barRelease();
+  if (FBars->Tracking()) FBars->Release(true);
   FSelecting = false;
   TCustomControl::WMCancelMode(Message);
 }

@@ -225,14 +225,9 @@ class TCustomListBox : public TCustomControl {
   void setHorzScroll(Integer Value);
   void updateDefaultItemHeight();
 
-  // ---- the window's own scroll bars ----
-  enum TBarPart { bpNone, bpLineUp, bpPageUp, bpThumb, bpPageDown, bpLineDown };
-  TBarPart barPartAt(TPoint P, int& Kind) const;
-  void barGeometry(int Kind, Integer& Length, Integer& ThumbStart, Integer& ThumbLength) const;
-  Integer barPositionForThumb(int Kind, Integer Start) const;
-  void barStep(int Kind, TBarPart Part);
-  bool barPress(TPoint P);
-  void barRelease();
+  TWindowScrollBars::TBarInfo barInfo(int Kind) const;
+  // A thumb position from a scroll message: the bars' own 32-bit one when the message is theirs.
+  Integer thumbPosition(const TMessage& Message) const;
 
   std::unique_ptr<TListBoxStrings> FItemStrings;
   std::vector<TItem> FItems;
@@ -258,12 +253,7 @@ class TCustomListBox : public TCustomControl {
   // Type-to-find: the letters typed within a short time, and when the last one came.
   AnsiString FFind;
   Cardinal FFindTime = 0;
-  // Bar tracking.
-  int FTrackKind = -1;
-  TBarPart FTrackPart = bpNone;
-  Integer FGrab = 0;
-  std::unique_ptr<TTimer> FRepeat;
-  TPoint FTrackMouse;
+  std::unique_ptr<TWindowScrollBars> FBars;
 };
 
 class TListBox : public TCustomListBox {

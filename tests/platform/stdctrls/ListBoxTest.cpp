@@ -203,6 +203,18 @@ TEST_F(ListBoxTest, PaintingTouchesOnlyTheRowsInView) {
   EXPECT_EQ(box->Drawn.size(), 10u);
   EXPECT_EQ(box->Drawn.front(), 99990);
   box->SetItemIndex(99995);
+  // The thumb reaches positions beyond the 16 bits of a scroll message.
+  // The thumb sits at the bottom of the track (16 + 60, 8 long).
+  host->MouseDown(box, 150 - 8, 80);
+  host->MouseMove(box, 150 - 8, -20, TShiftState{ssLeft});
+  EXPECT_EQ(box->TopIndex(), 0);
+  host->MouseMove(box, 150 - 8, 70, TShiftState{ssLeft});
+  EXPECT_GT(box->TopIndex(), 80000);
+  EXPECT_LT(box->TopIndex(), 86000);
+  const Integer dragged = box->TopIndex();
+  host->MouseUp(box, 150 - 8, 70);
+  EXPECT_EQ(box->TopIndex(), dragged);
+  box->SetTopIndex(99990);
   auto px = form->Snapshot();
   EXPECT_EQ(px->GetPixel(130, 55), ColorToRGB(clHighlight));
   EXPECT_EQ(px->GetPixel(130, 45), ColorToRGB(clWindow));

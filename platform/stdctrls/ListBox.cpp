@@ -248,17 +248,6 @@ void TCustomListBox::Dispatch(TMessage& Message) {
       Message.Result = static_cast<LRESULT>(MAKELONG(static_cast<Word>(i), outside ? 1 : 0));
       return;
     }
-    case WM_MOUSEWHEEL: {
-      Smallint delta = static_cast<Smallint>(Message.WParamHi());
-      Integer notches = delta / WHEEL_DELTA;
-      if (notches == 0) notches = delta > 0 ? 1 : (delta < 0 ? -1 : 0);
-      if (FColumns > 0)
-        SetTopIndex(FTopIndex - notches * rowsPerColumn());
-      else
-        SetTopIndex(FTopIndex - notches * kWheelRows);
-      Message.Result = 0;
-      return;
-    }
     default: break;
   }
   TCustomControl::Dispatch(Message);
@@ -744,6 +733,15 @@ void TCustomListBox::WMHScroll(TMessage& Message) {
     case SB_BOTTOM: setHorzScroll(FHorzExtent); break;
     default: break;
   }
+}
+
+void TCustomListBox::WMMouseWheel(TMessage& Message) {
+  // Fine-grained wheels turn in parts of a notch: they add up to whole ones.
+  FWheelDelta += static_cast<Smallint>(Message.WParamHi());
+  const Integer notches = FWheelDelta / WHEEL_DELTA;
+  FWheelDelta -= notches * WHEEL_DELTA;
+  if (notches != 0) SetTopIndex(FTopIndex - notches * (FColumns > 0 ? rowsPerColumn() : kWheelRows));
+  Message.Result = 1;
 }
 
 // ---- painting ----

@@ -191,6 +191,7 @@ class TCustomListBox : public TCustomControl {
   void WMCancelMode(TMessage& Message) override;
   void WMVScroll(TMessage& Message) override;
   void WMHScroll(TMessage& Message) override;
+  void WMMouseWheel(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
   void CMFontChanged(TMessage& Message) override;
@@ -254,6 +255,7 @@ class TCustomListBox : public TCustomControl {
   AnsiString FFind;
   Cardinal FFindTime = 0;
   std::unique_ptr<TWindowScrollBars> FBars;
+  Integer FWheelDelta = 0;  // the part of a notch turned so far
 };
 
 class TListBox : public TCustomListBox {

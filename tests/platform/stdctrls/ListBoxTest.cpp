@@ -150,6 +150,13 @@ TEST_F(ListBoxTest, WheelAndScrollBars) {
   EXPECT_EQ(box->TopIndex(), 3);
   box->Perform(WM_MOUSEWHEEL, MakeWParam(0, WHEEL_DELTA * 2), 0);
   EXPECT_EQ(box->TopIndex(), 0);
+  // Through the host: the focused list takes the wheel, half notches add up.
+  box->SetFocus();
+  host->MouseWheel(box, 20, 20, -WHEEL_DELTA / 2);
+  EXPECT_EQ(box->TopIndex(), 0);
+  host->MouseWheel(box, 20, 20, -WHEEL_DELTA / 2);
+  EXPECT_EQ(box->TopIndex(), 3);
+  box->SetTopIndex(0);
   // The down arrow of the bar, then a drag of its thumb to the bottom.
   host->Click(box, 150 - 8, 100 - 8);
   EXPECT_EQ(box->TopIndex(), 1);

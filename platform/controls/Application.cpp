@@ -408,6 +408,8 @@ void TApplication::HostKey(TCustomForm* Form, Word Key, bool Down, TShiftState S
   FWindows->SetKeyboardShift(Shift * TShiftState{ssShift, ssCtrl, ssAlt});
   if (Down) CancelHint();
   if (!formAcceptsInput(Form)) return;
+  if (TMenuKeyHook hook = MenuKeyHook())
+    if (hook(Form, Down ? WM_KEYDOWN : WM_KEYUP, Key, FWindows->KeyboardShift())) return;
   TWinControl* target = FindControl(FWindows->Focus());
   if (!target || (GetParentForm(target) != Form && target != Form)) target = Form;
   bool alt = FWindows->KeyboardShift().Contains(ssAlt), ctrl = FWindows->KeyboardShift().Contains(ssCtrl);
@@ -459,6 +461,8 @@ void TApplication::HostText(TCustomForm* Form, const AnsiString& Text) {
   // With Alt held the key path makes the accelerator character.
   if (FWindows->KeyboardShift().Contains(ssAlt) && !FWindows->KeyboardShift().Contains(ssCtrl)) return;
   for (char c : Text) {
+    if (TMenuKeyHook hook = MenuKeyHook())
+      if (hook(Form, WM_CHAR, static_cast<Byte>(c), {})) continue;
     TWinControl* target = FindControl(FWindows->Focus());
     if (!target || (GetParentForm(target) != Form && target != Form)) target = Form;
     TCustomForm* form = GetParentForm(target);

@@ -8,6 +8,7 @@ namespace vcl {
 namespace {
 
 TPopupHook gPopupHook = nullptr;
+TMenuKeyHook gMenuKeyHook = nullptr;
 
 TRect intersect(const TRect& a, const TRect& b) {
   TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
@@ -46,6 +47,8 @@ size_t WindowCount() {
 }
 
 void SetPopupHook(TPopupHook Hook) { gPopupHook = Hook; }
+void SetMenuKeyHook(TMenuKeyHook Hook) { gMenuKeyHook = Hook; }
+TMenuKeyHook MenuKeyHook() { return gMenuKeyHook; }
 
 TShiftState KeysToShiftState(Word Keys) {
   TShiftState s;

@@ -583,5 +583,11 @@ size_t WindowCount();
 // The popup menu shown for right clicks; the menu unit installs it.
 using TPopupHook = void (*)(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos);
 void SetPopupHook(TPopupHook Hook);
+// Keys (WM_KEYDOWN, WM_KEYUP) and typed characters (WM_CHAR) of a form that its menus see before
+// any control: an open menu, Alt, the menu bar's accelerators and shortcuts. Returns whether the
+// menus took the key. The menu unit installs it.
+using TMenuKeyHook = bool (*)(TWinControl* Form, UINT Msg, Word Key, TShiftState Shift);
+void SetMenuKeyHook(TMenuKeyHook Hook);
+TMenuKeyHook MenuKeyHook();
 
 }  // namespace vcl

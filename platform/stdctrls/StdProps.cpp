@@ -4,6 +4,7 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/Mask.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 namespace vcl {
@@ -44,6 +45,9 @@ void RegisterStdControls() {
   RegisterClass<TBevel>();
   RegisterClass<TImage>();
   RegisterClass<TPaintBox>();
+  RegisterClass<TMenuItem>();
+  RegisterClass<TPopupMenu>();
+  RegisterClass<TMainMenu>();
 }
 
 const TPropertyTable* TLabel::OwnPublishedProperties() {
@@ -171,6 +175,36 @@ const TPropertyTable* TPaintBox::OwnPublishedProperties() {
   (void)kRegistered;
   static const TPropertyTable t{
       Event("OnPaint", &TPaintBox::OnPaint),
+  };
+  return &t;
+}
+
+const TPropertyTable* TMenuItem::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap,
+           StoredIf<TMenuItem>([](TMenuItem* I) { return !I->Bitmap()->Empty(); })),
+      Prop("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption, vcl::Default(AnsiString())),
+      Prop("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked, vcl::Default(false)),
+      Prop("Default", &TMenuItem::Default, &TMenuItem::SetDefault, vcl::Default(false)),
+      Prop("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled, vcl::Default(true)),
+      Prop("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex, vcl::Default(Byte(0))),
+      Prop("HelpContext", &TMenuItem::HelpContext, &TMenuItem::SetHelpContext, vcl::Default(Longint(0))),
+      Prop("Hint", &TMenuItem::Hint, &TMenuItem::SetHint, vcl::Default(AnsiString())),
+      Prop("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem, vcl::Default(false)),
+      Prop("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, vcl::Default(TShortCut(0))),
+      Prop("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, vcl::Default(true)),
+      Event("OnClick", &TMenuItem::OnClick),
+  };
+  return &t;
+}
+
+const TPropertyTable* TPopupMenu::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment, vcl::Default(paLeft)),
+      Prop("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup, vcl::Default(true)),
+      Event("OnPopup", &TPopupMenu::OnPopup),
   };
   return &t;
 }

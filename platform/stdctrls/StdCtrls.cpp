@@ -402,6 +402,8 @@ void TCustomEdit::Change() {
 
 void TCustomEdit::WMSetText(TMessage& Message) {
   TWinControl::WMSetText(Message);
+  // The user's own changes pass here too (so descendants see every text); they keep their caret.
+  if (FUserChange) return;
   Integer n = static_cast<Integer>(windowText().size());
   FSelStart = std::min(FSelStart, n);
   FSelLength = 0;
@@ -463,6 +465,15 @@ void TCustomEdit::userChanged(const AnsiString& NewText, Integer SelStart, Integ
   FUndoText = windowText();
   FUndoSelStart = FSelStart;
   FCanUndo = true;
+  FUserChange = true;
+  try {
+    Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(NewText.c_str()));
+  } catch (...) {
+    FUserChange = false;
+    throw;
+  }
+  FUserChange = false;
+  if (!self) return;
   SetTextDirect(NewText);
   Integer n = static_cast<Integer>(NewText.size());
   FSelStart = std::clamp(SelStart, 0, n);

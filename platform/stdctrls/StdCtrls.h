@@ -192,6 +192,7 @@ class TCustomEdit : public TWinControl {
   Integer FScroll = 0;
   bool FSelecting = false;
   bool FCanUndo = false;
+  bool FUserChange = false;
   AnsiString FUndoText;
   Integer FUndoSelStart = 0;
   // The left end of the text in client pixels for the given extents, scrolled so the caret shows.

@@ -192,4 +192,63 @@ TEST_F(StdCtrlsTest, ClassicThreeDPainting) {
   for (auto& p : probes) EXPECT_EQ(shot->GetPixel(p.x, p.y), p.want) << p.what;
 }
 
+// Words, undo, the mouse and the view of a text longer than the box.
+TEST_F(StdCtrlsTest, EditWordsUndoMouseAndScrolling) {
+  form->Show();
+  edit->SetText("alpha beta gamma");
+  edit->SetSelStart(16);
+  host->PressKey(VK_LEFT, {ssCtrl});
+  EXPECT_EQ(edit->SelStart(), 11);
+  host->PressKey(VK_LEFT, {ssCtrl, ssShift});
+  EXPECT_EQ(edit->SelText(), "beta ");
+  host->PressKey(VK_RIGHT, {ssCtrl});  // from the caret at "beta" to the next word
+  EXPECT_EQ(edit->SelStart(), 11);
+  EXPECT_EQ(edit->SelLength(), 0);
+  host->PressKey(VK_END);
+  // One level of undo; undoing again redoes.
+  changes = 0;
+  host->TypeText("!");
+  EXPECT_EQ(edit->Text(), "alpha beta gamma!");
+  EXPECT_TRUE(edit->CanUndo());
+  host->PressKey('Z', {ssCtrl});
+  EXPECT_EQ(edit->Text(), "alpha beta gamma");
+  host->PressKey('Z', {ssCtrl});
+  EXPECT_EQ(edit->Text(), "alpha beta gamma!");
+  EXPECT_EQ(changes, 3);
+  edit->SetText("alpha beta gamma");
+  EXPECT_FALSE(edit->CanUndo()) << "program text forgets the undo";
+  // A double click selects the word under the mouse; a click puts the caret, Shift extends.
+  TPoint o = edit->ClientToScreen(Point(0, 0)), f = form->ClientToScreen(Point(0, 0));
+  auto formX = [&](Integer ClientX) { return o.X - f.X + ClientX; };
+  const Integer y = o.Y - f.Y + 5;
+  Integer betaX = 0;
+  while (edit->CharAtX(betaX) < 7) ++betaX;
+  host->DoubleClick(form, formX(betaX), y);
+  EXPECT_EQ(edit->SelText(), "beta");
+  host->Click(form, formX(1), y);
+  EXPECT_EQ(edit->SelStart(), 0);
+  EXPECT_EQ(edit->SelLength(), 0);
+  host->Click(form, formX(betaX), y, {ssShift});
+  EXPECT_EQ(edit->SelText(), "alpha b");
+  // Longer than the box: the caret's end is kept in view, Home brings the start back.
+  edit->SetWidth(60);
+  edit->SetText("abcdefghijklmnopqrstuvwxyz0123456789");
+  auto leftColumn = [&] {
+    auto shot = host->Screenshot(form);
+    std::string col;
+    for (Integer x = 0; x < 12; ++x)
+      for (Integer yy = 2; yy < edit->ClientHeight() - 2; ++yy) col += shot->GetPixel(formX(x), o.Y - f.Y + yy) == 0 ? '#' : '.';
+    return col;
+  };
+  edit->SetSelStart(0);
+  std::string start = leftColumn();
+  EXPECT_EQ(edit->CharAtX(2), 0);
+  host->PressKey(VK_END);
+  EXPECT_GT(edit->CharAtX(2), 20);
+  EXPECT_NE(leftColumn(), start);
+  host->PressKey(VK_HOME);
+  EXPECT_EQ(edit->CharAtX(2), 0);
+  EXPECT_EQ(leftColumn(), start);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "samples/OrderForm.h"
 #include "controls/Kvpage.h"
 #include "controls/kvTabset.h"
+#include "controls/kvEdit.h"
 #include "package/KelvReg.h"
 #include "package/kelvane.h"
 #include "platform/classes/ClassRegistry.h"
@@ -212,6 +213,44 @@ void demoPageBox(TComponent* C) {
   t->SetTabIndex(4);
 }
 
+// One formatted edit per format, each under its format's name, in three columns; the edit the
+// page created takes the first format and the others join it on its parent.
+void demoSuperEdit(TComponent* C) {
+  auto* first = static_cast<kvEdit::TkvSuperEdit*>(C);
+  first->SetAutoSize(true);  // back to one line from the height of the cell
+  TWinControl* parent = first->Parent();
+  const Integer left = first->Left(), top = first->Top(), w = 210, h = 40;
+  const struct {
+    kvEdit::TFormat Format;
+    Extended Value;
+    const char* Text;
+  } samples[] = {
+      {kvEdit::foText, 0, "free text"},    {kvEdit::foReal, -1234.5L, nullptr},   {kvEdit::foInteger, 42.7L, nullptr},
+      {kvEdit::foDollar, 1234.5L, nullptr}, {kvEdit::foPercent, 0.125L, nullptr}, {kvEdit::foPctNS, 0.5L, nullptr},
+      {kvEdit::foDate, 36000, nullptr},    {kvEdit::foFullDate, 36000, nullptr}, {kvEdit::foTime, 0.75L, nullptr},
+      {kvEdit::foMTime, 0.5L, nullptr},    {kvEdit::foPhone, 0, "5551234567"},   {kvEdit::foSocial, 0, "123456789"},
+      {kvEdit::foZipCode, 0, "123456789"}, {kvEdit::foPhoneExt, 0, "55512345671234"},
+      {kvEdit::foCustom, 0, "AB1234"},
+  };
+  Integer i = 0;
+  for (const auto& s : samples) {
+    const Integer x = left + (i % 3) * (w + 12), y = top + (i / 3) * h;
+    auto* caption = new TLabel(first->Owner());
+    caption->SetParent(parent);
+    caption->SetBounds(x, y, w, 14);
+    caption->SetCaption(VclEnumInfo(s.Format).NameOf(s.Format));
+    auto* e = i == 0 ? first : new kvEdit::TkvSuperEdit(first->Owner());
+    e->SetParent(parent);
+    e->SetBounds(x, y + 14, w, e->Height());
+    e->SetLocator(kvEdit::loFill);
+    if (s.Format == kvEdit::foCustom) e->SetCustomMask(">ll\\-9999;1;_");
+    e->SetFormat(s.Format);
+    if (s.Text) e->SetText(s.Text);
+    if (s.Value != 0) e->SetValue(s.Value);
+    ++i;
+  }
+}
+
 constexpr Integer PageWidth = 700;
 constexpr Integer Gap = 12;
 constexpr Integer CaptionHeight = 18;
@@ -220,6 +259,7 @@ constexpr Integer CaptionHeight = 18;
 
 const std::vector<TDemoEntry>& DemoEntries() {
   static const std::vector<TDemoEntry> entries{
+      {"TkvSuperEdit", "Formatted edit: one per format, aqua while focused", 654, 200, demoSuperEdit},
       {"TkvListBox", "Column list box: checks, glyphs, colours, separators, its header", 300, 140, demoListBox},
       {"TkvListHeader", "List header on its own", 160, 19, demoListHeader},
       {"TkvSuperCombo", "Checked drop-down combo: the checked days", 200, 24, demoSuperCombo},

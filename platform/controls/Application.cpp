@@ -140,9 +140,24 @@ void TApplication::Beep() { Host()->Beep(); }
 void TApplication::Run() {
   if (FMainForm && !FMainForm->Visible()) FMainForm->Show();
   while (!FTerminated) {
-    HandleMessage();
+    try {
+      HandleMessage();
+    } catch (const EModalStall&) {
+      throw;
+    } catch (const Exception& E) {
+      HandleException(E);
+    }
     if (!FMainForm) break;
   }
+}
+
+void TApplication::HandleException(const Exception& E) {
+  if (OnException) {
+    OnException(this, E);
+    return;
+  }
+  if (dynamic_cast<const EAbort*>(&E)) return;
+  MessageDlg(E.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
 bool TApplication::processOnce() {

@@ -108,8 +108,13 @@ class TApplication : public TComponent, private TFormEnvironment {
   bool Dragging() const { return FWindows->DragSource() != nullptr; }
   void FinishDrag(bool Drop);
 
+  // An error that a handler let through to Run's loop: OnException gets it, or an error box
+  // shows its message (EAbort stays silent); the loop goes on.
+  void HandleException(const Exception& E);
+
   TNotifyEvent OnHint;
   TNotifyEvent OnIdle;
+  std::function<void(TObject* Sender, const Exception& E)> OnException;
 
  private:
   // What the forms ask of the application.

@@ -9,6 +9,7 @@
 
 #include "controls/Kvextra.h"
 #include "controls/Kvgraph.h"
+#include "controls/kvEdit.h"
 #include "platform/controls/Forms.h"
 #include "platform/stdctrls/ExtCtrls.h"
 
@@ -245,6 +246,53 @@ std::unique_ptr<TForm> listSheet() {
   c->Items()->SetCommaText("Monday,Tuesday,Friday");
   c->SetText("Monday,Friday");
   return f;
+}
+
+TEST_F(GalleryFormTest, FormattedEditsFromPropertiesAlone) {
+  using namespace kvEdit;
+  auto f = sheet(330, 130, clBtnFace);
+  auto* amount = put<TkvSuperEdit>(f.get(), "Amount", 10, 10, 150, 21);
+  amount->SetFormat(foDollar);
+  amount->SetValue(1234.5L);
+  amount->SetLocator(kvEdit::loFill);
+  auto* loss = put<TkvSuperEdit>(f.get(), "Loss", 170, 10, 150, 21);
+  loss->SetFormat(foReal);
+  loss->SetValue(-42.125L);
+  loss->SetDecimals(3);
+  auto* share = put<TkvSuperEdit>(f.get(), "Share", 10, 40, 150, 21);
+  share->SetFormat(foPercent);
+  share->SetValue(0.125L);
+  share->SetDecimals(1);
+  auto* day = put<TkvSuperEdit>(f.get(), "Day", 170, 40, 150, 21);
+  day->SetFormat(foDate);
+  day->SetValue(36000);
+  day->SetEnabled(false);
+  auto* phone = put<TkvSuperEdit>(f.get(), "Phone", 10, 70, 150, 21);
+  phone->SetFormat(foPhone);
+  phone->SetText("5551234567");
+  phone->SetReadOnly(true);
+  auto* code = put<TkvSuperEdit>(f.get(), "Code", 170, 70, 150, 21);
+  code->SetFormat(foCustom);
+  code->SetCustomMask(">ll\\-9999;1;_");
+  code->SetText("ab12");
+  code->SetReadOnly(true);
+  code->SetShowGray(false);
+  auto* title = put<TkvSuperEdit>(f.get(), "Title", 10, 100, 310, 21);
+  title->SetAlignment(taCenter);
+  title->SetAutoAlign(false);
+  title->SetText("centred text");
+  // The file gives no heights: each edit takes the height of its font.
+  for (TkvSuperEdit* e : {amount, loss, share, day, phone, code, title}) e->SetAutoSize(true);
+  auto built = shown(f.get());
+  expectDrawn(*built, clBtnFace, "formatted edits");
+  // The states the file sets: the focused one in aqua and editable, the disabled one grey.
+  EXPECT_EQ(amount->Text(), "1234.50");
+  EXPECT_EQ(built->GetPixel(20, 20), TColor(0xFFFF00));
+  EXPECT_EQ(built->GetPixel(310, 50), TColor(0xC0C0C0));
+  EXPECT_EQ(built->GetPixel(310, 80), TColor(0xFFFFFF));
+  EXPECT_EQ(loss->Text(), "-42.125");
+  EXPECT_EQ(code->Text(), "AB-12  ");
+  expectSame(*rendered("superedit.txt"), *built, "formatted edits");
 }
 
 }  // namespace

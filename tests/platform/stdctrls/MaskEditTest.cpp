@@ -223,4 +223,30 @@ TEST_F(MaskEditTest, ProgramTextFitsTheMaskAndAnEmptyMaskIsAPlainEdit) {
   EXPECT_EQ(edit->Text(), "free text");
 }
 
+// In a running application the error shows in a box and the program goes on.
+TEST_F(MaskEditTest, TheApplicationShowsTheErrorAndRunsOn) {
+  HeadlessDialogs().Reset();
+  HeadlessDialogs().QueueAnswer(mrOk);
+  Application->SetMainForm(form);
+  start("00;1;_");
+  host->QueueStep([&] {
+    play("1");
+    other->SetFocus();
+  });
+  host->QueueStep([&] {
+    EXPECT_TRUE(edit->Focused());
+    play("2");
+    other->SetFocus();
+    EXPECT_TRUE(other->Focused());
+    form->Close();
+  });
+  Application->Run();
+  EXPECT_EQ(host->PendingSteps(), 0u);
+  ASSERT_EQ(HeadlessDialogs().Shown().size(), 1u);
+  EXPECT_EQ(HeadlessDialogs().Shown()[0].DlgType, mtError);
+  EXPECT_EQ(HeadlessDialogs().Shown()[0].Text, SMaskEditErr);
+  Application->SetMainForm(nullptr);
+  Application->ResetTerminated();
+}
+
 }  // namespace

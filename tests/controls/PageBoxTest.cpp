@@ -163,6 +163,39 @@ TEST_F(PageBoxTest, LoadedShowsTheStartPage) {
   delete root;
 }
 
+// A page form that already shows elsewhere and belongs to another form: the box takes it in, and
+// freeing the box and then the owner frees it once.
+TEST_F(PageBoxTest, AFormShownElsewhereAndOwnedElsewhere) {
+  auto* owner = new TForm(Application);
+  auto* page = new TForm(owner);
+  page->Show();
+  TControlRef ref(page);
+  auto* box = Place<TkvPageBox>(0, 0);
+  box->Pages()->SetCommaText("A");
+  box->OnCreatePage = [page](TObject*, Integer, const AnsiString&, TForm*& NewForm, bool&) { NewForm = page; };
+  box->SetIndex(0);
+  EXPECT_EQ(page->Parent(), box);
+  EXPECT_TRUE(page->Visible());
+  delete box;
+  EXPECT_FALSE(ref);
+  delete owner;
+}
+
+TEST_F(PageBoxTest, TheContentFollowsADraggedThumb) {
+  TkvPageBox* box = makeBox();
+  box->SetBounds(0, 0, 100, 60);
+  box->SetIndex(0);
+  int scrolls = 0;
+  box->OnScroll = [&](TObject*) { ++scrolls; };
+  ASSERT_GT(box->VertScrollBar()->Range(), 60);
+  box->Perform(WM_VSCROLL, WPARAM(SB_THUMBTRACK | (30 << 16)), 0);
+  EXPECT_EQ(box->VertScrollBar()->Position(), 30);
+  EXPECT_EQ(box->PageForm()->Top(), -30);
+  box->Perform(WM_HSCROLL, WPARAM(SB_THUMBTRACK | (20 << 16)), 0);
+  EXPECT_EQ(box->HorzScrollBar()->Position(), 20);
+  EXPECT_EQ(scrolls, 2);
+}
+
 TEST_F(PageBoxTest, DesignTimeOutline) {
   auto* box = Place<TkvPageBox>(10, 10);
   box->SetBounds(10, 10, 50, 40);

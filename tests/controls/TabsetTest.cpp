@@ -212,6 +212,12 @@ TEST_F(TabsetTest, AcceleratorsSelectTheFirstMatchingEnabledTab) {
   EXPECT_EQ(t->TabIndex(), 0);
   t->SetEnabled(true);
   EXPECT_EQ(t->Perform(CM_DIALOGCHAR, 'x', 0), 0);
+  // From the keyboard, with the focus on another control of the form.
+  auto* edit = Place<TEdit>(0, 100);
+  edit->SetFocus();
+  host()->PressKey('T', {ssAlt});
+  EXPECT_EQ(t->TabIndex(), 1);
+  EXPECT_TRUE(edit->Focused());
 }
 
 TEST_F(TabsetTest, EditorVerbsWrapAround) {

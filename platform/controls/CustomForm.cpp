@@ -140,8 +140,8 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
   RecreateWnd();
   // The client area keeps its size; the frame grows or shrinks around it. A form file's Width and
   // Height already are the size with this frame.
-  if (!Parent() && !ComponentState().Contains(csLoading)) {
-    SetClientSize(oldClient.Width(), oldClient.Height());
+  if (!Parent()) {
+    if (!ComponentState().Contains(csLoading)) SetClientSize(oldClient.Width(), oldClient.Height());
     if (FHostWindow) FHostWindow->SetResizable(Value == bsSizeable || Value == bsSizeToolWin);
   }
   Invalidate();

@@ -163,7 +163,7 @@ void TkvListBox::CreateParams(TCreateParams& Params) {
 
 void TkvListBox::CreateWnd() {
   TCustomListBox::CreateWnd();
-  ShowScrollBar(SB_HORZ, FHorzScrollBar);
+  vcl::ShowScrollBar(WindowHandle(), SB_HORZ, FHorzScrollBar);
   Perform(LB_SETHORIZONTALEXTENT, 0, 0);
   UpdateTabStops();
   // A list built in code gets its row height from the font here, as a loaded one does in Loaded.
@@ -298,10 +298,10 @@ void TkvListBox::applyExtent() {
   const Integer m = margin();
   if (FWidest + m > Width()) {
     Perform(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(FWidest + m), 0);
-    ShowScrollBar(SB_HORZ, true);
+    vcl::ShowScrollBar(WindowHandle(), SB_HORZ, true);
   } else {
     Perform(LB_SETHORIZONTALEXTENT, 0, 0);
-    ShowScrollBar(SB_HORZ, false);
+    vcl::ShowScrollBar(WindowHandle(), SB_HORZ, false);
   }
 }
 
@@ -610,7 +610,7 @@ void TkvListBox::DoCheck() {
   const Integer h = static_cast<Integer>(Perform(LB_GETITEMHEIGHT, static_cast<WPARAM>(cur), 0));
   const Smallint top = static_cast<Smallint>((cur - TopIndex()) * h);
   TRect r{0, top, Width(), static_cast<Smallint>(top + h)};
-  if (GetScrollPos(SB_HORZ) > 0) {
+  if (vcl::GetScrollPos(WindowHandle(), SB_HORZ) > 0) {
     LRESULT ext = Perform(LB_GETHORIZONTALEXTENT, 0, 0);
     Perform(LB_SETHORIZONTALEXTENT, 0, 0);
     Perform(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(ext), 0);
@@ -848,7 +848,7 @@ void TkvListBox::SetHorzScrollBar(bool Value) {
   if (Value == FHorzScrollBar) return;
   FHorzScrollBar = Value;
   if (!HandleAllocated()) return;
-  ShowScrollBar(SB_HORZ, Value);
+  vcl::ShowScrollBar(WindowHandle(), SB_HORZ, Value);
   if (Value) UpdateHorzAll();
 }
 

@@ -179,6 +179,11 @@ void TCustomListBox::Dispatch(TMessage& Message) {
     case LB_SETCURSEL: LBSetCurSel(Message); return;
     case LB_SETHORIZONTALEXTENT: LBSetHorizontalExtent(Message); return;
     case LB_SETTABSTOPS: LBSetTabStops(Message); return;
+    case WM_SHOWWINDOWSCROLLBAR:
+      ShowScrollBar(static_cast<int>(Message.WParam), Message.LParam != 0);
+      Message.Result = 1;
+      return;
+    case WM_GETWINDOWSCROLLPOS: Message.Result = GetScrollPos(static_cast<int>(Message.WParam)); return;
     case LB_GETCURSEL: Message.Result = FItemIndex; return;
     case LB_GETCOUNT: Message.Result = ItemCount(); return;
     case LB_GETTOPINDEX: Message.Result = FTopIndex; return;

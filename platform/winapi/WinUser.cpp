@@ -50,4 +50,12 @@ HWND GetFocus() { return gSystem ? gSystem->FocusWindow() : 0; }
 
 bool IsWindow(HWND Wnd) { return gSystem && gSystem->WindowExists(Wnd); }
 
+bool ShowScrollBar(HWND Wnd, int Bar, bool Show) {
+  return SendMessage(Wnd, WM_SHOWWINDOWSCROLLBAR, static_cast<WPARAM>(Bar), Show ? 1 : 0) != 0;
+}
+
+int GetScrollPos(HWND Wnd, int Bar) {
+  return static_cast<int>(SendMessage(Wnd, WM_GETWINDOWSCROLLPOS, static_cast<WPARAM>(Bar), 0));
+}
+
 }  // namespace vcl

@@ -51,4 +51,11 @@ Cardinal GetTickCount();
 HWND GetFocus();
 bool IsWindow(HWND Wnd);
 
+// A window's own scroll bars (Bar: 0 horizontal, 1 vertical, 3 both). The calls travel to the
+// window as these two messages; a window without bars of its own leaves them unanswered (0).
+constexpr UINT WM_SHOWWINDOWSCROLLBAR = 0xB0F0;  // WParam the bar, LParam 1 to show, 0 to hide
+constexpr UINT WM_GETWINDOWSCROLLPOS = 0xB0F1;   // WParam the bar; result: its position
+bool ShowScrollBar(HWND Wnd, int Bar, bool Show);
+int GetScrollPos(HWND Wnd, int Bar);
+
 }  // namespace vcl

@@ -8,6 +8,7 @@
 
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/ListBox.h"
+#include "platform/winapi/WinUser.h"
 
 using namespace vcl;
 
@@ -166,13 +167,16 @@ TEST_F(ListBoxTest, WheelAndScrollBars) {
   EXPECT_EQ(box->TopIndex(), 90);
   EXPECT_FALSE(box->MouseCapture());
   // The horizontal extent: a bar appears with the horizontal-scroll style once shown.
-  box->ShowScrollBar(SB_HORZ, true);
-  box->Perform(LB_SETHORIZONTALEXTENT, 400, 0);
+  EXPECT_TRUE(ShowScrollBar(box->Handle(), SB_HORZ, true));
+  SendMessage(box->Handle(), LB_SETHORIZONTALEXTENT, 400, 0);
   EXPECT_TRUE(box->ScrollBarShown(SB_HORZ));
   box->Perform(WM_HSCROLL, MakeWParam(SB_PAGERIGHT, 0), 0);
-  EXPECT_GT(box->GetScrollPos(SB_HORZ), 0);
-  box->Perform(LB_SETHORIZONTALEXTENT, 0, 0);
-  EXPECT_EQ(box->GetScrollPos(SB_HORZ), 0);
+  EXPECT_EQ(GetScrollPos(box->Handle(), SB_HORZ), box->ClientWidth());
+  EXPECT_EQ(GetScrollPos(box->Handle(), SB_VERT), box->TopIndex());
+  SendMessage(box->Handle(), LB_SETHORIZONTALEXTENT, 0, 0);
+  EXPECT_EQ(GetScrollPos(box->Handle(), SB_HORZ), 0);
+  ShowScrollBar(box->Handle(), SB_HORZ, false);
+  EXPECT_FALSE(box->ScrollBarShown(SB_HORZ));
 }
 
 TEST_F(ListBoxTest, ItemGeometryAndOwnerDrawing) {

@@ -141,10 +141,18 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
 
 void TCustomListBox::CreateWnd() {
   TCustomControl::CreateWnd();
-  if (!FSaved) return;
-  // A re-created window gets its items back one by one, as a real list box window does.
-  std::unique_ptr<std::vector<TItem>> saved = std::move(FSaved);
-  for (const TItem& it : *saved) {
+  if (!FRecreating) return;
+  FRecreating = false;
+  // A re-created window gets its items back one by one, as a real list box window does; until
+  // then (a box taken off its parent) they stay where they were.
+  std::vector<TItem> items = std::move(FItems);
+  FItems.clear();
+  FItemIndex = -1;
+  FAnchor = -1;
+  FTopIndex = 0;
+  FHorzExtent = 0;
+  FHorzScroll = 0;
+  for (const TItem& it : items) {
     LRESULT i = Perform(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(&it.Text));
     if (i >= 0 && i < ItemCount()) FItems[static_cast<size_t>(i)].Object = it.Object;
   }
@@ -154,13 +162,8 @@ void TCustomListBox::CreateWnd() {
 
 void TCustomListBox::DestroyWnd() {
   if (!ComponentState().Contains(csDestroying)) {
-    FSaved = std::make_unique<std::vector<TItem>>(std::move(FItems));
-    FItems.clear();
+    FRecreating = true;
     FSavedIndex = FItemIndex;
-    FItemIndex = -1;
-    FTopIndex = 0;
-    FHorzExtent = 0;
-    FHorzScroll = 0;
   }
   TCustomControl::DestroyWnd();
 }

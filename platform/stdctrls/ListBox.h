@@ -248,8 +248,8 @@ class TCustomListBox : public TCustomControl {
   Integer FHorzScroll = 0;
   bool FHorzBarShown = false;
   bool FSelecting = false;
-  // Items kept while the window is re-created; they come back as LB_ADDSTRING messages.
-  std::unique_ptr<std::vector<TItem>> FSaved;
+  // The window was destroyed (not the box): the next one gets the items as LB_ADDSTRING messages.
+  bool FRecreating = false;
   Integer FSavedIndex = -1;
   // Type-to-find: the letters typed within a short time, and when the last one came.
   AnsiString FFind;

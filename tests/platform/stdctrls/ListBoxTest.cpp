@@ -3,6 +3,7 @@
 // rows in view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,21 @@ TEST_F(ListBoxTest, ItemsTravelAsMessages) {
   EXPECT_EQ(box->Perform(LB_GETTEXT, 3, reinterpret_cast<LPARAM>(&got)), LB_ERR);
   EXPECT_THROW(box->Items()->Delete(5), Exception);
   EXPECT_THROW(box->Items()->Insert(9, "x"), Exception);
+}
+
+TEST_F(ListBoxTest, ItemsOutliveTheWindow) {
+  box->Items()->SetCommaText("a,b,c");
+  box->SetItemIndex(1);
+  box->SetParent(nullptr);
+  EXPECT_EQ(box->Items()->Count(), 3);
+  box->SetParent(form);
+  box->SetStyle(lbOwnerDrawFixed);  // makes the window again
+  box->Messages.clear();
+  box->SetStyle(lbStandard);
+  EXPECT_EQ(box->Items()->CommaText(), "a,b,c");
+  EXPECT_EQ(box->ItemIndex(), 1);
+  // The new window heard each item come back.
+  EXPECT_EQ(std::count(box->Messages.begin(), box->Messages.end(), LB_ADDSTRING), 3);
 }
 
 TEST_F(ListBoxTest, SortedBoxPlacesItemsWithoutRegardToCase) {

@@ -47,18 +47,6 @@ int dashOf(TPenStyle S, const double*& Out) {
   }
 }
 
-bool hatchBit(TBrushStyle s, Integer x, Integer y) {
-  switch (s) {
-    case bsHorizontal: return y == 7;
-    case bsVertical: return x == 7;
-    case bsFDiagonal: return x == y;
-    case bsBDiagonal: return x == 7 - y;
-    case bsCross: return x == 7 || y == 7;
-    case bsDiagCross: return x == y || x == 7 - y;
-    default: return true;
-  }
-}
-
 // The raster operations a page description can express: the copy, and the mask, merge and
 // invert operations as the blend modes that give the same result on black and white.
 enum class Blend { Skip, Over, Multiply, Lighten, Difference };
@@ -140,13 +128,11 @@ struct TVectorDevice::TImpl {
   AnsiString Error;
   bool Finished = false;
   std::map<std::tuple<AnsiString, Integer, bool, bool>, cairo_font_face_t*> Faces;
-  std::map<std::pair<Integer, std::uint32_t>, cairo_pattern_t*> Hatches;
 
   ~TImpl() {
     if (Cr) cairo_destroy(Cr);
     if (Recording) cairo_surface_destroy(Recording);
     for (Page& p : Kept) cairo_surface_destroy(p.Surface);
-    for (auto& h : Hatches) cairo_pattern_destroy(h.second);
     for (auto& f : Faces) cairo_font_face_destroy(f.second);
     if (Pdf) {
       // A document given up half way: nothing more may reach the writer.
@@ -184,27 +170,59 @@ struct TVectorDevice::TImpl {
     return f;
   }
 
-  // A hatch as an 8 x 8 tile in device pixels, its background left transparent.
-  cairo_pattern_t* hatch(TBrushStyle S, TColor Color) {
-    std::uint32_t rgb = detail::ColorToPixel(ColorToRGB(Color));
-    auto key = std::make_pair(Integer(S), rgb);
-    auto it = Hatches.find(key);
-    if (it != Hatches.end()) return it->second;
-    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_surface_flush(tile);
-    unsigned char* data = cairo_image_surface_get_data(tile);
-    int stride = cairo_image_surface_get_stride(tile);
-    for (int y = 0; y < 8; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-      for (int x = 0; x < 8; ++x) row[x] = hatchBit(S, x, y) ? (0xFF000000u | rgb) : 0;
+  // A hatch as lines one device pixel wide, on the 8-pixel cells of the page origin, over the
+  // current path (kept); the background between them is left alone. Lines rather than a tiled
+  // picture: readers draw tiny tiles at rounded sizes and lose lines.
+  void hatchFill(TBrushStyle S, TColor Color) {
+    double x1, y1, x2, y2;
+    cairo_fill_extents(Cr, &x1, &y1, &x2, &y2);
+    if (x2 <= x1 || y2 <= y1) return;
+    cairo_path_t* path = cairo_copy_path(Cr);
+    cairo_save(Cr);
+    cairo_clip(Cr);
+    setColor(Cr, Color);
+    const long l = long(std::floor(x1)) - 8, t = long(std::floor(y1)) - 8, r = long(std::ceil(x2)) + 8,
+               b = long(std::ceil(y2)) + 8;
+    auto down = [](long V) { return V - (((V % 8) + 8) % 8); };
+    if (S == bsHorizontal || S == bsCross) {
+      for (long y = down(t) + 7; y < b; y += 8) cairo_rectangle(Cr, double(l), double(y), double(r - l), 1);
+      cairo_fill(Cr);
     }
-    cairo_surface_mark_dirty(tile);
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(tile);
-    cairo_surface_destroy(tile);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-    Hatches[key] = p;
-    return p;
+    if (S == bsVertical || S == bsCross) {
+      for (long x = down(l) + 7; x < r; x += 8) cairo_rectangle(Cr, double(x), double(t), 1, double(b - t));
+      cairo_fill(Cr);
+    }
+    if (S == bsFDiagonal || S == bsBDiagonal || S == bsDiagCross) {
+      // Through the centres of the cells' pixels: x - y = 8k going down, x + y = 8k going up; as
+      // wide as one pixel across a row.
+      cairo_set_line_width(Cr, M_SQRT1_2);
+      cairo_set_line_cap(Cr, CAIRO_LINE_CAP_BUTT);
+      const long span = (r - l) + (b - t);
+      if (S != bsBDiagonal)
+        for (long k = down(l - b) ; k < r - t + 8; k += 8) {
+          cairo_move_to(Cr, double(k + t), double(t));
+          cairo_line_to(Cr, double(k + t + span), double(t + span));
+        }
+      if (S != bsFDiagonal)
+        for (long k = down(l + t); k < r + b + 8; k += 8) {
+          cairo_move_to(Cr, double(k - t), double(t));
+          cairo_line_to(Cr, double(k - t - span), double(t + span));
+        }
+      cairo_stroke(Cr);
+    }
+    cairo_restore(Cr);
+    cairo_new_path(Cr);
+    cairo_append_path(Cr, path);
+    cairo_path_destroy(path);
+  }
+
+  // Fills the current path with the brush and keeps the path.
+  void fill(const TBrush& B) {
+    if (!B.Bitmap() && B.Style() != bsSolid && B.Style() != bsClear) {
+      hatchFill(B.Style(), B.Color());
+      return;
+    }
+    if (brush(B)) cairo_fill_preserve(Cr);
   }
 
   // Sets the brush as the source; false for a clear brush.
@@ -233,7 +251,8 @@ struct TVectorDevice::TImpl {
       setColor(Cr, B.Color());
       return true;
     }
-    cairo_set_source(Cr, hatch(B.Style(), B.Color()));
+    // Hatches are drawn by fill(); a hatched source would be the brush's colour.
+    setColor(Cr, B.Color());
     return true;
   }
 
@@ -458,7 +477,7 @@ void TVectorDevice::Polygon(const TDrawState& S, const TPoint* Points, Integer C
     cairo_line_to(c, Points[i].X + S.Origin.X + 0.5, Points[i].Y + S.Origin.Y + 0.5);
   cairo_close_path(c);
   cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
-  if (FImpl->brush(*S.Brush)) cairo_fill_preserve(c);
+  FImpl->fill(*S.Brush);
   FImpl->stroke(S, true);
   cairo_new_path(c);
   FImpl->end();
@@ -502,7 +521,7 @@ void TVectorDevice::Rectangle(const TDrawState& S, const TRect& R) {
     }
   } else {
     cairo_rectangle(c, b.L + h, b.T + h, b.R - b.L - b.Pw, b.B - b.T - b.Pw);
-    if (FImpl->brush(*S.Brush)) cairo_fill_preserve(c);
+    FImpl->fill(*S.Brush);
     FImpl->stroke(S, true);
     cairo_new_path(c);
   }
@@ -518,7 +537,7 @@ void TVectorDevice::RoundRect(const TDrawState& S, const TRect& R, Integer Corne
   double rx = std::min(CornerW / 2.0, (b.R - b.L) / 2), ry = std::min(CornerH / 2.0, (b.B - b.T) / 2);
   cairo_new_path(c);
   roundRectPath(c, b.L + h, b.T + h, b.R - h, b.B - h, std::max(0.0, rx - h), std::max(0.0, ry - h));
-  if (FImpl->brush(*S.Brush)) cairo_fill_preserve(c);
+  FImpl->fill(*S.Brush);
   FImpl->stroke(S, true);
   cairo_new_path(c);
   FImpl->end();
@@ -532,7 +551,7 @@ void TVectorDevice::Ellipse(const TDrawState& S, const TRect& R) {
   double h = b.Pw / 2;
   cairo_new_path(c);
   ellipsePath(c, (b.L + b.R) / 2, (b.T + b.B) / 2, (b.R - b.L) / 2 - h, (b.B - b.T) / 2 - h);
-  if (FImpl->brush(*S.Brush)) cairo_fill_preserve(c);
+  FImpl->fill(*S.Brush);
   FImpl->stroke(S, true);
   cairo_new_path(c);
   FImpl->end();
@@ -565,7 +584,7 @@ void TVectorDevice::Arc(const TDrawState& S, TArcKind Kind, const TRect& R, TPoi
     cairo_restore(c);
     if (Kind != akArc) {
       cairo_close_path(c);
-      if (FImpl->brush(*S.Brush)) cairo_fill_preserve(c);
+      FImpl->fill(*S.Brush);
     }
     FImpl->stroke(S, Kind != akArc);
     cairo_new_path(c);
@@ -577,10 +596,9 @@ void TVectorDevice::FillRect(const TDrawState& S, const TRect& R) {
   if (R.Right <= R.Left || R.Bottom <= R.Top) return;
   if (!FImpl->begin(S)) return;
   cairo_t* c = FImpl->Cr;
-  if (FImpl->brush(*S.Brush)) {
-    cairo_rectangle(c, R.Left + S.Origin.X, R.Top + S.Origin.Y, R.Width(), R.Height());
-    cairo_fill(c);
-  }
+  cairo_rectangle(c, R.Left + S.Origin.X, R.Top + S.Origin.Y, R.Width(), R.Height());
+  FImpl->fill(*S.Brush);
+  cairo_new_path(c);
   FImpl->end();
 }
 
@@ -588,12 +606,13 @@ void TVectorDevice::FrameRect(const TDrawState& S, const TRect& R) {
   if (R.Right <= R.Left || R.Bottom <= R.Top) return;
   if (!FImpl->begin(S)) return;
   cairo_t* c = FImpl->Cr;
-  if (FImpl->brush(*S.Brush)) {
+  {
     double l = R.Left + S.Origin.X, t = R.Top + S.Origin.Y, w = R.Width(), hh = R.Height();
     cairo_rectangle(c, l, t, w, hh);
     if (w > 2 && hh > 2) cairo_rectangle(c, l + 1, t + hh - 1, w - 2, -(hh - 2));  // the hole, wound the other way
     cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_fill(c);
+    FImpl->fill(*S.Brush);
+    cairo_new_path(c);
   }
   FImpl->end();
 }
@@ -726,7 +745,8 @@ void TVectorDevice::StretchBlt(const TDrawState& S, const TRect& Dest, const TBi
     else if (code == 0x55) {
       cairo_set_operator(c, CAIRO_OPERATOR_DIFFERENCE);
       cairo_set_source_rgb(c, 1, 1, 1);
-    } else if (!FImpl->brush(*S.Brush)) {
+    } else {
+      FImpl->fill(*S.Brush);
       cairo_new_path(c);
       FImpl->end();
       return;

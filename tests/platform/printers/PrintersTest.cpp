@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/graphics/Metafile.h"
 #include "platform/printers/Printers.h"
 #include "tests/platform/printers/PdfTestSupport.h"
 
@@ -274,4 +275,45 @@ TEST(Printer, TextDeviceWritesLinesAndStartsPagesWhenFull) {
   }
   EXPECT_NEAR(y1 - y0, lineHeight * 72.0 / 300, 0.3);
   EXPECT_THROW(f.Write("closed"), EInOutError);
+}
+
+TEST(Printer, MetafilesPlayAsVectorsBitmapsAsImagesHatchesAsCells) {
+  pdftest::Scratch dir;
+  TMetafile mf;
+  mf.SetWidth(200);
+  mf.SetHeight(100);
+  {
+    TMetafileCanvas mc(&mf, nullptr);
+    mc.Font()->SetName("Arial");
+    mc.Font()->SetHeight(-20);
+    mc.Rectangle(0, 0, 200, 100);
+    mc.TextOut(10, 10, "MetaText");
+  }
+  TBitmap red(4, 4);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  auto p = pdfPrinter();
+  p->SetFileName(dir.File("mix.pdf"));
+  p->BeginDoc();
+  TCanvas* c = p->Canvas();
+  c->StretchDraw(Rect(600, 600, 1200, 900), &mf);
+  c->StretchDraw(Rect(300, 300, 400, 400), &red);
+  c->Brush()->SetStyle(bsCross);
+  c->Brush()->SetColor(clBlue);
+  c->FillRect(Rect(1000, 1000, 1100, 1100));
+  p->EndDoc();
+  // The metafile's text stays text: a reader finds it, scaled with the picture.
+  auto words = pdftest::Words(dir.File("mix.pdf"));
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].Text, "MetaText");
+  EXPECT_NEAR(words[0].XMin, (600 + 10 * 3) * 72.0 / 300, 2.0);
+  pdftest::Raster r = pdftest::Rasterize(dir.File("mix.pdf"), 1, 300, dir.Path());
+  ASSERT_EQ(r.W, 2550);
+  EXPECT_EQ(r.At(350, 350), 0xFF0000u);
+  EXPECT_EQ(r.At(295, 350), 0xFFFFFFu);
+  // The cross hatch: every eighth column and row from the page origin, the rest left alone.
+  EXPECT_EQ(r.At(1007, 1003), 0x0000FFu);
+  EXPECT_EQ(r.At(1003, 1007), 0x0000FFu);
+  EXPECT_EQ(r.At(1003, 1003), 0xFFFFFFu);
+  EXPECT_EQ(r.At(1008, 1003), 0xFFFFFFu);
 }

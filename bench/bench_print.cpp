@@ -1,5 +1,5 @@
 // Printing: the 2500-object page through the printer canvas into a PDF document, against Cairo
-// drawing the same primitives straight onto a PDF surface; and kfm fill of 1000 rows (pages per
+// drawing the same primitives straight onto a PDF surface (hatched shapes with a repeating tile); and kfm fill of 1000 rows (pages per
 // second) with its peak memory at 1000 and at 10,000 rows, each run in a process of its own.
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
@@ -70,7 +70,7 @@ void peerOnce() {
   cairo_surface_t* s = cairo_pdf_surface_create_for_stream(discard, &bytes, 612, 792);
   cairo_t* c = cairo_create(s);
   cairo_scale(c, 72.0 / 300, 72.0 / 300);
-  drawPeer(c, page());
+  drawPeer(c, page(), true);
   cairo_show_page(c);
   cairo_destroy(c);
   cairo_surface_finish(s);

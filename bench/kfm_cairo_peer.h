@@ -48,7 +48,30 @@ inline void setColor(cairo_t* C, TColor Color) {
 
 // The same objects at the same scale through Cairo: rectangles, rounded rectangles, ellipses,
 // lines with dashes, and texts in their fonts, sizes and rotations.
-inline void drawPeer(cairo_t* C, TKFM& D) {
+// An 8 x 8 repeating tile of hatch lines, as a Cairo program would fill with a hatch.
+inline cairo_pattern_t* hatchTile(TFillStyle Style, TColor Color) {
+  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_t* t = cairo_create(tile);
+  cairo_set_source_rgb(t, (Color & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, ((Color >> 16) & 0xFF) / 255.0);
+  cairo_set_line_width(t, 1);
+  cairo_move_to(t, 0, 0);
+  cairo_line_to(t, 8, 8);
+  if (Style == fsHash) {
+    cairo_move_to(t, 8, 0);
+    cairo_line_to(t, 0, 8);
+  }
+  cairo_stroke(t);
+  cairo_destroy(t);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(tile);
+  cairo_surface_destroy(tile);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  return p;
+}
+
+// Hatches: false fills hatched shapes with their colour (the raster comparison), true with a
+// repeating tile of hatch lines.
+inline void drawPeer(cairo_t* C, TKFM& D, bool Hatches = false) {
   const double sx = double(kWidth) / D.Header.PageWidth(), sy = double(kHeight) / D.Header.PageHeight();
   cairo_set_antialias(C, CAIRO_ANTIALIAS_NONE);
   cairo_font_options_t* fo = cairo_font_options_create();
@@ -101,8 +124,15 @@ inline void drawPeer(cairo_t* C, TKFM& D) {
           cairo_rectangle(C, x1 + w / 2, y1 + w / 2, x2 - x1 - w, y2 - y1 - w);
         }
         if (o.FillStyle() != fsClear && o.Kind() != kfCkBox) {
-          setColor(C, TKFM::ByteToColor(o.FillColor()));
-          cairo_fill_preserve(C);
+          if (Hatches && (o.FillStyle() == fsDiagonal || o.FillStyle() == fsHash)) {
+            cairo_pattern_t* p = hatchTile(o.FillStyle(), TKFM::ByteToColor(o.FillColor()));
+            cairo_set_source(C, p);
+            cairo_fill_preserve(C);
+            cairo_pattern_destroy(p);
+          } else {
+            setColor(C, TKFM::ByteToColor(o.FillColor()));
+            cairo_fill_preserve(C);
+          }
         }
         setColor(C, TKFM::ByteToColor(o.LineColor()));
         cairo_set_line_width(C, w);

@@ -128,12 +128,15 @@ struct TVectorDevice::TImpl {
   AnsiString Error;
   bool Finished = false;
   std::map<std::tuple<AnsiString, Integer, bool, bool>, cairo_font_face_t*> Faces;
+  std::map<std::pair<Integer, std::uint32_t>, cairo_surface_t*> HatchSquares;
+  std::map<std::tuple<AnsiString, bool, bool>, cairo_font_face_t*> FacesByName;  // not owned: Faces holds them
 
   ~TImpl() {
     if (Cr) cairo_destroy(Cr);
     if (Recording) cairo_surface_destroy(Recording);
     for (Page& p : Kept) cairo_surface_destroy(p.Surface);
     for (auto& f : Faces) cairo_font_face_destroy(f.second);
+    for (auto& h : HatchSquares) cairo_surface_destroy(h.second);
     if (Pdf) {
       // A document given up half way: nothing more may reach the writer.
       Write = nullptr;
@@ -170,46 +173,75 @@ struct TVectorDevice::TImpl {
     return f;
   }
 
-  // A hatch as lines one device pixel wide, on the 8-pixel cells of the page origin, over the
+  // The face of a font as the canvas names it; the name's match is looked up once.
+  cairo_font_face_t* faceFor(const TFont& F) {
+    auto key = std::make_tuple(F.Name(), F.Style().Contains(fsBold), F.Style().Contains(fsItalic));
+    auto it = FacesByName.find(key);
+    if (it != FacesByName.end()) return it->second;
+    cairo_font_face_t* f = face(detail::MatchFont(F.Name(), std::get<1>(key), std::get<2>(key)));
+    FacesByName[key] = f;
+    return f;
+  }
+
+  // A hatch as lines one device pixel wide on the 8-pixel cells of the page origin, over the
   // current path (kept); the background between them is left alone. Lines rather than a tiled
-  // picture: readers draw tiny tiles at rounded sizes and lose lines.
-  void hatchFill(TBrushStyle S, TColor Color) {
-    double x1, y1, x2, y2;
-    cairo_fill_extents(Cr, &x1, &y1, &x2, &y2);
-    if (x2 <= x1 || y2 <= y1) return;
-    cairo_path_t* path = cairo_copy_path(Cr);
-    cairo_save(Cr);
-    cairo_clip(Cr);
-    setColor(Cr, Color);
-    const long l = long(std::floor(x1)) - 8, t = long(std::floor(y1)) - 8, r = long(std::ceil(x2)) + 8,
-               b = long(std::ceil(y2)) + 8;
-    auto down = [](long V) { return V - (((V % 8) + 8) % 8); };
+  // picture: readers draw tiny tiles at rounded sizes and lose lines. The lines of a style and
+  // colour are drawn once, into a square of kHatchSpan pixels the document keeps, and placed at
+  // multiples of that span, so every use costs one reference.
+  static constexpr long kHatchSpan = 1024;
+  cairo_surface_t* hatchSquare(TBrushStyle S, TColor Color) {
+    auto key = std::make_pair(Integer(S), detail::ColorToPixel(ColorToRGB(Color)));
+    auto it = HatchSquares.find(key);
+    if (it != HatchSquares.end()) return it->second;
+    cairo_rectangle_t ext{0, 0, double(kHatchSpan), double(kHatchSpan)};
+    cairo_surface_t* sq = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &ext);
+    cairo_t* c = cairo_create(sq);
+    setColor(c, Color);
+    const double n = double(kHatchSpan);
     if (S == bsHorizontal || S == bsCross) {
-      for (long y = down(t) + 7; y < b; y += 8) cairo_rectangle(Cr, double(l), double(y), double(r - l), 1);
-      cairo_fill(Cr);
+      for (long y = 7; y < kHatchSpan; y += 8) cairo_rectangle(c, 0, double(y), n, 1);
+      cairo_fill(c);
     }
     if (S == bsVertical || S == bsCross) {
-      for (long x = down(l) + 7; x < r; x += 8) cairo_rectangle(Cr, double(x), double(t), 1, double(b - t));
-      cairo_fill(Cr);
+      for (long x = 7; x < kHatchSpan; x += 8) cairo_rectangle(c, double(x), 0, 1, n);
+      cairo_fill(c);
     }
     if (S == bsFDiagonal || S == bsBDiagonal || S == bsDiagCross) {
       // Through the centres of the cells' pixels: x - y = 8k going down, x + y = 8k going up; as
       // wide as one pixel across a row.
-      cairo_set_line_width(Cr, M_SQRT1_2);
-      cairo_set_line_cap(Cr, CAIRO_LINE_CAP_BUTT);
-      const long span = (r - l) + (b - t);
+      cairo_set_line_width(c, M_SQRT1_2);
+      cairo_set_line_cap(c, CAIRO_LINE_CAP_BUTT);
       if (S != bsBDiagonal)
-        for (long k = down(l - b) ; k < r - t + 8; k += 8) {
-          cairo_move_to(Cr, double(k + t), double(t));
-          cairo_line_to(Cr, double(k + t + span), double(t + span));
+        for (long k = -kHatchSpan; k <= kHatchSpan; k += 8) {
+          cairo_move_to(c, double(k) - 1, -1);
+          cairo_line_to(c, double(k) + n + 1, n + 1);
         }
       if (S != bsFDiagonal)
-        for (long k = down(l + t); k < r + b + 8; k += 8) {
-          cairo_move_to(Cr, double(k - t), double(t));
-          cairo_line_to(Cr, double(k - t - span), double(t + span));
+        for (long k = 0; k <= 2 * kHatchSpan; k += 8) {
+          cairo_move_to(c, double(k) + 1, -1);
+          cairo_line_to(c, double(k) - n - 1, n + 1);
         }
-      cairo_stroke(Cr);
+      cairo_stroke(c);
     }
+    cairo_destroy(c);
+    HatchSquares[key] = sq;
+    return sq;
+  }
+
+  void hatchFill(TBrushStyle S, TColor Color) {
+    double x1, y1, x2, y2;
+    cairo_fill_extents(Cr, &x1, &y1, &x2, &y2);
+    if (x2 <= x1 || y2 <= y1) return;
+    cairo_surface_t* sq = hatchSquare(S, Color);
+    cairo_path_t* path = cairo_copy_path(Cr);
+    cairo_save(Cr);
+    cairo_clip(Cr);
+    auto down = [](double V) { return long(std::floor(V / double(kHatchSpan))) * kHatchSpan; };
+    for (long ty = down(y1); ty < y2; ty += kHatchSpan)
+      for (long tx = down(x1); tx < x2; tx += kHatchSpan) {
+        cairo_set_source_surface(Cr, sq, double(tx), double(ty));
+        cairo_paint(Cr);
+      }
     cairo_restore(Cr);
     cairo_new_path(Cr);
     cairo_append_path(Cr, path);
@@ -257,20 +289,30 @@ struct TVectorDevice::TImpl {
   }
 
   // The clip of the operation, in device pixels; false when nothing can be painted.
-  bool begin(const TDrawState& S) {
+  // Operations that move the coordinates or clip save the drawing state (Always); shapes without
+  // a clip only reset what they change, as a saved state costs a copy per operation.
+  bool begin(const TDrawState& S, bool Always = false) {
     if (!Cr) throw EInvalidOperation("Printer is not currently printing");
+    if (S.Clip && S.Clip->Empty()) return false;
+    Saved = Always || S.Clip;
+    if (!Saved) return true;
     cairo_save(Cr);
     if (S.Clip) {
-      if (S.Clip->Empty()) {
-        cairo_restore(Cr);
-        return false;
-      }
       for (const TRect& r : S.Clip->Rects()) cairo_rectangle(Cr, r.Left, r.Top, r.Width(), r.Height());
       cairo_clip(Cr);
     }
     return true;
   }
-  void end() { cairo_restore(Cr); }
+  void end() {
+    if (Saved) {
+      cairo_restore(Cr);
+      Saved = false;
+      return;
+    }
+    cairo_set_operator(Cr, CAIRO_OPERATOR_OVER);
+    cairo_set_fill_rule(Cr, CAIRO_FILL_RULE_WINDING);
+  }
+  bool Saved = false;
 
   // Strokes the current path with the pen; thin pens as the raster steps them. Keeps the path.
   void stroke(const TDrawState& S, bool Closed) {
@@ -619,7 +661,7 @@ void TVectorDevice::FrameRect(const TDrawState& S, const TRect& R) {
 
 void TVectorDevice::DrawFocusRect(const TDrawState& S, const TRect& R) {
   if (R.Right <= R.Left || R.Bottom <= R.Top) return;
-  if (!FImpl->begin(S)) return;
+  if (!FImpl->begin(S, true)) return;
   cairo_t* c = FImpl->Cr;
   static const double dots[] = {1, 1};
   cairo_set_operator(c, CAIRO_OPERATOR_DIFFERENCE);
@@ -633,7 +675,7 @@ void TVectorDevice::DrawFocusRect(const TDrawState& S, const TRect& R) {
 
 void TVectorDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardinal Options, const TRect* Rect,
                                const AnsiString& Text, const Integer* Dx) {
-  if (!FImpl->begin(S)) return;
+  if (!FImpl->begin(S, true)) return;
   cairo_t* c = FImpl->Cr;
   const TFont& font = *S.Font;
   auto fi = detail::FontInstance(font, FPixelsPerInch);
@@ -666,8 +708,7 @@ void TVectorDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
   }
   setColor(c, font.Color());
   if (!Text.empty() && !fi->File.empty()) {
-    detail::TFontMatch m = detail::MatchFont(font.Name(), font.Style().Contains(fsBold), font.Style().Contains(fsItalic));
-    cairo_set_font_face(c, FImpl->face(m));
+    cairo_set_font_face(c, FImpl->faceFor(font));
     cairo_set_font_size(c, fi->EmPixels);
     const std::string utf8 = Cp1252ToUtf8(Text);
     cairo_glyph_t* glyphs = nullptr;
@@ -733,7 +774,7 @@ void TVectorDevice::StretchBlt(const TDrawState& S, const TRect& Dest, const TBi
   Byte code = Byte((std::uint32_t(Rop) >> 16) & 0xFF);
   Integer dw = Dest.Right - Dest.Left, dh = Dest.Bottom - Dest.Top;
   if (dw == 0 || dh == 0) return;
-  if (!FImpl->begin(S)) return;
+  if (!FImpl->begin(S, true)) return;
   cairo_t* c = FImpl->Cr;
   double dl = Dest.Left + S.Origin.X, dt = Dest.Top + S.Origin.Y;
   bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
@@ -797,7 +838,7 @@ void TVectorDevice::TransparentBlt(const TDrawState& S, const TRect& Dest, const
   Integer dw = Dest.Right - Dest.Left, dh = Dest.Bottom - Dest.Top;
   Integer sw = SrcRect.Right - SrcRect.Left, sh = SrcRect.Bottom - SrcRect.Top;
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  if (!FImpl->begin(S)) return;
+  if (!FImpl->begin(S, true)) return;
   cairo_t* c = FImpl->Cr;
   TRect cut = SrcRect;
   cairo_surface_t* img = imageOf(Source, cut, Transparent, true);

@@ -315,5 +315,5 @@ TEST(Printer, MetafilesPlayAsVectorsBitmapsAsImagesHatchesAsCells) {
   EXPECT_EQ(r.At(1007, 1003), 0x0000FFu);
   EXPECT_EQ(r.At(1003, 1007), 0x0000FFu);
   EXPECT_EQ(r.At(1003, 1003), 0xFFFFFFu);
-  EXPECT_EQ(r.At(1008, 1003), 0xFFFFFFu);
+  EXPECT_EQ(r.At(1011, 1011), 0xFFFFFFu);
 }

@@ -3,6 +3,8 @@
 // colour and the alignment, with pixel probes of what is painted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controls/kvEdit.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
@@ -281,6 +283,37 @@ TEST_F(SuperEditControlTest, FormTagAboveTheSmallintRangeSwitchesTheLocatorOnWhe
   EXPECT_EQ(a2->Text(), "$12.50");
   EXPECT_EQ(a2->Value(), 12.5L);
   EXPECT_EQ(a2->Alignment(), taRightJustify);
+}
+
+// What the form file stores of a new edit, and the name never becoming the text.
+TEST_F(SuperEditControlTest, StreamDefaultsAndNoCaptionFromTheName) {
+  auto* n = Place<TkvSuperEdit>(10, 90);
+  n->SetName("Edit7");
+  EXPECT_EQ(n->Text(), "");
+  const struct {
+    const char* prop;
+    bool stored;
+  } cases[] = {
+      {"Alignment", false}, {"AutoAlign", false}, {"Format", false},   {"Value", true},      {"MinValue", true},
+      {"MaxValue", true},   {"RoundValue", false}, {"Decimals", false}, {"Digits", false},    {"ShowZero", false},
+      {"ShowGray", false},  {"Epoch", false},     {"Locator", false},  {"LocColor", false},  {"CustomMask", true},
+      {"AutoSelect", false}, {"AutoSize", false}, {"MaxLength", false}, {"Text", false},     {"BorderStyle", false},
+      {"CharCase", false},  {"PasswordChar", false}, {"ReadOnly", false}, {"TabStop", false}, {"Color", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsStoredProp(n, FindPropInfo(n, c.prop)), c.stored) << c.prop;
+  EXPECT_EQ(GetPropInfo(n, "HideSelection"), nullptr);
+  EXPECT_EQ(GetPropInfo(n, "EditMask"), nullptr);
+  SetPropText(n, "Format", "foPhoneExt");
+  EXPECT_EQ(n->Format(), foPhoneExt);
+  EXPECT_EQ(GetPropText(n, "LocColor"), "clAqua");
+  // Own properties stream first, in their order.
+  std::vector<std::string> names;
+  for (const TPropInfo* p : GetPropList(n)) names.push_back(p->Name);
+  auto pos = [&](const char* N) { return std::find(names.begin(), names.end(), N) - names.begin(); };
+  EXPECT_LT(pos("Alignment"), pos("Format"));
+  EXPECT_LT(pos("Format"), pos("Value"));
+  EXPECT_LT(pos("Value"), pos("CustomMask"));
+  EXPECT_LT(pos("CustomMask"), pos("Text"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Backspace and Delete, paste, cut, undo, Escape, and the check on leaving.
 #include <gtest/gtest.h>
 
+#include "platform/classes/Filer.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/Mask.h"
 #include "platform/system/FormatSettings.h"
@@ -247,6 +248,26 @@ TEST_F(MaskEditTest, TheApplicationShowsTheErrorAndRunsOn) {
   EXPECT_EQ(HeadlessDialogs().Shown()[0].Text, SMaskEditErr);
   Application->SetMainForm(nullptr);
   Application->ResetTerminated();
+}
+
+// The mask goes to the form file before the text, so the text comes back into its mask.
+TEST_F(MaskEditTest, FormFileKeepsMaskAndText) {
+  edit->SetName("Number");
+  edit->SetEditMask("!\\(999\\)999\\-9999;0;_");
+  edit->SetText("5551234567");
+  TMemoryStream s;
+  WriteComponentText(form, s);
+  AnsiString text(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
+  size_t mask = text.find("EditMask = '!\\(999\\)999\\-9999;0;_'"), value = text.find("Text = '5551234567'");
+  ASSERT_NE(mask, AnsiString::npos) << text;
+  ASSERT_NE(value, AnsiString::npos) << text;
+  EXPECT_LT(mask, value);
+  s.SetPosition(0);
+  std::unique_ptr<TComponent> back(ReadComponent(s, nullptr));
+  auto* e = dynamic_cast<TMaskEdit*>(back->FindComponent("Number"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->EditText(), "(555)123-4567");
+  EXPECT_EQ(e->Text(), "5551234567");
 }
 
 }  // namespace

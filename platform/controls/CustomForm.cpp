@@ -359,6 +359,18 @@ void TCustomForm::Dispatch(TMessage& Message) {
       return;
     }
     case WM_CLOSE: Close(); return;
+    case WM_SETFOCUS:
+      // A form placed on a control that is told it has the focus hands it on to its active
+      // control, or else to its first tab stop, so that typing reaches the form's content.
+      if (Parent() && GetFocus() != WindowHandle() && Showing()) {
+        TWinControl* target = ActiveControl();
+        if (!target || !target->CanFocus()) target = FindNextControl(nullptr, true, true, false);
+        if (target && target->CanFocus()) {
+          target->SetFocus();
+          return;
+        }
+      }
+      break;
     case CM_TEXTCHANGED:
       if (FHostWindow) FHostWindow->SetCaption(GetText());
       break;

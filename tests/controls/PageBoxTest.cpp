@@ -64,6 +64,8 @@ TEST_F(PageBoxTest, ShowsAShrunkCentredPageAndReleasesTheOldOne) {
   EXPECT_TRUE(a->Visible());
   EXPECT_EQ(box->ActivePage(), "A");
   Application->ProcessMessages();  // the posted focus message
+  // The page has the focus: its first control takes it.
+  EXPECT_EQ(FindControl(GetFocus()), button);
   EXPECT_EQ(log, (std::vector<std::string>{"create 0 A", "show 0 A"}));
 
   TControlRef aRef(a);

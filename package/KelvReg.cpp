@@ -26,10 +26,13 @@ namespace KelvReg {
 // Each unit adds its call in its place when its components exist.
 void Register() {
   kvKfm::Register();
+  kvFlyovr::Register();
   kvEdit::Register();
   kvListbx::Register();
   kvTabset::Register();
+  Kvcheck::Register();
   Kvcombo::Register();
+  Kvanimg::Register();
   Kvpage::Register();
   freereg::Register();
 }

@@ -1,7 +1,7 @@
 // Scrolling with Next through 1,000,000 rows of a five-column SQLite table, against a bare
-// sqlite3_step loop reading the same columns; with the data-aware links disabled and enabled.
-// Two data-aware edits are attached; the resident memory the scroll adds is reported as the
-// counter rss_growth_kb.
+// sqlite3_step loop reading the same columns; with the data-aware controls disabled and enabled.
+// A data-aware edit and a data-aware formatted edit are attached; the resident memory the scroll
+// adds is reported as the counter rss_growth_kb.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/ratio_report.h"
+#include "controls/KveditDB.h"
 #include "platform/db/DB.h"
 #include "platform/db/SQLite.h"
 #include "platform/dbctrls/DBCtrls.h"
@@ -91,8 +92,9 @@ struct TScroll {
   vcl::TSQLiteDatabase* Db;
   vcl::TSQLiteQuery* Query;
   vcl::TDataSource* Source;
-  // Two data-aware edits on a shown form, as an application's would be.
-  vcl::TDBEdit *Name, *Amount;
+  // A data-aware edit and a data-aware formatted edit on a shown form, as an application's would be.
+  vcl::TDBEdit* Name;
+  KveditDB::TkvDBSuperEdit* Amount;
   TScroll() {
     makeDatabase();
     vcl::InstallHeadlessHost();
@@ -106,7 +108,12 @@ struct TScroll {
     Source = new vcl::TDataSource(Form);
     Source->SetDataSet(Query);
     Name = edit("name", 10);
-    Amount = edit("amount", 40);
+    Amount = new KveditDB::TkvDBSuperEdit(Form);
+    Amount->SetParent(Form);
+    Amount->SetBounds(10, 40, 200, Amount->Height());
+    Amount->SetFormat(kvEdit::foDollar);
+    Amount->SetDataSource(Source);
+    Amount->SetDataField("amount");
     Query->Open();
     Form->Show();
   }

@@ -28,6 +28,7 @@ void Register() {
   kvKfm::Register();
   kvFlyovr::Register();
   kvEdit::Register();
+  KveditDB::Register();
   kvListbx::Register();
   kvTabset::Register();
   Kvcheck::Register();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "apps/gallery/Gallery.h"
+#include "controls/KveditDB.h"
 #include "platform/classes/Streams.h"
 #include "platform/db/SQLite.h"
 #include "platform/dbctrls/DBCtrls.h"
@@ -110,7 +111,7 @@ TForm* BuildCustomersForm(TComponent* Owner, const AnsiString& DbFile) {
   id->SetDataSource(src);
   id->SetDataField("id");
   row("Number", id, 60);
-  for (const char* f : {"name", "city", "balance", "since"}) {
+  for (const char* f : {"name", "city", "since"}) {
     auto* e = new TDBEdit(form);
     e->SetDataSource(src);
     e->SetDataField(f);
@@ -118,6 +119,12 @@ TForm* BuildCustomersForm(TComponent* Owner, const AnsiString& DbFile) {
     caption[0] = static_cast<char>(caption[0] - 'a' + 'A');
     row(caption.c_str(), e, 180);
   }
+  // The balance through the data-aware formatted edit, as money.
+  auto* balance = new KveditDB::TkvDBSuperEdit(form);
+  balance->SetFormat(kvEdit::foDollar);
+  balance->SetDataSource(src);
+  balance->SetDataField("balance");
+  row("Balance", balance, 120);
   auto* vip = new TDBCheckBox(form);
   vip->SetCaption("Preferred customer");
   vip->SetHeight(17);

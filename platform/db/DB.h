@@ -653,6 +653,11 @@ class TFieldDataLink : public TDataLink {
   bool FModified = false;
 };
 
+// A control's side of its link: binds Link to Value for Client, which is then told (Notification)
+// when the source is freed; and, from Client's Notification, lets go of a source being removed.
+void LinkDataSource(TDataLink& Link, TComponent* Client, TDataSource* Value);
+void UnlinkRemovedSource(TDataLink& Link, TComponent* Removed, TOperation Operation);
+
 // ---- parameters of SQL text ----
 
 // A named value bound to ":Name" in SQL text; DataType says how a driver sends it.

@@ -193,6 +193,16 @@ void TDataLink::DataEvent(TDataEvent Event, TField* Field, Integer Info) {
   }
 }
 
+void LinkDataSource(TDataLink& Link, TComponent* Client, TDataSource* Value) {
+  if (Link.DataSource() && Client) Link.DataSource()->RemoveFreeNotification(Client);
+  Link.SetDataSource(Value);
+  if (Value && Client) Value->FreeNotification(Client);
+}
+
+void UnlinkRemovedSource(TDataLink& Link, TComponent* Removed, TOperation Operation) {
+  if (Operation == opRemove && Removed && Removed == Link.DataSource()) Link.SetDataSource(nullptr);
+}
+
 // ---- TFieldDataLink ----
 
 void TFieldDataLink::SetFieldName(const AnsiString& Value) {

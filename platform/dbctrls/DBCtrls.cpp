@@ -41,17 +41,16 @@ void RegisterDBControls() {
 
 // ---- TDBEdit ----
 
-TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner), FDataLink(std::make_unique<TFieldDataLink>()) {
+TDBEdit::TDBEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner), FDataLink(std::make_unique<TFieldDataLink>()) {
   FDataLink->SetControl(this);
   FDataLink->OnDataChange = [this](TObject*) { dataChange(); };
   FDataLink->OnUpdateData = [this](TObject*) { updateData(); };
-  FDataLink->OnEditingChange = [this](TObject*) { editingChange(); };
 }
 
 TDBEdit::~TDBEdit() {
   Destroying();
   FDataLink->OnDataChange = nullptr;
-  FDataLink->OnEditingChange = nullptr;
+  FDataLink->OnUpdateData = nullptr;
   FDataLink->SetDataSource(nullptr);
 }
 
@@ -64,35 +63,40 @@ const TPropertyTable* TDBEdit::OwnPublishedProperties() {
       Prop("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, Default(0)),
       Prop("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect, Default(true)),
       Prop("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase, Default(ecNormal)),
+      Prop("EditMask", &TCustomMaskEdit::EditMask, &TCustomMaskEdit::SetEditMask, Default(AnsiString())),
       Event("OnChange", &TCustomEdit::OnChange),
   };
   return &t;
 }
 
 void TDBEdit::SetDataSource(TDataSource* Value) {
-  if (DataSource()) DataSource()->RemoveFreeNotification(this);
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  LinkDataSource(*FDataLink, this, Value);
 }
 
 void TDBEdit::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomEdit::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == DataSource()) FDataLink->SetDataSource(nullptr);
+  TCustomMaskEdit::Notification(AComponent, Operation);
+  if (FDataLink) UnlinkRemovedSource(*FDataLink, AComponent, Operation);
 }
 
 void TDBEdit::dataChange() {
   if (TField* f = FDataLink->Field()) {
+    SetEditMask(f->EditMask());
     SetMaxLength(f->DataType() == ftString ? f->Size() : 0);
-    SetText(FFocused && FDataLink->CanModify() ? f->EditText() : f->DisplayText());
+    if (FFocused && FDataLink->CanModify())
+      SetText(f->EditText());
+    else
+      SetEditText(f->DisplayText());
   } else {
+    SetEditMask("");
     SetMaxLength(0);
-    SetText(ComponentState().Contains(csDesigning) ? Name() : AnsiString());
+    SetEditText(ComponentState().Contains(csDesigning) ? Name() : AnsiString());
   }
 }
 
-void TDBEdit::editingChange() {}
-
-void TDBEdit::updateData() { FDataLink->Field()->SetEditText(GetText()); }
+void TDBEdit::updateData() {
+  ValidateEdit();
+  FDataLink->Field()->SetEditText(GetText());
+}
 
 void TDBEdit::setFocused(bool Value) {
   if (FFocused == Value) return;
@@ -102,11 +106,18 @@ void TDBEdit::setFocused(bool Value) {
 
 void TDBEdit::Change() {
   FDataLink->Modified();
-  TCustomEdit::Change();
+  TCustomMaskEdit::Change();
+}
+
+bool TDBEdit::EditCanModify() { return FDataLink->Edit(); }
+
+void TDBEdit::Reset() {
+  FDataLink->Reset();
+  SelectAll();
 }
 
 void TDBEdit::KeyDown(Word& Key, TShiftState Shift) {
-  TCustomEdit::KeyDown(Key, Shift);
+  TCustomMaskEdit::KeyDown(Key, Shift);
   if (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift))) {
     // Without an editable dataset the key changes nothing.
     if (!FDataLink->Edit()) Key = 0;
@@ -114,7 +125,7 @@ void TDBEdit::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TDBEdit::KeyPress(Char& Key) {
-  TCustomEdit::KeyPress(Key);
+  TCustomMaskEdit::KeyPress(Key);
   auto k = static_cast<Byte>(Key);
   if (k >= 32 && FDataLink->Field() && !FDataLink->Field()->IsValidChar(Key)) {
     beep();
@@ -131,19 +142,20 @@ void TDBEdit::KeyPress(Char& Key) {
 }
 
 void TDBEdit::WMCut(TMessage& Message) {
-  if (FDataLink->Edit()) TCustomEdit::WMCut(Message);
+  if (FDataLink->Edit()) TCustomMaskEdit::WMCut(Message);
 }
 
 void TDBEdit::WMPaste(TMessage& Message) {
-  if (FDataLink->Edit()) TCustomEdit::WMPaste(Message);
+  if (FDataLink->Edit()) TCustomMaskEdit::WMPaste(Message);
 }
 
 void TDBEdit::CMEnter(TMessage& Message) {
   setFocused(true);
-  TCustomEdit::CMEnter(Message);
+  TCustomMaskEdit::CMEnter(Message);
 }
 
 void TDBEdit::CMExit(TMessage& Message) {
+  (void)Message;
   try {
     FDataLink->UpdateRecord();
   } catch (...) {
@@ -155,7 +167,8 @@ void TDBEdit::CMExit(TMessage& Message) {
   setFocused(false);
   SetSelStart(0);
   SetSelLength(0);
-  TCustomEdit::CMExit(Message);
+  // The mask was checked when the text was written; leaving needs no second check.
+  DoExit();
 }
 
 // ---- TDBText ----
@@ -186,14 +199,12 @@ const TPropertyTable* TDBText::OwnPublishedProperties() {
 }
 
 void TDBText::SetDataSource(TDataSource* Value) {
-  if (DataSource()) DataSource()->RemoveFreeNotification(this);
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  LinkDataSource(*FDataLink, this, Value);
 }
 
 void TDBText::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomLabel::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == DataSource()) FDataLink->SetDataSource(nullptr);
+  if (FDataLink) UnlinkRemovedSource(*FDataLink, AComponent, Operation);
 }
 
 void TDBText::dataChange() {
@@ -230,14 +241,12 @@ const TPropertyTable* TDBCheckBox::OwnPublishedProperties() {
 }
 
 void TDBCheckBox::SetDataSource(TDataSource* Value) {
-  if (DataSource()) DataSource()->RemoveFreeNotification(this);
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  LinkDataSource(*FDataLink, this, Value);
 }
 
 void TDBCheckBox::Notification(TComponent* AComponent, TOperation Operation) {
   TCheckBox::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == DataSource()) FDataLink->SetDataSource(nullptr);
+  if (FDataLink) UnlinkRemovedSource(*FDataLink, AComponent, Operation);
 }
 
 void TDBCheckBox::SetValueChecked(const AnsiString& Value) {
@@ -331,14 +340,12 @@ const TPropertyTable* TDBImage::OwnPublishedProperties() {
 }
 
 void TDBImage::SetDataSource(TDataSource* Value) {
-  if (DataSource()) DataSource()->RemoveFreeNotification(this);
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  LinkDataSource(*FDataLink, this, Value);
 }
 
 void TDBImage::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == DataSource()) FDataLink->SetDataSource(nullptr);
+  if (FDataLink) UnlinkRemovedSource(*FDataLink, AComponent, Operation);
 }
 
 void TDBImage::SetStretch(bool Value) {
@@ -428,15 +435,13 @@ const TPropertyTable* TDBNavigator::OwnPublishedProperties() {
 TDataSource* TDBNavigator::DataSource() const { return FDataLink->DataSource(); }
 
 void TDBNavigator::SetDataSource(TDataSource* Value) {
-  if (DataSource()) DataSource()->RemoveFreeNotification(this);
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
+  LinkDataSource(*FDataLink, this, Value);
   DataChanged();
 }
 
 void TDBNavigator::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == DataSource()) FDataLink->SetDataSource(nullptr);
+  if (FDataLink) UnlinkRemovedSource(*FDataLink, AComponent, Operation);
 }
 
 void TDBNavigator::SetVisibleButtons(TButtonSet Value) {

@@ -7,14 +7,16 @@
 
 #include "platform/db/DB.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/Mask.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 namespace vcl {
 
-// An edit showing its field's display text, and its edit text while it has the focus. The first
-// editing key puts the dataset into edit state; leaving writes the text back; Escape restores it.
-class TDBEdit : public TCustomEdit {
-  VCL_CLASS(TDBEdit, TCustomEdit)
+// An edit showing its field's display text, and its edit text (through the field's edit mask)
+// while it has the focus. The first editing key puts the dataset into edit state; leaving writes
+// the text back; Escape restores it.
+class TDBEdit : public TCustomMaskEdit {
+  VCL_CLASS(TDBEdit, TCustomMaskEdit)
  public:
   explicit TDBEdit(TComponent* AOwner);
   ~TDBEdit() override;
@@ -31,6 +33,8 @@ class TDBEdit : public TCustomEdit {
 
  protected:
   void Change() override;
+  bool EditCanModify() override;
+  void Reset() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void WMCut(TMessage& Message) override;
@@ -41,7 +45,6 @@ class TDBEdit : public TCustomEdit {
  private:
   void dataChange();
   void updateData();
-  void editingChange();
   void setFocused(bool Value);
   std::unique_ptr<TFieldDataLink> FDataLink;
   bool FFocused = false;

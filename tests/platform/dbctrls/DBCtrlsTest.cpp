@@ -142,6 +142,28 @@ TEST_F(DBCtrlsTest, AWriteRefusedOnLeavingKeepsTheFocus) {
   EXPECT_EQ(table->FieldByName("name")->AsString(), "Di");
 }
 
+TEST_F(DBCtrlsTest, TheFieldsEditMaskShapesTheEdit) {
+  table->FieldByName("name")->SetEditMask(">LLL;0;_");
+  name->DataLink()->Reset();
+  EXPECT_EQ(name->EditMask(), ">LLL;0;_");
+  name->SetFocus();
+  name->SelectAll();
+  host->PressKey(VK_DELETE);
+  host->PressKey(VK_HOME);
+  host->TypeText("bo");
+  EXPECT_EQ(name->EditText(), "BO_");
+  EXPECT_EQ(table->State(), dsEdit);
+  EXPECT_THROW(other->SetFocus(), EDBEditError) << "a required position is empty";
+  EXPECT_TRUE(name->Focused());
+  EXPECT_EQ(name->SelLength(), 3) << "the text is selected";
+  host->PressKey(VK_HOME);
+  host->PressKey(VK_RIGHT);
+  host->PressKey(VK_RIGHT);
+  host->TypeText("b");
+  other->SetFocus();
+  EXPECT_EQ(table->FieldByName("name")->AsString(), "BOB");
+}
+
 TEST_F(DBCtrlsTest, RemovingTheDataSourceClearsTheReference) {
   delete source;
   EXPECT_EQ(name->DataSource(), nullptr);

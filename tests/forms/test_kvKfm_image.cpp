@@ -354,3 +354,29 @@ TEST(KfmRegistration, PublishedDefaultsAndTheEditors) {
   EXPECT_EQ(prop.GetValue(), "(KelvForm Image)");
   EXPECT_TRUE(prop.GetAttributes().Contains(vcl::paDialog));
 }
+
+TEST_F(KfmImage, PaintShowsTheCachedPageAndADashedOutlineWhileDesigned) {
+  Form->Show();
+  Image->SetKFM(&Sample);
+  Image->SetBounds(10, 10, 200, 100);
+  Image->SetStretch(true);
+  Image->SetCenter(true);
+  vcl::TCanvas* c = Image->Canvas();
+  c->StartRecording();
+  Image->Repaint();
+  c->StopRecording();
+  auto got = calls(c);
+  EXPECT_TRUE(has(got, "Draw(61,0,77,100)")) << "the cache drawn unscaled at the page's place";
+  EXPECT_FALSE(has(got, "Rectangle(0,0,200,100)"));
+  Image->SetDesigning(true);
+  c->StartRecording();
+  Image->Repaint();
+  c->StopRecording();
+  got = calls(c);
+  ASSERT_TRUE(has(got, "Rectangle(0,0,200,100)"));
+  for (const auto& op : c->Recorded())
+    if (op.ToString() == "Rectangle(0,0,200,100)") {
+      EXPECT_EQ(op.PenStyle, vcl::psDash);
+      EXPECT_EQ(op.BrushStyle, vcl::bsClear);
+    }
+}

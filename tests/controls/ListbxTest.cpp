@@ -836,3 +836,34 @@ TEST_F(ListbxTest, RecreatingTheWindowKeepsItemsAndClearsChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeaderTest, GlyphsOfTheCaptionAtTheTopWhereTheirCodesStand) {
+  TBitmap g;
+  g.SetWidth(4);
+  g.SetHeight(4);
+  g.Canvas()->Brush()->SetColor(TColor(0xFF0000));
+  g.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  g.Canvas()->SetPixels(0, 3, TColor(0x00FF00));  // the transparent colour
+  L->Glyphs()->SetGlyph(1, &g);
+  L->TabList()->SetCommaText("20");
+  L->SetTabList(L->TabList());
+  L->SetListStyle(lsCheckbox);
+  L->SetKelvListHeader(H);
+  H->SetCaption("^1\tName");
+  auto px = Pixels();
+  // The check margin goes before it, no centring: from the top edge down.
+  EXPECT_EQ(px->GetPixel(21, 0), TColor(0xFF0000));
+  EXPECT_EQ(px->GetPixel(21, 3), TColor(0xFF0000));
+  EXPECT_NE(px->GetPixel(21, 5), TColor(0xFF0000));
+  EXPECT_NE(px->GetPixel(19, 1), TColor(0xFF0000));
+  EXPECT_EQ(px->GetPixel(20, 3), ColorToRGB(clBtnFace));
+  // The caption text starts at the first stop.
+  bool dark = false;
+  for (Integer x = 80; x < 120 && !dark; ++x)
+    for (Integer y = 2; y < 15 && !dark; ++y) dark = px->GetPixel(x, y) == kBlack;
+  EXPECT_TRUE(dark);
+}
+
+}  // namespace

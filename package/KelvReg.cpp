@@ -25,6 +25,7 @@ namespace KelvReg {
 //   Kvanimg, Kvtip, Kvpage, then freereg for the "KV Extra" page.
 // Each unit adds its call in its place when its components exist.
 void Register() {
+  kvFormg::Register();
   kvKfm::Register();
   kvFlyovr::Register();
   kvEdit::Register();

@@ -187,7 +187,7 @@ class TCustomGrid : public TScrollingWinControl {
   // The canvas while painting (a grid paints through Paint like any self-drawing control).
   TCanvas* Canvas() { return FCanvas; }
 
-  virtual void Paint();
+  void Paint() override;
   void WMPaint(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
   void WMHScroll(TMessage& Message) override;

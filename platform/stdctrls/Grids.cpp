@@ -84,15 +84,14 @@ void TInplaceEdit::Change() {
 
 // ---- TCustomGrid ----
 
-TCustomGrid::TCustomGrid(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+TCustomGrid::TCustomGrid(TComponent* AOwner)
+    : TCustomControl(AOwner),
+      FBars(std::make_unique<TWindowScrollBars>(this, [this](int Kind) { return barInfo(Kind); })) {
   TControlStyle s = ControlStyle();
   s.Include(csCaptureMouse);
   s.Include(csOpaque);
   s.Include(csDoubleClicks);
   SetControlStyle(s);
-  SetAutoScroll(false);
-  HorzScrollBar()->SetIncrement(1);
-  VertScrollBar()->SetIncrement(1);
   SetBorderStyle(bsSingle);
   SetTabStop(true);
   SetParentColor(false);
@@ -253,7 +252,7 @@ void TCustomGrid::SetFixedRows(Integer Value) {
 }
 
 void TCustomGrid::Loaded() {
-  TScrollingWinControl::Loaded();
+  TCustomControl::Loaded();
   // Counts and fixed counts come in any order from a form file; put them in step now.
   FFixedCols = std::clamp<Integer>(FFixedCols, 0, static_cast<Integer>(FColCount - 1));
   FFixedRows = std::clamp<Integer>(FFixedRows, 0, static_cast<Integer>(FRowCount - 1));
@@ -296,11 +295,41 @@ void TCustomGrid::SetScrollBars(TGridScrollStyle Value) {
   Invalidate();
 }
 
-TRect TCustomGrid::NonClientInsets() const { return TScrollingWinControl::NonClientInsets(); }
+TRect TCustomGrid::NonClientInsets() const {
+  TRect r = BorderInsets();
+  if (FVertShown) r.Right += TWindowScrollBars::BarSize;
+  if (FHorzShown) r.Bottom += TWindowScrollBars::BarSize;
+  return r;
+}
+
+void TCustomGrid::PaintNonClient(TCanvas& Surface, const TRect& Outer) {
+  TCustomControl::PaintNonClient(Surface, Outer);
+  TRect b = BorderInsets();
+  FBars->Paint(Surface, TRect{Outer.Left + b.Left, Outer.Top + b.Top, Outer.Right - b.Right, Outer.Bottom - b.Bottom});
+}
+
+// The bars count in cells: all the scrollable rows (columns), of which those that fit at the end
+// make a page, so the thumb runs from the first top row to the last.
+TWindowScrollBars::TBarInfo TCustomGrid::barInfo(int Kind) const {
+  if (Kind == SB_VERT)
+    return {FVertShown, FRowCount - FFixedRows, FRowCount - maxTopRow(), FTopLeft.Y - FFixedRows};
+  return {FHorzShown, FColCount - FFixedCols, FColCount - maxLeftCol(), FTopLeft.X - FFixedCols};
+}
+
+Integer TCustomGrid::GetScrollPos(int Bar) const {
+  return static_cast<Integer>(Bar == SB_HORZ ? FTopLeft.X - FFixedCols : FTopLeft.Y - FFixedRows);
+}
+
+// A thumb position travels in 16 bits; one past that is read from the bars themselves.
+Longint TCustomGrid::thumbPosition(const TMessage& Message) const {
+  const Int64 tracked = FBars->TrackPosition();
+  const Word pos = static_cast<Word>(Message.ScrollPos());
+  return static_cast<Word>(tracked) == pos ? static_cast<Longint>(tracked) : pos;
+}
 
 // ---- geometry ----
 
-bool TCustomGrid::colLeft(Longint ACol, Integer& X) {
+bool TCustomGrid::colLeft(Longint ACol, Integer& X) const {
   if (ACol < 0 || ACol >= FColCount) return false;
   const Integer lw = vertLineWidth();
   if (ACol < FFixedCols) {
@@ -318,7 +347,7 @@ bool TCustomGrid::colLeft(Longint ACol, Integer& X) {
   return X < cw;
 }
 
-bool TCustomGrid::rowTop(Longint ARow, Integer& Y) {
+bool TCustomGrid::rowTop(Longint ARow, Integer& Y) const {
   if (ARow < 0 || ARow >= FRowCount) return false;
   const Integer lw = horzLineWidth();
   if (ARow < FFixedRows) {
@@ -336,13 +365,13 @@ bool TCustomGrid::rowTop(Longint ARow, Integer& Y) {
   return Y < ch;
 }
 
-TRect TCustomGrid::CellRect(Longint ACol, Longint ARow) {
+TRect TCustomGrid::CellRect(Longint ACol, Longint ARow) const {
   Integer x = 0, y = 0;
   if (!colLeft(ACol, x) || !rowTop(ARow, y)) return TRect{0, 0, 0, 0};
   return TRect{x, y, x + ColWidths(ACol), y + RowHeights(ARow)};
 }
 
-TGridCoord TCustomGrid::MouseCoord(Integer X, Integer Y) {
+TGridCoord TCustomGrid::MouseCoord(Integer X, Integer Y) const {
   TGridCoord g{-1, -1};
   const Integer lwV = vertLineWidth(), lwH = horzLineWidth();
   if (X >= 0 && X < ClientWidth()) {
@@ -378,7 +407,7 @@ TGridCoord TCustomGrid::MouseCoord(Integer X, Integer Y) {
   return g;
 }
 
-void TCustomGrid::MouseToCell(Integer X, Integer Y, Longint& ACol, Longint& ARow) {
+void TCustomGrid::MouseToCell(Integer X, Integer Y, Longint& ACol, Longint& ARow) const {
   TGridCoord g = MouseCoord(X, Y);
   ACol = g.X;
   ARow = g.Y;
@@ -386,7 +415,7 @@ void TCustomGrid::MouseToCell(Integer X, Integer Y, Longint& ACol, Longint& ARow
 
 // The last top row: the one from which the remaining rows just fit below the fixed ones. Only
 // the rows of one screen at the end are measured.
-Longint TCustomGrid::maxTopRow() {
+Longint TCustomGrid::maxTopRow() const {
   const Integer avail = ClientHeight() - fixedHeight();
   const Integer lw = horzLineWidth();
   Integer used = 0;
@@ -401,7 +430,7 @@ Longint TCustomGrid::maxTopRow() {
   return std::max<Longint>(FFixedRows, std::min<Longint>(r + 1, FRowCount - 1));
 }
 
-Longint TCustomGrid::maxLeftCol() {
+Longint TCustomGrid::maxLeftCol() const {
   const Integer avail = ClientWidth() - fixedWidth();
   const Integer lw = vertLineWidth();
   Integer used = 0;
@@ -416,7 +445,7 @@ Longint TCustomGrid::maxLeftCol() {
   return std::max<Longint>(FFixedCols, std::min<Longint>(c + 1, FColCount - 1));
 }
 
-Longint TCustomGrid::VisibleRowCount() {
+Longint TCustomGrid::VisibleRowCount() const {
   const Integer avail = ClientHeight() - fixedHeight();
   const Integer lw = horzLineWidth();
   Integer used = 0;
@@ -430,7 +459,7 @@ Longint TCustomGrid::VisibleRowCount() {
   return n;
 }
 
-Longint TCustomGrid::VisibleColCount() {
+Longint TCustomGrid::VisibleColCount() const {
   const Integer avail = ClientWidth() - fixedWidth();
   const Integer lw = vertLineWidth();
   Integer used = 0;
@@ -444,25 +473,22 @@ Longint TCustomGrid::VisibleColCount() {
   return n;
 }
 
-// The bars count in cells: the range is the view plus the number of rows (columns) the view can
-// scroll, the position is the top row (left column) past the fixed ones.
 void TCustomGrid::updateScrollBars() {
   if (FUpdatingBars || ComponentState().Contains(csLoading)) return;
   FUpdatingBars = true;
-  const TRect b = BorderInsets();
+  const bool oldV = FVertShown, oldH = FHorzShown;
+  // A bar takes room from the client area, which may make the other one needed: settle twice.
   for (int pass = 0; pass < 2; ++pass) {
-    const bool vOk = FScrollBars == ssVertical || FScrollBars == ssBoth;
-    const bool hOk = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
-    const Longint spanV = maxTopRow() - FFixedRows, spanH = maxLeftCol() - FFixedCols;
-    const Integer viewV = Height() - b.Top - b.Bottom, viewH = Width() - b.Left - b.Right;
-    VertScrollBar()->SetRange(vOk && spanV > 0 ? viewV + static_cast<Integer>(spanV) : 0);
-    HorzScrollBar()->SetRange(hOk && spanH > 0 ? viewH + static_cast<Integer>(spanH) : 0);
+    FVertShown = (FScrollBars == ssVertical || FScrollBars == ssBoth) && maxTopRow() > FFixedRows;
+    FHorzShown = (FScrollBars == ssHorizontal || FScrollBars == ssBoth) && maxLeftCol() > FFixedCols;
   }
   FTopLeft.Y = std::clamp<Longint>(FTopLeft.Y, FFixedRows, std::max<Longint>(FFixedRows, maxTopRow()));
   FTopLeft.X = std::clamp<Longint>(FTopLeft.X, FFixedCols, std::max<Longint>(FFixedCols, maxLeftCol()));
-  VertScrollBar()->SetPosition(static_cast<Integer>(FTopLeft.Y - FFixedRows));
-  HorzScrollBar()->SetPosition(static_cast<Integer>(FTopLeft.X - FFixedCols));
   FUpdatingBars = false;
+  if (oldV != FVertShown || oldH != FHorzShown) {
+    Invalidate();
+    placeEditor();
+  }
 }
 
 void TCustomGrid::SetTopRow(Longint Value) {
@@ -489,20 +515,6 @@ void TCustomGrid::TopLeftChanged() {
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
-// A thumb position travels in 16 bits; the grid may have more rows than that. The nearest
-// position with those low bits to where the view is now is the one meant (a dragged thumb moves
-// a little at a time).
-Longint TCustomGrid::unwrapThumb(Integer Pos, Longint Current) const {
-  const Longint low = Pos & 0xFFFF;
-  Longint best = low;
-  for (Longint k = -1; k <= 1; ++k) {
-    Longint cand = ((Current & ~Longint{0xFFFF}) + k * 0x10000) | low;
-    if (cand < 0) continue;
-    if (std::abs(cand - Current) < std::abs(best - Current)) best = cand;
-  }
-  return best;
-}
-
 void TCustomGrid::WMVScroll(TMessage& Message) {
   const Longint page = std::max<Longint>(1, VisibleRowCount());
   switch (Message.ScrollCode()) {
@@ -512,7 +524,7 @@ void TCustomGrid::WMVScroll(TMessage& Message) {
     case SB_PAGEDOWN: SetTopRow(FTopLeft.Y + page); break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-      SetTopRow(FFixedRows + unwrapThumb(Message.ScrollPos(), FTopLeft.Y - FFixedRows));
+      SetTopRow(FFixedRows + thumbPosition(Message));
       break;
     case SB_TOP: SetTopRow(FFixedRows); break;
     case SB_BOTTOM: SetTopRow(FRowCount); break;
@@ -529,7 +541,7 @@ void TCustomGrid::WMHScroll(TMessage& Message) {
     case SB_PAGEDOWN: SetLeftCol(FTopLeft.X + page); break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-      SetLeftCol(FFixedCols + unwrapThumb(Message.ScrollPos(), FTopLeft.X - FFixedCols));
+      SetLeftCol(FFixedCols + thumbPosition(Message));
       break;
     case SB_TOP: SetLeftCol(FFixedCols); break;
     case SB_BOTTOM: SetLeftCol(FColCount); break;
@@ -538,10 +550,9 @@ void TCustomGrid::WMHScroll(TMessage& Message) {
 }
 
 void TCustomGrid::WMMouseWheel(TMessage& Message) {
-  const bool sideways = (Message.Keys() & MK_SHIFT) != 0 || !VertScrollBar()->IsScrollBarVisible();
-  TControlScrollBar* bar = sideways ? HorzScrollBar() : VertScrollBar();
-  if (!bar->IsScrollBarVisible()) {
-    TWinControl::WMMouseWheel(Message);
+  const bool sideways = (Message.Keys() & MK_SHIFT) != 0 || !FVertShown;
+  if (!(sideways ? FHorzShown : FVertShown)) {
+    TCustomControl::WMMouseWheel(Message);
     return;
   }
   FWheelDelta += static_cast<Smallint>(Message.WParamHi());
@@ -557,7 +568,7 @@ void TCustomGrid::WMMouseWheel(TMessage& Message) {
 }
 
 void TCustomGrid::WMSize(TMessage& Message) {
-  TScrollingWinControl::WMSize(Message);
+  TCustomControl::WMSize(Message);
   updateScrollBars();
   placeEditor();
 }
@@ -716,21 +727,8 @@ void TCustomGrid::updateEditor() { placeEditor(); }
 
 // ---- painting ----
 
-void TCustomGrid::WMPaint(TMessage& Message) {
-  TControlRef self(this);
-  FCanvas = PaintCanvas();
-  if (FCanvas) {
-    FCanvas->Font()->Assign(Font());
-    Paint();
-  }
-  if (!self) return;
-  FCanvas = nullptr;
-  TScrollingWinControl::WMPaint(Message);
-}
-
 void TCustomGrid::Paint() {
-  TCanvas* C = FCanvas;
-  if (!C) return;
+  TCanvas* C = Canvas();
   const Integer cw = ClientWidth(), ch = ClientHeight();
   const Integer lwV = vertLineWidth(), lwH = horzLineWidth();
   const TRect clip = C->ClipRect();
@@ -812,26 +810,53 @@ void TCustomGrid::Paint() {
 // ---- input ----
 
 void TCustomGrid::WMGetDlgCode(TMessage& Message) {
-  TScrollingWinControl::WMGetDlgCode(Message);
+  TCustomControl::WMGetDlgCode(Message);
   Message.Result |= DLGC_WANTARROWS;
   if (FOptions.Contains(goEditing)) Message.Result |= DLGC_WANTCHARS;
   if (FOptions.Contains(goTabs)) Message.Result |= DLGC_WANTTAB;
 }
 
 void TCustomGrid::WMSetFocus(TMessage& Message) {
-  TScrollingWinControl::WMSetFocus(Message);
+  TCustomControl::WMSetFocus(Message);
   Invalidate();
   if (FOptions.Contains(goAlwaysShowEditor) && !FEditorMode) ShowEditor();
 }
 
 void TCustomGrid::WMKillFocus(TMessage& Message) {
-  TScrollingWinControl::WMKillFocus(Message);
+  TCustomControl::WMKillFocus(Message);
   Invalidate();
 }
 
+void TCustomGrid::WMLButtonDown(TMessage& Message) {
+  if (FBars->Press(Message.Pos())) return;
+  TCustomControl::WMLButtonDown(Message);
+}
+
+void TCustomGrid::WMLButtonDblClk(TMessage& Message) {
+  if (FBars->Press(Message.Pos())) return;
+  TCustomControl::WMLButtonDblClk(Message);
+}
+
+void TCustomGrid::WMMouseMove(TMessage& Message) {
+  if (FBars->Tracking()) {
+    FBars->Move(Message.Pos());
+    return;
+  }
+  TCustomControl::WMMouseMove(Message);
+}
+
+void TCustomGrid::WMLButtonUp(TMessage& Message) {
+  if (FBars->Tracking()) {
+    FBars->Release(false);
+    return;
+  }
+  TCustomControl::WMLButtonUp(Message);
+}
+
 void TCustomGrid::WMCancelMode(TMessage& Message) {
+  if (FBars->Tracking()) FBars->Release(true);
   FGridState = gsNormal;
-  TScrollingWinControl::WMCancelMode(Message);
+  TCustomControl::WMCancelMode(Message);
 }
 
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -853,7 +878,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
           FGridState = gsColSizing;
           FSizingIndex = c;
           FSizingOffset = x + ColWidths(c) - X;
-          TScrollingWinControl::MouseDown(Button, Shift, X, Y);
+          TCustomControl::MouseDown(Button, Shift, X, Y);
           return;
         }
       }
@@ -870,7 +895,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
           FGridState = gsRowSizing;
           FSizingIndex = r;
           FSizingOffset = y + RowHeights(r) - Y;
-          TScrollingWinControl::MouseDown(Button, Shift, X, Y);
+          TCustomControl::MouseDown(Button, Shift, X, Y);
           return;
         }
       }
@@ -886,7 +911,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
       }
     }
   }
-  if (self) TScrollingWinControl::MouseDown(Button, Shift, X, Y);
+  if (self) TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TCustomGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -917,16 +942,16 @@ void TCustomGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     }
     default: break;
   }
-  TScrollingWinControl::MouseMove(Shift, X, Y);
+  TCustomControl::MouseMove(Shift, X, Y);
 }
 
 void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FGridState = gsNormal;
-  TScrollingWinControl::MouseUp(Button, Shift, X, Y);
+  TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
 void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
-  TScrollingWinControl::KeyDown(Key, Shift);
+  TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
   const bool ctrl = Shift.Contains(ssCtrl);
   const bool extend = Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect);
@@ -1008,7 +1033,7 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCustomGrid::KeyPress(Char& Key) {
-  TScrollingWinControl::KeyPress(Key);
+  TCustomControl::KeyPress(Key);
   if (Key == 0 || !FOptions.Contains(goEditing) || FEditorMode) return;
   const Byte b = static_cast<Byte>(Key);
   if (b < 32 || b == 127) return;
@@ -1023,7 +1048,7 @@ void TCustomGrid::KeyPress(Char& Key) {
 // ---- form files ----
 
 void TCustomGrid::DefineProperties(TFiler* Filer) {
-  TScrollingWinControl::DefineProperties(Filer);
+  TCustomControl::DefineProperties(Filer);
   auto readSizes = [](TReader& Reader, Longint Count, auto Set) {
     Reader.ReadListBegin();
     Longint i = 0;

@@ -90,11 +90,8 @@ class TInplaceEdit : public TCustomEdit {
   bool FLoading = false;  // text set by the grid, not typed
 };
 
-// The scroll bars of a scrolling control serve the grid, counted in cells; what that control
-// publishes (AutoScroll, the bars' ranges) is none of the grid's, so its class information
-// names the windowed control as its parent and form files never see those properties.
-class TCustomGrid : public TScrollingWinControl {
-  VCL_CLASS(TCustomGrid, TWinControl)
+class TCustomGrid : public TCustomControl {
+  VCL_CLASS(TCustomGrid, TCustomControl)
  public:
   explicit TCustomGrid(TComponent* AOwner);
   ~TCustomGrid() override;
@@ -139,17 +136,20 @@ class TCustomGrid : public TScrollingWinControl {
   Longint LeftCol() const { return FTopLeft.X; }
   void SetLeftCol(Longint Value);
   // Scrollable columns and rows wholly in view from LeftCol and TopRow.
-  Longint VisibleColCount();
-  Longint VisibleRowCount();
+  Longint VisibleColCount() const;
+  Longint VisibleRowCount() const;
+  // The window's scroll bars, counted in rows and columns.
+  bool ScrollBarShown(int Bar) const { return Bar == SB_HORZ ? FHorzShown : FVertShown; }
+  Integer GetScrollPos(int Bar) const;
   bool EditorMode() const { return FEditorMode; }
   void SetEditorMode(bool Value);
   TInplaceEdit* InplaceEditor() const { return FInplaceEdit; }
 
   // Client rectangle of a cell without its lines; empty when the cell is out of view.
-  TRect CellRect(Longint ACol, Longint ARow);
+  TRect CellRect(Longint ACol, Longint ARow) const;
   // The cell under a client point, -1 in a coordinate outside the cells.
-  TGridCoord MouseCoord(Integer X, Integer Y);
-  void MouseToCell(Integer X, Integer Y, Longint& ACol, Longint& ARow);
+  TGridCoord MouseCoord(Integer X, Integer Y) const;
+  void MouseToCell(Integer X, Integer Y, Longint& ACol, Longint& ARow) const;
 
   TRect NonClientInsets() const override;
   void DefineProperties(TFiler* Filer) override;
@@ -184,12 +184,13 @@ class TCustomGrid : public TScrollingWinControl {
   void HideEditor();
   void InvalidateCell(Longint ACol, Longint ARow);
   void InvalidateGrid() { Invalidate(); }
-  // The canvas while painting (a grid paints through Paint like any self-drawing control).
-  TCanvas* Canvas() { return FCanvas; }
-
   void Paint() override;
-  void WMPaint(TMessage& Message) override;
+  void PaintNonClient(TCanvas& Surface, const TRect& Outer) override;
   void WMSize(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonDblClk(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMLButtonUp(TMessage& Message) override;
   void WMHScroll(TMessage& Message) override;
   void WMVScroll(TMessage& Message) override;
   void WMMouseWheel(TMessage& Message) override;
@@ -210,11 +211,13 @@ class TCustomGrid : public TScrollingWinControl {
   Integer horzLineWidth() const;  // lines between rows
   Integer fixedWidth() const;
   Integer fixedHeight() const;
-  Longint maxLeftCol();
-  Longint maxTopRow();
+  Longint maxLeftCol() const;
+  Longint maxTopRow() const;
   // Left edge of a column in client coordinates, when it is in view.
-  bool colLeft(Longint ACol, Integer& X);
-  bool rowTop(Longint ARow, Integer& Y);
+  bool colLeft(Longint ACol, Integer& X) const;
+  bool rowTop(Longint ARow, Integer& Y) const;
+  TWindowScrollBars::TBarInfo barInfo(int Kind) const;
+  Longint thumbPosition(const TMessage& Message) const;
   void updateScrollBars();
   void moveCurrent(Longint ACol, Longint ARow, bool MoveAnchor, bool Show);
   void scrollIntoView(Longint ACol, Longint ARow);
@@ -222,7 +225,6 @@ class TCustomGrid : public TScrollingWinControl {
   void updateEditor();
   void checkCol(Longint Index) const;
   void checkRow(Longint Index) const;
-  Longint unwrapThumb(Integer Pos, Longint Current) const;
   void sizeTo(Longint ColCount, Longint RowCount);
 
   Longint FColCount = 5, FRowCount = 5;
@@ -242,8 +244,9 @@ class TCustomGrid : public TScrollingWinControl {
   Integer FWheelDelta = 0;
   bool FEditorMode = false;
   bool FUpdatingBars = false;
+  bool FVertShown = false, FHorzShown = false;
   TInplaceEdit* FInplaceEdit = nullptr;
-  TCanvas* FCanvas = nullptr;
+  std::unique_ptr<TWindowScrollBars> FBars;
   AnsiString FEditOriginal;
 };
 
@@ -252,7 +255,6 @@ class TDrawGrid : public TCustomGrid {
  public:
   explicit TDrawGrid(TComponent* AOwner) : TCustomGrid(AOwner) {}
   void MouseToCell(Integer X, Integer Y, Longint& ACol, Longint& ARow) { TCustomGrid::MouseToCell(X, Y, ACol, ARow); }
-  using TCustomGrid::Canvas;
   using TCustomGrid::InvalidateCell;
   static const TPropertyTable* OwnPublishedProperties();
 

@@ -210,8 +210,8 @@ TEST_F(GridTest, ScrollBarsAndWheelMoveTheTopRowAndLeftColumn) {
   grid->SetRowCount(200000);
   grid->SetColCount(20);
   Application->ProcessMessages();
-  EXPECT_TRUE(grid->VertScrollBar()->IsScrollBarVisible());
-  EXPECT_TRUE(grid->HorzScrollBar()->IsScrollBarVisible());
+  EXPECT_TRUE(grid->ScrollBarShown(SB_VERT));
+  EXPECT_TRUE(grid->ScrollBarShown(SB_HORZ));
   host->MouseWheel(grid, 50, 50, -WHEEL_DELTA);
   EXPECT_EQ(grid->TopRow(), 4);
   host->MouseWheel(grid, 50, 50, WHEEL_DELTA * 2);
@@ -222,18 +222,28 @@ TEST_F(GridTest, ScrollBarsAndWheelMoveTheTopRowAndLeftColumn) {
   EXPECT_EQ(grid->TopRow(), 2);
   grid->Perform(WM_HSCROLL, MakeWParam(SB_LINEUP, 0), 0);
   EXPECT_EQ(grid->LeftCol(), 3);
-  // A thumb position beyond 16 bits arrives cut and is taken near the view.
-  grid->SetTopRow(70001);
-  grid->Perform(WM_VSCROLL, MakeWParam(SB_THUMBTRACK, static_cast<Word>(70100 & 0xFFFF)), 0);
-  EXPECT_EQ(grid->TopRow(), 70101);
-  EXPECT_EQ(grid->VertScrollBar()->Position(), 70100);
+  EXPECT_EQ(grid->GetScrollPos(SB_VERT), 1);
+  EXPECT_EQ(grid->GetScrollPos(SB_HORZ), 2);
+  // Dragging the thumb half way down reaches rows past 16 bits.
+  grid->SetTopRow(1);
+  const Integer bx = grid->ClientWidth() + 8;
+  host->MouseDown(grid, bx, 20);
+  host->MouseMove(grid, bx, 20 + (grid->ClientHeight() - 32 - 8) / 2, {ssLeft});
+  host->MouseUp(grid, bx, 20 + (grid->ClientHeight() - 32 - 8) / 2);
+  EXPECT_GT(grid->TopRow(), 95000);
+  EXPECT_LT(grid->TopRow(), 105000);
+  EXPECT_EQ(grid->GetScrollPos(SB_VERT), grid->TopRow() - 1);
+  // The arrow at the bottom of the bar steps one row.
+  const Longint top = grid->TopRow();
+  host->Click(grid, bx, grid->ClientHeight() - 4);
+  EXPECT_EQ(grid->TopRow(), top + 1);
   grid->Perform(WM_VSCROLL, MakeWParam(SB_BOTTOM, 0), 0);
   EXPECT_EQ(grid->TopRow(), 200000 - grid->VisibleRowCount());
   // A grid that fits shows no bars and lets the wheel go on to its parent.
   grid->SetRowCount(3);
   grid->SetColCount(3);
-  EXPECT_FALSE(grid->VertScrollBar()->IsScrollBarVisible());
-  EXPECT_FALSE(grid->HorzScrollBar()->IsScrollBarVisible());
+  EXPECT_FALSE(grid->ScrollBarShown(SB_VERT));
+  EXPECT_FALSE(grid->ScrollBarShown(SB_HORZ));
   EXPECT_EQ(grid->Perform(WM_MOUSEWHEEL, MakeWParam(0, static_cast<Word>(-WHEEL_DELTA)), 0), 0);
 }
 

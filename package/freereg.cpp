@@ -10,6 +10,7 @@ namespace freereg {
 // In this order: Kvwave, Kvhelp, Kvgraph, Kvextra. Each unit adds its call in its place when its
 // components exist.
 void Register() {
+  Kvwave::Register();
   Kvgraph::Register();
   Kvextra::Register();
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/controls/HostSound.h"
 #include "platform/controls/Timer.h"
 
 namespace vcl {
@@ -21,6 +22,8 @@ namespace {
 
 // The first window call that finds no window system makes the application, which brings one.
 const bool gStarterInstalled = (SetWindowSystemStarter(&InitControls), true);
+// The multimedia calls play through the application's host.
+const bool gSoundInstalled = (SetSoundSystem(&HostSoundSystem()), true);
 
 std::map<std::string, THostFactory>& hostFactories() {
   static auto* m = new std::map<std::string, THostFactory>();

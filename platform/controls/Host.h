@@ -57,6 +57,8 @@ class THost {
     return false;
   }
   virtual void StopSound() {}
+  // How many audio outputs the machine has (0: no sound is heard).
+  virtual Integer AudioOutputCount() { return 0; }
   virtual bool SoundPlaying() { return false; }
 };
 

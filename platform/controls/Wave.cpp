@@ -17,7 +17,7 @@ std::uint16_t le16(const Byte* p) { return static_cast<std::uint16_t>(p[0] | p[1
 
 }  // namespace
 
-bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound) {
+bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound, bool WholeData) {
   if (!Data || Size < 12 || std::memcmp(Data, "RIFF", 4) != 0 || std::memcmp(Data + 8, "WAVE", 4) != 0) return false;
   // The RIFF size may claim more than the file holds (writers that never patched it); the file's end
   // bounds the chunks.
@@ -31,7 +31,7 @@ bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound) {
     size_t body = pos + 8;
     if (len > end - body) {
       // A truncated data chunk still plays what is there; a truncated format chunk does not.
-      if (std::memcmp(chunk, "data", 4) != 0) return false;
+      if (WholeData || std::memcmp(chunk, "data", 4) != 0) return false;
       len = end - body;
     }
     if (std::memcmp(chunk, "fmt ", 4) == 0) {

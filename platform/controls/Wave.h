@@ -19,6 +19,8 @@ struct TPcmSound {
 
 // Reads the image of a RIFF WAVE file with PCM data into Sound. False, with Sound untouched, for
 // anything else (other encodings, truncated chunks, rates or channel counts no device takes).
-bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound);
+// A data chunk cut off by the end of the image gives the whole frames that are there, unless
+// WholeData asks for the chunk as its header states it.
+bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound, bool WholeData = false);
 
 }  // namespace vcl

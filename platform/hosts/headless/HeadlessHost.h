@@ -38,6 +38,9 @@ class THeadlessHost : public THost {
     TSoundMode Mode;
   };
   const std::vector<TPlayedSound>& PlayedSounds() const { return FSounds; }
+  // A headless machine has no audio output unless a test gives it some.
+  Integer AudioOutputCount() override { return FAudioOutputs; }
+  void SetAudioOutputCount(Integer Count) { FAudioOutputs = Count; }
 
   // ---- the virtual clock ----
   // Moves the clock on by Ms, stopping at every timer deadline on the way so timers fire in the
@@ -93,6 +96,7 @@ class THeadlessHost : public THost {
   TSize FScreen{1024, 768};
   Integer FBeeps = 0;
   std::vector<TPlayedSound> FSounds;
+  Integer FAudioOutputs = 0;
   std::vector<THeadlessWindow*> FWindows;
   TPoint FLastClick{-100, -100};
 };

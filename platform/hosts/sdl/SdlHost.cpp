@@ -436,15 +436,26 @@ void TSdlHost::windowEvent(TSdlWindow* W, const SDL_Event& E) {
   }
 }
 
-bool TSdlHost::PlaySound(const TPcmSound& Sound, TSoundMode Mode) {
-  if (Sound.Channels == 0 || (Sound.BitsPerSample != 8 && Sound.BitsPerSample != 16) || Sound.SampleRate == 0)
-    return false;
+bool TSdlHost::audioReady() {
   if (!FAudio) {
     if (FAudioTried) return false;
     FAudioTried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     FAudio = std::make_unique<TSdlAudio>();
   }
+  return true;
+}
+
+Integer TSdlHost::AudioOutputCount() {
+  if (!audioReady()) return 0;
+  const int n = SDL_GetNumAudioDevices(0);
+  return n < 0 ? 1 : n;
+}
+
+bool TSdlHost::PlaySound(const TPcmSound& Sound, TSoundMode Mode) {
+  if (Sound.Channels == 0 || (Sound.BitsPerSample != 8 && Sound.BitsPerSample != 16) || Sound.SampleRate == 0)
+    return false;
+  if (!audioReady()) return false;
   TSdlAudio& a = *FAudio;
   SDL_AudioFormat fmt = Sound.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
   if (!a.Device || a.Spec.freq != static_cast<int>(Sound.SampleRate) || a.Spec.format != fmt ||

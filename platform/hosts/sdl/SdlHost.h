@@ -36,6 +36,8 @@ class TSdlHost : public THost {
   bool PlaySound(const TPcmSound& Sound, TSoundMode Mode) override;
   void StopSound() override;
   bool SoundPlaying() override;
+  // The audio outputs SDL's driver lists (a driver that cannot list them has its default one).
+  Integer AudioOutputCount() override;
 
   // Translates one SDL event into application input, as PumpEvents does for each it takes.
   void HandleEvent(const SDL_Event& Event);
@@ -43,6 +45,7 @@ class TSdlHost : public THost {
   SDL_Window* WindowOf(const TCustomForm* Form) const;
 
  private:
+  bool audioReady();
   friend class TSdlWindow;
   TSdlHost() = default;
   TSdlWindow* windowById(std::uint32_t Id) const;

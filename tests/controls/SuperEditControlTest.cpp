@@ -9,6 +9,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/hosts/headless/HeadlessHost.h"
+#include "platform/system/DateUtils.h"
 #include "platform/system/FormatSettings.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -314,6 +315,51 @@ TEST_F(SuperEditControlTest, StreamDefaultsAndNoCaptionFromTheName) {
   EXPECT_LT(pos("Format"), pos("Value"));
   EXPECT_LT(pos("Value"), pos("CustomMask"));
   EXPECT_LT(pos("CustomMask"), pos("Text"));
+}
+
+// Every mask format typed through the keyboard.
+TEST_F(SuperEditControlTest, TypingIntoEachMaskFormat) {
+  const struct {
+    TFormat format;
+    const char* keys;
+    const char* text;
+  } cases[] = {
+      {foDate, "072498", "07/24/98"},
+      {foDate, "7/4/98", " 7/ 4/98"},  // '!': a group closed early keeps its blanks in front
+      {foFullDate, "07241998", "07/24/1998"},
+      {foTime, "1830", "18:30 "},
+      {foTime, "9:30", " 9:30 "},
+      {foMTime, "183045", "18:30:45"},
+      {foPhone, "5551234567", "(555)123-4567"},
+      {foSocial, "123456789", "123-45-6789"},
+      {foZipCode, "12345", "12345-    "},
+      {foPhoneExt, "55512345671234", "(555)123-4567 x1234"},
+      // Backspace steps back over a literal and blanks the position before it.
+      {foSocial, "1234\b\b", "12 -  -    "},
+  };
+  for (const auto& c : cases) {
+    e->SetFormat(c.format);
+    e->SetText("");
+    e->SetSelStart(0);
+    for (const char* k = c.keys; *k; ++k) {
+      if (k[0] == '\\' && k[1] == 'b') {
+        host->PressKey(VK_BACK);
+        ++k;
+      } else {
+        host->TypeText(AnsiString(1, *k));
+      }
+    }
+    EXPECT_EQ(e->Text(), c.text) << int(c.format) << " " << c.keys;
+  }
+  e->SetFormat(foDate);
+  e->SetText("");
+  e->SetSelStart(0);
+  host->TypeText("7/4/98");
+  Word y, m, d;
+  DecodeDate(e->AsDate(), y, m, d);
+  EXPECT_EQ(y, 1998);
+  EXPECT_EQ(m, 7);
+  EXPECT_EQ(d, 4);
 }
 
 }  // namespace

@@ -141,3 +141,26 @@ TEST_F(KveditDBTest, RemovingTheDataSourceClearsIt) {
   EXPECT_EQ(edit->DataSource(), nullptr);
   EXPECT_EQ(edit->Field(), nullptr);
 }
+
+TEST_F(KveditDBTest, CutAndPasteStartEditingAndAReadOnlyLinkRefusesThem) {
+  edit->SetFormat(kvEdit::foText);
+  edit->SetDataField("code");
+  edit->SetFocus();
+  edit->SelectAll();
+  host->PressKey('X', {ssCtrl});
+  EXPECT_EQ(table->State(), dsEdit);
+  EXPECT_EQ(edit->GetText(), "");
+  host->PressKey(VK_INSERT, {ssShift});
+  EXPECT_EQ(edit->GetText(), "AB");
+  other->SetFocus();
+  table->Cancel();
+  edit->SetReadOnly(true);
+  edit->SetFocus();
+  edit->SelectAll();
+  host->PressKey('X', {ssCtrl});
+  EXPECT_EQ(edit->GetText(), "AB");
+  edit->SetSelStart(2);
+  host->PressKey('V', {ssCtrl});
+  EXPECT_EQ(edit->GetText(), "AB");
+  EXPECT_EQ(table->State(), dsBrowse);
+}

@@ -26,6 +26,7 @@ namespace KelvReg {
 // Each unit adds its call in its place when its components exist.
 void Register() {
   kvFormg::Register();
+  kvDyncmp::Register();
   kvKfm::Register();
   kvFlyovr::Register();
   kvEdit::Register();

@@ -67,6 +67,8 @@ class TkvDynComp : public vcl::TComponent {
   void* Shift(Longint FromIndex, Longint ToIndex);
   void* Swap(Longint I, Longint J);
   void* Sort(Word Offset, kvDynarr::TSortType SortType);
+  // Copies an array into the component's array; the persistent Assign stays as it is.
+  using vcl::TComponent::Assign;
   void* Assign(const kvDynarr::TkvDynArray& Source);
   void* SaveToFile(const AnsiString& FileName);
   void* LoadFromFile(const AnsiString& FileName);

@@ -8,6 +8,7 @@
 #include "platform/designer/DesignRegistry.h"
 #include "platform/system/DateUtils.h"
 #include "platform/system/FormatSettings.h"
+#include "platform/system/SysUtils.h"
 #include "util/Kvdates.h"
 
 using namespace vcl;
@@ -251,7 +252,10 @@ void TkvSuperEdit::UpdateConv() {
   const AnsiString text = Text();
   FAsDate = Kvdates::StrToDateDef(text, 0);
   if (FEpoch > 0 && FAsDate != 0) FAsDate = epochDate(FAsDate, text);
-  FAsTime = Kvdates::StrToTimeDef(text, 0);
+  // A seconds group left blank (foMTime shows hours and minutes) reads as no seconds.
+  AnsiString time = TrimRight(text);
+  if (!time.empty() && time.back() == FormatSettings.TimeSeparator) time.pop_back();
+  FAsTime = Kvdates::StrToTimeDef(time, 0);
 }
 
 void TkvSuperEdit::Validate() {

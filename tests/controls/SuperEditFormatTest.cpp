@@ -284,6 +284,11 @@ TEST_F(SuperEditFormatTest, DateAndTimeTexts) {
   e->SetFormat(foMTime);
   e->SetValue(0.5L);
   EXPECT_EQ(e->EditText(), "12:00:  ");
+  EXPECT_EQ(e->AsTime(), 0.5);  // the blank seconds read as none
+  e->SetText("12:30:15");
+  EXPECT_NEAR(double(e->AsTime()), (12 * 3600 + 30 * 60 + 15) / 86400.0, 1e-9);
+  e->SetText("12:");
+  EXPECT_EQ(e->AsTime(), 0);
   // Switching to a date format does not write the date of the current value.
   e->SetFormat(foReal);
   e->SetValue(36000);

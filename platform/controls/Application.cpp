@@ -83,6 +83,9 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FWindows(Ad
   FWindows->OnBeginDrag = [this](TControl* Source, bool Immediate) { StartDrag(Source, Immediate); };
   FWindows->OnEndDrag = [this](bool Drop) { FinishDrag(Drop); };
   SetFormEnvironment(this);
+  SetMessageBeepHandler([](UINT) {
+    if (Application) Application->Beep();
+  });
 }
 
 TApplication::~TApplication() {
@@ -286,6 +289,13 @@ void TApplication::HostClose(TCustomForm* Form) {
 }
 
 void TApplication::HostResize(TCustomForm* Form, Integer ClientW, Integer ClientH) { Form->HostResized(ClientW, ClientH); }
+
+void TApplication::HostWindowState(TCustomForm* Form, TWindowState State) {
+  if (!Form) return;
+  Form->SetWindowState(State);
+  const WPARAM kind = State == wsMinimized ? SIZE_MINIMIZED : State == wsMaximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  Form->Perform(WM_SIZE, kind, MakeLParam(Form->ClientWidth(), Form->ClientHeight()));
+}
 
 void TApplication::HostMove(TCustomForm* Form, Integer ScreenX, Integer ScreenY) { Form->HostMoved(ScreenX, ScreenY); }
 

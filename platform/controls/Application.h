@@ -81,6 +81,9 @@ class TApplication : public TComponent, private TFormEnvironment {
   void HostText(TCustomForm* Form, const AnsiString& Text);
   void HostResize(TCustomForm* Form, Integer ClientW, Integer ClientH);
   void HostMove(TCustomForm* Form, Integer ScreenX, Integer ScreenY);
+  // The host minimised, maximised or restored the window: the form's state follows and the form
+  // gets WM_SIZE with SIZE_MINIMIZED, SIZE_MAXIMIZED or SIZE_RESTORED.
+  void HostWindowState(TCustomForm* Form, TWindowState State);
   void HostActivate(TCustomForm* Form);
   void HostClose(TCustomForm* Form);
   // The shift state the host last reported.

@@ -3,6 +3,8 @@
 #include "platform/controls/Wave.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace vcl {
@@ -16,6 +18,25 @@ std::uint32_t le32(const Byte* p) {
 std::uint16_t le16(const Byte* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
+
+TPcmSound BeepTone() {
+  TPcmSound s;
+  s.SampleRate = kBeepRate;
+  s.Channels = 1;
+  s.BitsPerSample = 16;
+  const size_t n = kBeepRate * kBeepMs / 1000, fade = kBeepRate / 200;  // 5 ms ramps
+  s.Samples.resize(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    double env = 1.0;
+    if (i < fade) env = static_cast<double>(i) / fade;
+    if (n - i < fade) env = static_cast<double>(n - i) / fade;
+    const double v = std::sin(2.0 * 3.14159265358979323846 * kBeepHertz * static_cast<double>(i) / kBeepRate);
+    const auto sample = static_cast<std::int16_t>(v * env * 12000.0);
+    s.Samples[2 * i] = static_cast<Byte>(static_cast<std::uint16_t>(sample) & 0xFF);
+    s.Samples[2 * i + 1] = static_cast<Byte>(static_cast<std::uint16_t>(sample) >> 8);
+  }
+  return s;
+}
 
 bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound, bool WholeData) {
   if (!Data || Size < 12 || std::memcmp(Data, "RIFF", 4) != 0 || std::memcmp(Data + 8, "WAVE", 4) != 0) return false;

@@ -23,4 +23,11 @@ struct TPcmSound {
 // WholeData asks for the chunk as its header states it.
 bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound, bool WholeData = false);
 
+// The system beep as a host plays it: a short sine tone (16-bit mono) that fades in and out so
+// the speaker does not click.
+constexpr Cardinal kBeepRate = 22050;
+constexpr Cardinal kBeepHertz = 880;
+constexpr Cardinal kBeepMs = 120;
+TPcmSound BeepTone();
+
 }  // namespace vcl

@@ -58,4 +58,16 @@ int GetScrollPos(HWND Wnd, int Bar) {
   return static_cast<int>(SendMessage(Wnd, WM_GETWINDOWSCROLLPOS, static_cast<WPARAM>(Bar), 0));
 }
 
+namespace {
+TMessageBeepHandler gBeepHandler = nullptr;
+}  // namespace
+
+BOOL MessageBeep(UINT Type) {
+  if (!gBeepHandler) return false;
+  gBeepHandler(Type);
+  return true;
+}
+
+void SetMessageBeepHandler(TMessageBeepHandler Handler) { gBeepHandler = Handler; }
+
 }  // namespace vcl

@@ -51,6 +51,12 @@ Cardinal GetTickCount();
 HWND GetFocus();
 bool IsWindow(HWND Wnd);
 
+// Sounds the beep of the given kind (MB_OK, MB_ICONHAND, ..., 0xFFFFFFFF for the plain one).
+// The application layer installs who plays it; without one nothing sounds and the call fails.
+BOOL MessageBeep(UINT Type);
+using TMessageBeepHandler = void (*)(UINT Type);
+void SetMessageBeepHandler(TMessageBeepHandler Handler);
+
 // A window's own scroll bars (Bar: 0 horizontal, 1 vertical, 3 both). The calls travel to the
 // window as these two messages; a window without bars of its own leaves them unanswered (0).
 constexpr UINT WM_SHOWWINDOWSCROLLBAR = 0xB0F0;  // WParam the bar, LParam 1 to show, 0 to hide

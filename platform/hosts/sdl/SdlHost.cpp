@@ -413,6 +413,11 @@ void TSdlHost::windowEvent(TSdlWindow* W, const SDL_Event& E) {
     }
     case SDL_WINDOWEVENT_EXPOSED: W->PresentAll(); break;
     case SDL_WINDOWEVENT_CLOSE: Application->HostClose(f); break;
+    case SDL_WINDOWEVENT_MINIMIZED: Application->HostWindowState(f, wsMinimized); break;
+    case SDL_WINDOWEVENT_MAXIMIZED: Application->HostWindowState(f, wsMaximized); break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (f->WindowState() != wsNormal) Application->HostWindowState(f, wsNormal);
+      break;
     case SDL_WINDOWEVENT_LEAVE: Application->HostMouseLeave(f); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
       // While a modal form runs, the window system's focus on another form goes back to it.
@@ -434,6 +439,11 @@ void TSdlHost::windowEvent(TSdlWindow* W, const SDL_Event& E) {
     }
     default: break;
   }
+}
+
+void TSdlHost::Beep() {
+  if (SoundPlaying()) return;
+  PlaySound(BeepTone(), TSoundMode::Async);
 }
 
 bool TSdlHost::audioReady() {

@@ -38,6 +38,9 @@ class TSdlHost : public THost {
   bool SoundPlaying() override;
   // The audio outputs SDL's driver lists (a driver that cannot list them has its default one).
   Integer AudioOutputCount() override;
+  // A short tone through the audio device, unless the application's own sound is playing (the
+  // device plays one sound at a time and the beep must not cut it off).
+  void Beep() override;
 
   // Translates one SDL event into application input, as PumpEvents does for each it takes.
   void HandleEvent(const SDL_Event& Event);

@@ -306,6 +306,28 @@ TEST_F(SdlHostTest, WheelGoesToTheFocusedControlInNotches) {
   EXPECT_EQ(messages(form->Log).size(), 3u);
 }
 
+TEST_F(SdlHostTest, MinimiseAndMaximiseReachTheFormAsSizeKinds) {
+  struct Case {
+    Uint8 Event;
+    WPARAM Kind;
+    TWindowState State;
+  };
+  for (const Case& c : {Case{SDL_WINDOWEVENT_MINIMIZED, SIZE_MINIMIZED, wsMinimized},
+                        Case{SDL_WINDOWEVENT_RESTORED, SIZE_RESTORED, wsNormal},
+                        Case{SDL_WINDOWEVENT_MAXIMIZED, SIZE_MAXIMIZED, wsMaximized}}) {
+    form->Log.clear();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = c.Event;
+    push(e);
+    ASSERT_FALSE(form->Log.empty()) << int(c.Event);
+    EXPECT_EQ(form->Log.back().Msg, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(form->Log.back().WParam, c.Kind);
+    EXPECT_EQ(form->WindowState(), c.State);
+  }
+}
+
 TEST_F(SdlHostTest, WindowEventsResizeCloseAndRepaint) {
   form->Log.clear();
   SDL_Event e{};
@@ -532,6 +554,34 @@ TEST_F(SdlAudioTest, WaitPlaysTheSamplesAsTheyAre) {
   // Silence after the end, not a second copy.
   size_t after = at + s.Samples.size();
   for (size_t i = after; i < std::min(out.size(), after + 4096); ++i) ASSERT_EQ(out[i], 0) << i;
+}
+
+TEST_F(SdlAudioTest, MessageBeepIsAShortToneOnTheDevice) {
+  InitControls();
+  {
+    auto h = TSdlHost::Create();
+    ASSERT_TRUE(h);
+    TSdlHost* host = h.get();
+    Application->SetHost(std::move(h));
+    ASSERT_TRUE(MessageBeep(0xFFFFFFFF));
+    Uint64 deadline = SDL_GetTicks64() + 5000;
+    while (host->SoundPlaying() && SDL_GetTicks64() < deadline) SDL_Delay(2);
+    EXPECT_FALSE(host->SoundPlaying());
+    InstallHeadlessHost();  // closes the device, which flushes the file
+  }
+  TPcmSound tone = BeepTone();
+  EXPECT_EQ(tone.Samples.size(), 2u * kBeepRate * kBeepMs / 1000);
+  auto out = readFile(path);
+  size_t at = soundStart(out);
+  ASSERT_GE(out.size(), at + tone.Samples.size());
+  EXPECT_TRUE(std::equal(tone.Samples.begin() + 2, tone.Samples.end(), out.begin() + static_cast<std::ptrdiff_t>(at + 2)));
+  // The tone's pitch: sign changes of the samples, two per period.
+  Integer crossings = 0;
+  for (size_t i = 2; i + 1 < tone.Samples.size(); i += 2) {
+    auto v = [&](size_t k) { return static_cast<std::int16_t>(tone.Samples[k] | tone.Samples[k + 1] << 8); };
+    crossings += (v(i - 2) < 0) != (v(i) < 0);
+  }
+  EXPECT_NEAR(crossings, 2 * kBeepHertz * kBeepMs / 1000, 3);
 }
 
 TEST_F(SdlAudioTest, LoopRepeatsUntilStoppedAndBadFormatsAreRefused) {

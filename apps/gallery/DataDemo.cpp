@@ -5,7 +5,9 @@
 #include "apps/gallery/Gallery.h"
 #include "controls/KveditDB.h"
 #include "platform/classes/Streams.h"
+#ifdef KV_WITH_SQLITE
 #include "platform/db/SQLite.h"
+#endif
 #include "platform/dbctrls/DBCtrls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -13,6 +15,10 @@
 namespace gallery {
 
 using namespace vcl;
+
+#ifndef KV_WITH_SQLITE
+TForm* BuildCustomersForm(TComponent*, const AnsiString&) { return nullptr; }
+#else
 
 namespace {
 
@@ -139,5 +145,7 @@ TForm* BuildCustomersForm(TComponent* Owner, const AnsiString& DbFile) {
   table->Open();
   return form;
 }
+
+#endif  // KV_WITH_SQLITE
 
 }  // namespace gallery

@@ -33,7 +33,7 @@ std::vector<vcl::TForm*> BuildPages(vcl::TComponent* Owner);
 void RegisterFormClasses();
 
 // A form of data-aware controls with a navigator over the SQLite customer database DbFile, which
-// is made (with a few customers) when it does not exist yet.
+// is made (with a few customers) when it does not exist yet. Null when SQLite is not built in.
 vcl::TForm* BuildCustomersForm(vcl::TComponent* Owner, const AnsiString& DbFile);
 
 // Reads a form file (either form) into a new form, as an application creates its forms: the

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     }
     std::vector<TForm*> pages = gallery::BuildPages(Application);
     // The data form works on customers.db in the current folder, made there on first use.
-    pages.push_back(gallery::BuildCustomersForm(Application, "customers.db"));
+    if (TForm* data = gallery::BuildCustomersForm(Application, "customers.db")) pages.push_back(data);
     if (!windows) {
       std::filesystem::path dir = pngGiven ? std::filesystem::path(png) : std::filesystem::path("gallery");
       std::filesystem::create_directories(dir);

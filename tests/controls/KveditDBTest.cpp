@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "controls/KveditDB.h"
+#include "platform/db/DB.h"
+// The edit is tested over SQLite databases; without the driver there is nothing to bind it to.
+#ifdef KV_WITH_SQLITE
 #include "platform/db/SQLite.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -164,3 +167,5 @@ TEST_F(KveditDBTest, CutAndPasteStartEditingAndAReadOnlyLinkRefusesThem) {
   EXPECT_EQ(edit->GetText(), "AB");
   EXPECT_EQ(table->State(), dsBrowse);
 }
+
+#endif  // KV_WITH_SQLITE

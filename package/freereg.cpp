@@ -11,6 +11,7 @@ namespace freereg {
 // components exist.
 void Register() {
   Kvwave::Register();
+  Kvhelp::Register();
   Kvgraph::Register();
   Kvextra::Register();
 }

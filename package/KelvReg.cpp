@@ -36,6 +36,7 @@ void Register() {
   Kvcheck::Register();
   Kvcombo::Register();
   Kvanimg::Register();
+  Kvtip::Register();
   Kvpage::Register();
   freereg::Register();
 }

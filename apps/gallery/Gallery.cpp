@@ -1,6 +1,8 @@
 #include "apps/gallery/Gallery.h"
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "controls/Kvcombo.h"
@@ -12,6 +14,9 @@
 #include "controls/Kvpage.h"
 #include "controls/kvTabset.h"
 #include "controls/kvEdit.h"
+#include "helpers/Kvtip.h"
+#include "helpers/Kvwave.h"
+#include "helpers/kvFormg.h"
 #include "package/KelvReg.h"
 #include "package/kelvane.h"
 #include "platform/classes/ClassRegistry.h"
@@ -20,6 +25,7 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/Grids.h"
 #include "platform/stdctrls/Notebook.h"
 #include "platform/stdctrls/ScrollBox.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -251,6 +257,109 @@ void demoSuperEdit(TComponent* C) {
   }
 }
 
+
+// ---- the form helpers: buttons in their cells ----
+
+TButton* cellButton(TWinControl* Cell, const AnsiString& Caption) {
+  auto* b = new TButton(Cell->Owner());
+  b->SetParent(Cell);
+  b->SetBounds(0, 0, Cell->Width(), 25);
+  b->SetCaption(Caption);
+  return b;
+}
+
+// A form read from form text, as an application's forms are, so the grower takes its snapshot
+// and hooks the resize when it is loaded: a grid and a few controls that keep their proportions.
+const char* const kGrowForm =
+    "object GrowDemo: TForm\n"
+    "  Left = 120\n  Top = 120\n  Width = 420\n  Height = 300\n  Caption = 'Resize me: the form grower keeps the proportions'\n"
+    "  object Grid: TStringGrid\n    Left = 8\n    Top = 8\n    Width = 396\n    Height = 200\n    ColCount = 4\n"
+    "    RowCount = 200\n    Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, "
+    "goColSizing, goRowSizing, goEditing, goTabs]\n    ColWidths = (\n      64\n      120\n      100\n      90)\n  end\n"
+    "  object Note: TEdit\n    Left = 8\n    Top = 216\n    Width = 290\n    Height = 21\n    Text = 'Type into the grid, drag its dividers'\n  end\n"
+    "  object Close: TButton\n    Left = 312\n    Top = 214\n    Width = 92\n    Height = 25\n    Caption = 'Close'\n"
+    "    ModalResult = 1\n    Tag = 7\n  end\n"
+    "  object Grow: TkvFormGrow\n    GrowType = gtBoth\n    TagExclSize = 7\n  end\n"
+    "end\n";
+
+void demoFormGrow(TComponent* C, TWinControl* Cell) {
+  TComponent* owner = C->Owner();
+  cellButton(Cell, "Open a resizable form")->OnClick = [owner](TObject*) {
+    RegisterFormClasses();
+    TMemoryStream s;
+    s.WriteBuffer(kGrowForm, static_cast<Longint>(std::strlen(kGrowForm)));
+    s.SetPosition(0);
+    std::unique_ptr<TForm> f(new TForm(owner));
+    ReadComponent(s, f.get());
+    if (auto* g = dynamic_cast<TStringGrid*>(f->FindComponent("Grid"))) {
+      const char* heads[] = {"#", "Item", "Amount", "Due"};
+      for (Longint c = 0; c < 4; ++c) g->SetCells(c, 0, heads[c]);
+      for (Longint r = 1; r < g->RowCount(); ++r) {
+        g->SetCells(0, r, IntToStr(r));
+        g->SetCells(1, r, "Item " + IntToStr(r));
+        g->SetCells(2, r, IntToStr(r * 17 % 1000) + ".00");
+        g->SetCells(3, r, IntToStr(1 + r % 28) + ".12.");
+      }
+    }
+    f->ShowModal();
+  };
+}
+
+void demoTip(TComponent* C, TWinControl* Cell) {
+  auto* tip = static_cast<Kvtip::TkvTip*>(C);
+  tip->SetTitle("Kelvane Components");
+  for (const char* s : {"Drag the dividers of a grid's fixed cells", "to size its columns and rows.", "~",
+                        "A form grower keeps the controls of a form", "in proportion when the form is resized.", "~",
+                        "The wave player plays its sounds", "without waiting for them to end.", "~",
+                        "Print Tips prints every tip at once."})
+    tip->Tips()->Add(s);
+  tip->OnWhatsNew = [](TObject*) { ShowMessage("Grids, a form grower, tips of the day and a wave player."); };
+  cellButton(Cell, "Tip of the day")->OnClick = [tip](TObject*) {
+    tip->Reset();  // show it whatever was chosen last time
+    tip->Execute();
+  };
+}
+
+// A short tone written as a wave file, so the player has something to play.
+AnsiString toneFile() {
+  const AnsiString path = (std::filesystem::temp_directory_path() / "kelvane-gallery-tone.wav").string();
+  if (FileExists(path)) return path;
+  const Cardinal rate = 22050, frames = rate / 2;
+  TMemoryStream s;
+  auto put32 = [&](Cardinal v) { s.WriteBuffer(&v, 4); };
+  auto put16 = [&](Word v) { s.WriteBuffer(&v, 2); };
+  s.WriteBuffer("RIFF", 4);
+  put32(36 + frames * 2);
+  s.WriteBuffer("WAVEfmt ", 8);
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(rate);
+  put32(rate * 2);
+  put16(2);
+  put16(16);
+  s.WriteBuffer("data", 4);
+  put32(frames * 2);
+  for (Cardinal i = 0; i < frames; ++i) {
+    const double fade = 1.0 - static_cast<double>(i) / frames;
+    put16(static_cast<Word>(static_cast<Smallint>(8000 * fade * std::sin(2 * 3.14159265358979 * 660 * i / rate))));
+  }
+  s.SaveToFile(path);
+  return path;
+}
+
+void demoWave(TComponent* C, TWinControl* Cell) {
+  auto* player = static_cast<Kvwave::TkvWavePlayer*>(C);
+  cellButton(Cell, "Play a sound")->OnClick = [player](TObject*) {
+    try {
+      if (player->WaveFiles()->Count() == 0) player->WaveFiles()->Add(toneFile());
+      player->Play(0);
+    } catch (const Exception& e) {
+      ShowMessage(e.Message());
+    }
+  };
+}
+
 constexpr Integer PageWidth = 700;
 constexpr Integer Gap = 12;
 constexpr Integer CaptionHeight = 18;
@@ -272,6 +381,9 @@ const std::vector<TDemoEntry>& DemoEntries() {
       {"TkvMeter", "Meter: click to step the percentage", 160, 17, demoMeter},
       {"TkvComboBox", "Locating combo box: aqua while focused", 145, 21, demoCombo},
       {"TkvLabel", "Formatted label: a currency value", 160, 20, demoLabel},
+      {"TkvFormGrow", "Form grower: a grid that grows with its form", 200, 25, nullptr, demoFormGrow},
+      {"TkvTip", "Tip of the day", 160, 25, nullptr, demoTip},
+      {"TkvWavePlayer", "Wave player: a short tone", 160, 25, nullptr, demoWave},
   };
   return entries;
 }
@@ -336,12 +448,21 @@ std::vector<TForm*> BuildPages(TComponent* Owner) {
         Integer h = entry ? entry->Height : control ? control->Height() : 0;
         AnsiString caption = entry ? AnsiString(entry->Caption) : item.Class.ClassName();
         if (!control) caption += " (non-visual)";
-        TPoint at = place(caption, w, control ? h : 0);
+        const bool cell = !control && entry && entry->CellSetup;
+        TPoint at = place(caption, w, control || cell ? h : 0);
         if (control) {
           control->SetParent(form);
           control->SetBounds(at.X, at.Y, w, h);
         }
         if (entry && entry->Setup) entry->Setup(comp);
+        if (cell) {
+          auto* panel = new TPanel(form);
+          panel->SetParent(form);
+          panel->SetBevelOuter(bvNone);
+          panel->SetCaption("");
+          panel->SetBounds(at.X, at.Y, w, h);
+          entry->CellSetup(comp, panel);
+        }
       }
     form->SetClientWidth(PageWidth);
     form->SetClientHeight(y + rowHeight + Gap);

@@ -21,6 +21,9 @@ struct TDemoEntry {
   vcl::Integer Width;
   vcl::Integer Height;
   std::function<void(vcl::TComponent*)> Setup;
+  // For a non-visual component: what to put in the cell the page keeps for it (a button that
+  // shows what the component does).
+  std::function<void(vcl::TComponent*, vcl::TWinControl* Cell)> CellSetup = nullptr;
 };
 
 const std::vector<TDemoEntry>& DemoEntries();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,7 +33,7 @@ class GalleryFormTest : public ::testing::Test {
   }
   // The client area of a form file as the gallery program renders it.
   static std::unique_ptr<TBitmap> rendered(const char* Name) {
-    std::filesystem::path out = std::filesystem::temp_directory_path() / (std::string("kv_gallery_") + Name + ".png");
+    std::filesystem::path out = std::filesystem::temp_directory_path() / (std::string("kv_gallery_") + std::to_string(::getpid()) + "_" + Name + ".png");
     std::filesystem::remove(out);
     std::string cmd = std::string("\"") + GALLERY + "\" --form \"" + fixture(Name).string() + "\" --png \"" +
                       out.string() + "\"";

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::map<std::string, std::string> pages(const char* Kernels) {
-  fs::path dir = fs::temp_directory_path() / (std::string("kv_gallery_kernels_") + Kernels);
+  fs::path dir = fs::temp_directory_path() / (std::string("kv_gallery_kernels_") + std::to_string(::getpid()) + "_" + Kernels);
   fs::remove_all(dir);
   std::string cmd = std::string("KV_HOST=headless KV_RASTER_KERNELS=") + Kernels + " \"" + GALLERY + "\" --png \"" +
                     dir.string() + "\" >/dev/null";

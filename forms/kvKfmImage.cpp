@@ -419,10 +419,6 @@ TPropertyAttributes TKFMProperty::GetAttributes() { return TPropertyAttributes{p
 
 AnsiString TKFMProperty::GetValue() { return "(KelvForm Image)"; }
 
-void TKFMProperty::Edit() {
-  throw EInvalidOperation("The form document dialog is not available in this build");
-}
-
 void TKFMEditor::EditProperty(TPropertyEditor& PropertyEditor, bool& Continue, bool&) {
   if (SameText(PropertyEditor.GetName(), "KFM")) {
     PropertyEditor.Edit();

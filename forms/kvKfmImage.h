@@ -10,6 +10,19 @@
 #include "platform/controls/Controls.h"
 #include "platform/designer/DesignEditors.h"
 
+namespace vcl {
+class TForm;
+class TLabel;
+class TEdit;
+class TCheckBox;
+class TBitBtn;
+class TScrollBox;
+class TSaveDialog;
+class TFileListBox;
+class TDirectoryListBox;
+class TDriveComboBox;
+}  // namespace vcl
+
 namespace kvKfm {
 
 using vcl::Smallint;
@@ -130,9 +143,39 @@ class TKFMProperty : public vcl::TPropertyEditor {
   VCL_CLASS(TKFMProperty, vcl::TPropertyEditor)
  public:
   using vcl::TPropertyEditor::TPropertyEditor;
+  ~TKFMProperty() override;
   vcl::TPropertyAttributes GetAttributes() override;
   AnsiString GetValue() override;
+  // The "Open KFM" dialog: the property's document changes only when it closes with OK.
   void Edit() override;
+
+ protected:
+  void CreateForm();
+  void ButtonClick(vcl::TObject* Sender);
+  void ButtonDblClick(vcl::TObject* Sender);
+  void ckScaleMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, vcl::Integer X,
+                      vcl::Integer Y);
+
+ private:
+  // The dialog and its controls while it is open; the controls belong to the form.
+  std::unique_ptr<vcl::TForm> FForm;
+  vcl::TLabel* Label1 = nullptr;
+  vcl::TDirectoryListBox* DirectoryListBox1 = nullptr;
+  vcl::TFileListBox* FileListBox1 = nullptr;
+  vcl::TDriveComboBox* DriveComboBox1 = nullptr;
+  vcl::TEdit* Edit1 = nullptr;
+  vcl::TBitBtn* btnCancel = nullptr;
+  vcl::TBitBtn* btnOK = nullptr;
+  vcl::TBitBtn* btnClear = nullptr;
+  vcl::TScrollBox* ScrollBox1 = nullptr;
+  TkvKFMImage* KFMImage1 = nullptr;
+  vcl::TCheckBox* ckScale = nullptr;
+  vcl::TBitBtn* btnSaveBMP = nullptr;
+  vcl::TBitBtn* btnSaveWMF = nullptr;
+  vcl::TBitBtn* btnSaveKFM = nullptr;
+  vcl::TSaveDialog* SaveDialog1 = nullptr;
+  vcl::TSaveDialog* SaveDialog2 = nullptr;
+  vcl::TSaveDialog* SaveDialog3 = nullptr;
 };
 
 class TKFMEditor : public vcl::TDefaultEditor {

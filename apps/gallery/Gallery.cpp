@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "controls/Kvanimg.h"
+#include "controls/Kvcheck.h"
 #include "controls/Kvcombo.h"
+#include "controls/kvFlyovr.h"
 #include "controls/Kvextra.h"
 #include "controls/kvListbx.h"
 #include "controls/Kvgraph.h"
@@ -26,6 +29,7 @@
 #include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/Grids.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/Notebook.h"
 #include "platform/stdctrls/ScrollBox.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -360,6 +364,115 @@ void demoWave(TComponent* C, TWinControl* Cell) {
   };
 }
 
+// A 16 by 16 picture on olive (the transparent colour): a filled shape in the given colour.
+std::unique_ptr<TBitmap> toolGlyph(TColor Colour, int Shape) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetWidth(16);
+  b->SetHeight(16);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(clOlive);
+  c->FillRect(TRect{0, 0, 16, 16});
+  c->Brush()->SetColor(Colour);
+  c->Pen()->SetColor(clBlack);
+  if (Shape == 0) c->Ellipse(2, 2, 14, 14);
+  if (Shape == 1) c->Rectangle(2, 2, 14, 14);
+  if (Shape == 2) c->Polygon({Point(8, 1), Point(15, 14), Point(1, 14)});
+  if (Shape == 3) c->RoundRect(1, 4, 15, 12, 4, 4);
+  return b;
+}
+
+// A toolbar: the first button opens a menu under itself, the next three latch as a radio group,
+// the last one repeats while held.
+void demoFlyOver(TComponent* C) {
+  auto* first = static_cast<kvFlyovr::TkvFlyOverButton*>(C);
+  TWinControl* parent = first->Parent();
+  auto* menu = new TPopupMenu(first->Owner());
+  for (const char* caption : {"&New", "&Open...", "-", "&Recent"}) {
+    auto* i = new TMenuItem(first->Owner());
+    i->SetCaption(caption);
+    menu->Items()->Add(i);
+  }
+  menu->Items()->Items(0)->SetShortCut(ShortCut('N', {ssCtrl}));
+  TMenuItem* recent = menu->Items()->Items(3);
+  for (const char* caption : {"order.kfm", "invoice.kfm"}) {
+    auto* i = new TMenuItem(first->Owner());
+    i->SetCaption(caption);
+    recent->Add(i);
+  }
+  const struct {
+    const char* Caption;
+    TColor Colour;
+    int Shape;
+    Smallint Group;
+  } tools[] = {{"&File", clYellow, 3, 0}, {"Left", clRed, 0, 1}, {"Centre", clLime, 1, 1}, {"Right", clBlue, 2, 1},
+               {"Zoom", clAqua, 0, 0}};
+  Integer x = first->Left();
+  for (size_t i = 0; i < std::size(tools); ++i) {
+    auto* b = i == 0 ? first : new kvFlyovr::TkvFlyOverButton(first->Owner());
+    b->SetParent(parent);
+    b->SetBounds(x, first->Top(), 56, 40);
+    b->SetCaption(tools[i].Caption);
+    b->SetTransparent(true);
+    auto g = toolGlyph(tools[i].Colour, tools[i].Shape);
+    b->SetGlyphActive(g.get());
+    b->SetGroupID(tools[i].Group);
+    if (i == 0) {
+      b->SetPopupMenu(menu);
+      b->SetAutoPopMenu(true);
+    }
+    if (i == 2) b->SetState(kvFlyovr::bsGroupDown);
+    if (i == 4) {
+      auto* zoom = b;
+      b->OnHoldDown = [zoom](TObject*) { zoom->SetCaption(zoom->Caption() == "Zoom" ? "Zoom+" : "Zoom"); };
+    }
+    x += 58;
+  }
+}
+
+// Square boxes with a cross and a tick, round ones as a group of radio buttons.
+void demoSuperCheck(TComponent* C) {
+  auto* first = static_cast<Kvcheck::TkvSuperCheck*>(C);
+  TWinControl* parent = first->Parent();
+  const struct {
+    const char* Caption;
+    Kvcheck::TCheckStyle Style;
+    Smallint Group;
+    bool Checked;
+  } boxes[] = {{"Cross", Kvcheck::csSquareX, 0, true},      {"Tick", Kvcheck::csSquareCheck, 0, true},
+               {"Unchecked", Kvcheck::csSquareX, 0, false}, {"Small", Kvcheck::csRound, 1, false},
+               {"Medium", Kvcheck::csRound, 1, true},       {"Large", Kvcheck::csRound, 1, false}};
+  const Integer left = first->Left(), top = first->Top();
+  for (size_t i = 0; i < std::size(boxes); ++i) {
+    auto* b = i == 0 ? first : new Kvcheck::TkvSuperCheck(first->Owner());
+    b->SetParent(parent);
+    b->SetLeft(left + static_cast<Integer>(i / 3) * 110);
+    b->SetTop(top + static_cast<Integer>(i % 3) * 22);
+    b->SetCaption(boxes[i].Caption);
+    b->SetCheckStyle(boxes[i].Style);
+    b->SetGroupID(boxes[i].Group);
+    b->SetChecked(boxes[i].Checked);
+    if (boxes[i].Style == Kvcheck::csRound) b->SetColorCheck(clNavy);
+  }
+}
+
+// A dot running around a square, one frame every 150 ms.
+void demoAnimImage(TComponent* C) {
+  auto* a = static_cast<Kvanimg::TkvAnimImage*>(C);
+  const TPoint spots[] = {Point(4, 4), Point(20, 4), Point(20, 20), Point(4, 20)};
+  for (Integer i = 0; i < 4; ++i) {
+    TBitmap* g = a->Glyphs()->GetGlyph(i + 1);
+    g->SetWidth(40);
+    g->SetHeight(40);
+    g->Canvas()->Brush()->SetColor(clWhite);
+    g->Canvas()->FillRect(TRect{0, 0, 40, 40});
+    g->Canvas()->Brush()->SetColor(i % 2 ? clRed : clBlue);
+    g->Canvas()->Ellipse(spots[i].X, spots[i].Y, spots[i].X + 16, spots[i].Y + 16);
+  }
+  a->Picture()->Bitmap()->Assign(a->Glyphs()->GetGlyph(1));
+  a->SetSpeed(150);
+  a->SetAnimate(true);
+}
+
 constexpr Integer PageWidth = 700;
 constexpr Integer Gap = 12;
 constexpr Integer CaptionHeight = 18;
@@ -368,7 +481,10 @@ constexpr Integer CaptionHeight = 18;
 
 const std::vector<TDemoEntry>& DemoEntries() {
   static const std::vector<TDemoEntry> entries{
+      {"TkvFlyOverButton", "Fly-over buttons: a menu, a radio group, a held repeat", 288, 40, demoFlyOver},
       {"TkvSuperEdit", "Formatted edit: one per format, aqua while focused", 654, 200, demoSuperEdit},
+      {"TkvSuperCheck", "Super check boxes: cross, tick, round group", 220, 64, demoSuperCheck},
+      {"TkvAnimImage", "Animated image: frames on the timer", 40, 40, demoAnimImage},
       {"TkvListBox", "Column list box: checks, glyphs, colours, separators, its header", 300, 140, demoListBox},
       {"TkvListHeader", "List header on its own", 160, 19, demoListHeader},
       {"TkvSuperCombo", "Checked drop-down combo: the checked days", 200, 24, demoSuperCombo},

@@ -81,6 +81,11 @@ void upgradeOldLayout(TKFMHeader& H) {
 
 void TKFM::SaveToStream(vcl::TStream& Stream) {
   if (Objects->Count() == 0) return;
+  // The header counts objects in 16 bits: more would be written as a negative count and read back
+  // as an empty document, so nothing is written.
+  if (Objects->Count() > 32767)
+    throw EKFMException("A form document holds at most 32767 objects; this one has " +
+                        std::to_string(Objects->Count()));
   Header.SetCount(static_cast<Smallint>(Objects->Count()));
   Stream.WriteBuffer(Header.data(), static_cast<Longint>(TKFMHeader::Size));
   if (Objects->Size() > 0) Stream.WriteBuffer(Objects->Memory(), Objects->Size());

@@ -213,6 +213,24 @@ TEST(KfmFiles, ShortAndInconsistentInput) {
   EXPECT_EQ(changes, 1);
 }
 
+// More objects than the 16-bit count holds would save as a document that reads back empty.
+TEST(KfmFiles, TooManyObjectsToCountAreRefusedBeforeWriting) {
+  ScratchDir dir;
+  TKFM d;
+  TKFMRec r = frameRec(1, 1);
+  for (int i = 0; i < 32767; ++i) d.Objects->Add(r.data());
+  vcl::TMemoryStream ok;
+  d.SaveToStream(ok);
+  EXPECT_GT(ok.Size(), 0);
+  d.Objects->Add(r.data());
+  vcl::TMemoryStream m;
+  EXPECT_THROW(d.SaveToStream(m), EKFMException);
+  EXPECT_EQ(m.Size(), 0);
+  WriteBytes(dir.File("keep.kfm"), "old");
+  EXPECT_THROW(d.SaveToFile(dir.File("keep.kfm")), EKFMException);
+  EXPECT_EQ(ReadBytes(dir.File("keep.kfm")), "old");
+}
+
 TEST(KfmFiles, EmptyDocumentWritesNothing) {
   ScratchDir dir;
   TKFM d;

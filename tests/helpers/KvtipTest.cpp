@@ -118,6 +118,8 @@ TEST_F(TipTest, SeparatorLinesDivideTheTips) {
 TEST_F(TipTest, TheDialogIsLaidOutAsTheWelcomeScreen) {
   tip->SetCaption("Hello");
   tip->SetTitle("Welcome to Kelvane");
+  TBitmap logo(40, 20);
+  tip->SetLogo(&logo);
   host->QueueModal([&](TCustomForm& F) {
     EXPECT_EQ(F.Caption(), "Hello");
     EXPECT_EQ(F.ClientWidth(), 484);
@@ -144,6 +146,9 @@ TEST_F(TipTest, TheDialogIsLaidOutAsTheWelcomeScreen) {
     EXPECT_EQ(F.ActiveControl(), button(F, "btnClose"));
     EXPECT_EQ(shown(F), "A|B");
     EXPECT_NE(tip->Dialog(), nullptr);
+    auto* shownLogo = dynamic_cast<TImage*>(F.FindComponent("logo"));
+    EXPECT_EQ(shownLogo->BoundsRect(), Bounds(164, 0, 309, 48));
+    EXPECT_EQ(shownLogo->Picture()->Width(), 40);
   });
   // Escape closes it, as the cancel button.
   host->QueueStep([&] { host->PressKey(VK_ESCAPE); });

@@ -9,7 +9,9 @@
 
 #include "WaveTestSupport.h"
 #include "helpers/Kvwave.h"
+#include "platform/classes/DialogService.h"
 #include "platform/designer/DesignRegistry.h"
+#include "platform/designer/StandardEditors.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 
 using namespace vcl;
@@ -129,6 +131,25 @@ TEST_F(WavePlayerTest, DoubleClickOpensTheListEditorOfWaveFiles) {
   gOpened.clear();
   editor->Edit();
   EXPECT_EQ(gOpened, (std::vector<std::string>{"WaveFiles"}));
+  ClearDesignRegistry();
+}
+
+TEST_F(WavePlayerTest, TheDesignersListEditorChangesWaveFiles) {
+  ClearDesignRegistry();
+  RegisterStandardPropertyEditors();
+  Kvwave::Register();
+  TkvWavePlayer p(nullptr);
+  p.SetName("Waves");
+  p.WaveFiles()->Add("old.wav");
+  HeadlessDialogs().Reset();
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Lines", "a.wav\nb.wav"}});
+  GetComponentEditor(&p, nullptr)->Edit();
+  ASSERT_EQ(HeadlessDialogs().SettingsShown().size(), 1u);
+  EXPECT_EQ(HeadlessDialogs().SettingsShown()[0].Kind, "StringList");
+  EXPECT_EQ(HeadlessDialogs().SettingsShown()[0].Get("Lines"), "old.wav");
+  EXPECT_EQ(p.WaveFiles()->Count(), 2);
+  EXPECT_EQ(p.WaveFiles()->Strings(1), "b.wav");
+  HeadlessDialogs().Reset();
   ClearDesignRegistry();
 }
 

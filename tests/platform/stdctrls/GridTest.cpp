@@ -393,4 +393,64 @@ TEST_F(GridTest, FormFilesKeepColumnWidthsAndRowHeights) {
   EXPECT_EQ(t2.find("RowHeights"), AnsiString::npos);
 }
 
+TEST_F(GridTest, DrawGridHandsEachCellInViewToOnDrawCell) {
+  auto* g = new TDrawGrid(form);
+  g->SetParent(form);
+  g->SetBorderStyle(bsNone);
+  g->SetBounds(0, 0, 200, 100);
+  g->SetDefaultColWidth(40);
+  g->SetDefaultRowHeight(20);
+  g->SetColCount(3);
+  g->SetRowCount(3);
+  g->SetSelection(TGridRect{1, 1, 2, 2});
+  g->SetFocus();
+  struct Call {
+    Longint c, r;
+    TRect rect;
+    TGridDrawState state;
+  };
+  std::vector<Call> calls;
+  g->OnDrawCell = [&](TObject* Sender, Longint C, Longint R, TRect Rect, TGridDrawState State) {
+    EXPECT_EQ(Sender, g);
+    calls.push_back({C, R, Rect, State});
+    // The handler paints on the grid's canvas.
+    g->Canvas()->Brush()->SetColor(clRed);
+    if (C == 2 && R == 1) g->Canvas()->FillRect(Rect);
+  };
+  host->Screenshot(form);
+  calls.clear();
+  g->Invalidate();
+  auto shot = host->Screenshot(form);
+  std::set<std::pair<Longint, Longint>> cells;
+  for (const Call& k : calls) cells.insert({k.c, k.r});
+  ASSERT_EQ(cells.size(), 9u);
+  auto at = [&](Longint C, Longint R) {
+    for (const Call& k : calls)
+      if (k.c == C && k.r == R) return k;
+    return Call{-1, -1, {}, {}};
+  };
+  EXPECT_EQ(at(0, 0).state, (TGridDrawState{gdFixed}));
+  EXPECT_EQ(at(1, 0).state, (TGridDrawState{gdFixed}));
+  EXPECT_EQ(at(2, 2).state, (TGridDrawState{gdFocused}));  // the current cell of a focused grid
+  EXPECT_EQ(at(1, 2).state, (TGridDrawState{gdSelected}));
+  EXPECT_EQ(at(2, 1).rect, (TRect{82, 21, 122, 41}));
+  EXPECT_EQ(shot->Canvas()->Pixels(100, 30), clRed);
+  // The handler fills every cell; with default drawing the grid still marks the focused cell,
+  // without it the cells are the handler's alone.
+  g->OnDrawCell = [&](TObject*, Longint, Longint, TRect Rect, TGridDrawState) {
+    g->Canvas()->Brush()->SetColor(clLime);
+    g->Canvas()->FillRect(Rect);
+  };
+  auto topEdgeAllLime = [&] {
+    g->Invalidate();
+    auto s = host->Screenshot(form);
+    bool all = true;
+    for (Integer x = 82; x < 122; ++x) all = all && s->Canvas()->Pixels(x, 42) == clLime;
+    return all;
+  };
+  EXPECT_FALSE(topEdgeAllLime());
+  g->SetDefaultDrawing(false);
+  EXPECT_TRUE(topEdgeAllLime());
+}
+
 }  // namespace

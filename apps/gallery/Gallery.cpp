@@ -17,6 +17,7 @@
 #include "controls/Kvpage.h"
 #include "controls/kvTabset.h"
 #include "controls/kvEdit.h"
+#include "controls/KveditDB.h"
 #include "helpers/Kvtip.h"
 #include "helpers/Kvwave.h"
 #include "helpers/kvFormg.h"
@@ -24,6 +25,11 @@
 #include "package/kelvane.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
+#include "platform/db/DB.h"
+#ifdef KV_WITH_SQLITE
+#include "platform/db/SQLite.h"
+#endif
+#include "platform/dbctrls/DBCtrls.h"
 #include "platform/designer/DesignRegistry.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComboBox.h"
@@ -473,6 +479,27 @@ void demoAnimImage(TComponent* C) {
   a->SetAnimate(true);
 }
 
+// The data-aware formatted edit over a one-row memory table: an amount shown as money.
+void demoDBSuperEdit(TComponent* C) {
+#ifdef KV_WITH_SQLITE
+  auto* e = static_cast<KveditDB::TkvDBSuperEdit*>(C);
+  auto* db = new TSQLiteDatabase(e->Owner());
+  db->SetFileName(":memory:");
+  db->ExecSQL("CREATE TABLE prices (amount CURRENCY); INSERT INTO prices VALUES (1234.5)");
+  auto* table = new TSQLiteTable(e->Owner());
+  table->SetDatabase(db);
+  table->SetTableName("prices");
+  auto* src = new TDataSource(e->Owner());
+  src->SetDataSet(table);
+  e->SetFormat(kvEdit::foDollar);
+  e->SetDataSource(src);
+  e->SetDataField("amount");
+  table->Open();
+#else
+  (void)C;
+#endif
+}
+
 constexpr Integer PageWidth = 700;
 constexpr Integer Gap = 12;
 constexpr Integer CaptionHeight = 18;
@@ -483,6 +510,7 @@ const std::vector<TDemoEntry>& DemoEntries() {
   static const std::vector<TDemoEntry> entries{
       {"TkvFlyOverButton", "Fly-over buttons: a menu, a radio group, a held repeat", 288, 40, demoFlyOver},
       {"TkvSuperEdit", "Formatted edit: one per format, aqua while focused", 654, 200, demoSuperEdit},
+      {"TkvDBSuperEdit", "Data-aware formatted edit: a table's amount", 160, 21, demoDBSuperEdit},
       {"TkvSuperCheck", "Super check boxes: cross, tick, round group", 220, 64, demoSuperCheck},
       {"TkvAnimImage", "Animated image: frames on the timer", 40, 40, demoAnimImage},
       {"TkvListBox", "Column list box: checks, glyphs, colours, separators, its header", 300, 140, demoListBox},
@@ -523,6 +551,7 @@ void RegisterFormClasses() {
   RegisterClass<TNotebook>();
   RegisterClass<TPage>();
   RegisterClass<TSpeedButton>();
+  RegisterDBControls();
 }
 
 std::vector<TForm*> BuildPages(TComponent* Owner) {

@@ -146,5 +146,9 @@ struct TKFMScale {
   long double Y;
 };
 TKFMScale PageScale(const TRect& R, Word PageWidth, Word PageHeight);
+// A scaled coordinate cut toward zero, and one rounded with halves to the even neighbour; both
+// saturate at +-2147483647 instead of wrapping.
+Longint ScaledTrunc(long double V);
+Longint ScaledRound(long double V);
 
 }  // namespace kvKfm

@@ -18,21 +18,27 @@ long double quotient(Longint Extent, Word Page) {
   return vcl::Real48ToExtended(vcl::ExtendedToReal48(q));
 }
 
-// Coordinates of absurd scales saturate instead of wrapping.
+// Truncation toward zero that leaves the x87 rounding mode alone: switching the mode for every
+// coordinate stalls the floating-point unit, and a page has tens of thousands of them. Adding
+// 2^63 rounds the magnitude to the nearest integer (the sum has no fraction bits left); a sum
+// that rounded up steps back by one.
+long double truncExtended(long double V) {
+  constexpr long double big = 9223372036854775808.0L;
+  const long double a = V < 0 ? -V : V;
+  if (!(a < big) || V == 0) return V;  // already integral (zeros keep their sign), or not a number
+  long double r = (a + big) - big;
+  if (r > a) r -= 1.0L;
+  return V < 0 ? -r : r;
+}
+
+// Coordinates of absurd scales saturate instead of wrapping. The integral value passes through
+// a double, which holds it exactly and converts without a mode switch either.
 Longint clamp32(long double V) {
   constexpr long double lo = -2147483647.0L, hi = 2147483647.0L;
-  return static_cast<Longint>(V < lo ? lo : V > hi ? hi : V);
+  const long double t = truncExtended(V);
+  return static_cast<Longint>(static_cast<double>(t < lo ? lo : t > hi ? hi : t));
 }
 
-Longint trunc(long double V) { return clamp32(std::trunc(V)); }
-
-// Halves go to the even neighbour.
-Longint roundEven(long double V) {
-  long double f = std::floor(V);
-  long double d = V - f;
-  if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0.0L)) f += 1.0L;
-  return clamp32(f);
-}
 
 // Line and page style codes; false leaves the pen as it is.
 bool penStyleOf(Byte Code, vcl::TPenStyle& Style) {
@@ -71,6 +77,16 @@ vcl::TFontStyles fontStylesOf(Byte Bits) {
 
 }  // namespace
 
+Longint ScaledTrunc(long double V) { return clamp32(V); }
+
+Longint ScaledRound(long double V) {
+  long double f = truncExtended(V);
+  if (f > V) f -= 1.0L;
+  long double d = V - f;
+  if (d > 0.5L || (d == 0.5L && truncExtended(f * 0.5L) * 2.0L != f)) f += 1.0L;
+  return clamp32(f);
+}
+
 TKFMScale PageScale(const TRect& R, Word PageWidth, Word PageHeight) {
   return {quotient(R.Right - R.Left, PageWidth), quotient(R.Bottom - R.Top, PageHeight)};
 }
@@ -102,7 +118,7 @@ void TKFM::DrawTo(TRect R, TCanvas* Canvas, Boolean Fill) {
   Canvas->Pen()->SetColor(TColor(0));
   Canvas->Pen()->SetStyle(vcl::psClear);
   TKFMScale s = PageScale(R, Header.PageWidth(), Header.PageHeight());
-  Canvas->Pen()->SetWidth(trunc(s.X * Header.PenWidth()));
+  Canvas->Pen()->SetWidth(ScaledTrunc(s.X * Header.PenWidth()));
   applyPenStyle(Canvas, Header.PenStyle());
   if (Fill)
     Canvas->FillRect(R);
@@ -118,14 +134,14 @@ void TKFM::DrawObj(TCanvas* Canvas, TRect R, Smallint Index) {
 void TKFM::drawObject(TCanvas* Canvas, const TRect& R, const TKFMScale& s, Longint Index) {
   TKFMRec o = GetObj(Index);
   auto at = [](long double Scale, Longint Units, Longint Origin) {
-    return clamp32(static_cast<long double>(trunc(Scale * Units)) + Origin);
+    return clamp32(static_cast<long double>(ScaledTrunc(Scale * Units)) + Origin);
   };
   const Longint x1 = at(s.X, o.X(), R.Left);
   const Longint y1 = at(s.Y, o.Y(), R.Top);
   const Longint x2 = at(s.X, static_cast<Longint>(o.X()) + o.ObjWidth(), R.Left);
   const Longint y2 = at(s.Y, static_cast<Longint>(o.Y()) + o.ObjHeight(), R.Top);
-  const Longint cx = clamp32(std::trunc((static_cast<long double>(x2) - x1) * 0.5L) + x1);
-  const Longint cy = clamp32(std::trunc((static_cast<long double>(y2) - y1) * 0.5L) + y1);
+  const Longint cx = clamp32(truncExtended((static_cast<long double>(x2) - x1) * 0.5L) + x1);
+  const Longint cy = clamp32(truncExtended((static_cast<long double>(y2) - y1) * 0.5L) + y1);
 
   vcl::TBrush* brush = Canvas->Brush();
   vcl::TPen* pen = Canvas->Pen();
@@ -134,7 +150,7 @@ void TKFM::drawObject(TCanvas* Canvas, const TRect& R, const TKFMScale& s, Longi
   pen->SetColor(TColor(0));
   pen->SetWidth(1);
 
-  auto scaledWidth = [&](Byte W) { return trunc(s.X * W) & 0xFF; };
+  auto scaledWidth = [&](Byte W) { return ScaledTrunc(s.X * W) & 0xFF; };
 
   switch (o.Kind()) {
     case kfField:
@@ -146,14 +162,14 @@ void TKFM::drawObject(TCanvas* Canvas, const TRect& R, const TKFMScale& s, Longi
       font->SetStyle(fontStylesOf(o.FontStyle()));
       font->SetColor(ByteToColor(o.FontColor()));
       Smallint fh = o.FontHeight();
-      font->SetHeight(-roundEven(s.X * (fh > 0 ? fh : o.ObjHeight())));
+      font->SetHeight(-ScaledRound(s.X * (fh > 0 ? fh : o.ObjHeight())));
       Longint dx = 0, dy = 0, escapement = 0;
       if (o.Rotation() == 1) {
         escapement = 2700;
-        dx = trunc(s.X * o.ObjWidth());
+        dx = ScaledTrunc(s.X * o.ObjWidth());
       } else if (o.Rotation() == 2) {
         escapement = 900;
-        dy = trunc(s.Y * o.ObjHeight());
+        dy = ScaledTrunc(s.Y * o.ObjHeight());
       }
       AnsiString text = GetString(static_cast<Smallint>(o.TextIndex()));
       const Longint tx = clamp32(static_cast<long double>(x1) + dx), ty = clamp32(static_cast<long double>(y1) + dy);
@@ -181,8 +197,8 @@ void TKFM::drawObject(TCanvas* Canvas, const TRect& R, const TKFMScale& s, Longi
       brush->SetColor(ByteToColor(o.FillColor()));
       pen->SetColor(ByteToColor(o.LineColor()));
       pen->SetWidth(scaledWidth(o.LineWidth()));
-      const Longint rx = trunc(s.X * o.Radius());
-      const Longint ry = trunc(s.Y * o.Radius());
+      const Longint rx = ScaledTrunc(s.X * o.Radius());
+      const Longint ry = ScaledTrunc(s.Y * o.Radius());
       applyPenStyle(Canvas, o.LineStyle());
       applyBrushStyle(Canvas, o.FillStyle());
       if (brush->Style() != vcl::bsClear && brush->Color() != TColor(0xFFFFFF)) {

@@ -19,20 +19,6 @@ using namespace vcl;
 
 namespace {
 
-Longint truncL(long double V) {
-  constexpr long double lo = -2147483647.0L, hi = 2147483647.0L;
-  V = std::trunc(V);
-  return static_cast<Longint>(V < lo ? lo : V > hi ? hi : V);
-}
-
-// Halves to the even neighbour, as the platform's Round.
-Longint roundEven(long double V) {
-  long double f = std::floor(V);
-  long double d = V - f;
-  if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0.0L)) f += 1.0L;
-  return truncL(f);
-}
-
 bool inheritsFromName(const TObject* Obj, const char* Name) {
   for (const TClassInfo* c = &Obj->ClassInfo(); c; c = c->Parent)
     if (SameText(c->Name, Name)) return true;
@@ -88,7 +74,7 @@ void TkvKFMImage::CalcRect(TRect& R) {
       R = Rect(0, 0, 0, 0);
       return;
     }
-    Longint fw = truncL(static_cast<long double>(h) / ph * pw);
+    Longint fw = ScaledTrunc(static_cast<long double>(h) / ph * pw);
     R = FCenter ? Bounds((w - fw) / 2, 0, fw, h) : Rect(0, 0, fw, h);
   }
 }
@@ -321,8 +307,8 @@ void TkvKFMImage::LogoTo(TCanvas* Canvas, TRect R) {
       if (!SameText(comp->ClassName(), FLogoList->Strings(n))) continue;
       auto* img = dynamic_cast<TImage*>(comp);
       if (!img) continue;
-      Longint w = truncL(s.X * img->Width()), h = truncL(s.Y * img->Height());
-      Longint x = truncL(s.X * (img->Left() + offX)), y = truncL(s.Y * (img->Top() + offY));
+      Longint w = ScaledTrunc(s.X * img->Width()), h = ScaledTrunc(s.Y * img->Height());
+      Longint x = ScaledTrunc(s.X * (img->Left() + offX)), y = ScaledTrunc(s.Y * (img->Top() + offY));
       if (x > R.Right || y > R.Bottom || !img->Visible()) continue;
       TGraphic* g = img->Picture()->Graphic();
       if (auto* b = dynamic_cast<TBitmap*>(g); b && !b->Empty())
@@ -343,14 +329,14 @@ void TkvKFMImage::FillTo(TCanvas* Canvas, TRect R) {
   overlayOffsets(offX, offY);
   TKFMScale s = PageScale(R, FKFM->Header.PageWidth(), FKFM->Header.PageHeight());
   auto print = [&](TCustomLabel* L) {
-    Longint x = truncL(s.X * (L->Left() + 1 + offX)), y = truncL(s.Y * (L->Top() + 2 + offY));
+    Longint x = ScaledTrunc(s.X * (L->Left() + 1 + offX)), y = ScaledTrunc(s.Y * (L->Top() + 2 + offY));
     AnsiString caption = L->Caption();
     if (x > R.Right || y > R.Bottom || !L->Visible() || caption.empty()) return;
     Canvas->Font()->SetName(L->Font()->Name());
     Canvas->Font()->SetStyle(L->Font()->Style());
     Canvas->Font()->SetColor(L->Font()->Color());
-    Canvas->Font()->SetHeight(truncL(L->Font()->Height() * s.X));
-    if (L->Alignment() == taCenter) x += truncL((s.X * L->Width() - Canvas->TextWidth(caption)) * 0.5L);
+    Canvas->Font()->SetHeight(ScaledTrunc(L->Font()->Height() * s.X));
+    if (L->Alignment() == taCenter) x += ScaledTrunc((s.X * L->Width() - Canvas->TextWidth(caption)) * 0.5L);
     Canvas->TextOut(x, y, caption);
   };
   for (Integer i = 0; i < form->ComponentCount(); ++i) {
@@ -373,7 +359,7 @@ void TkvKFMImage::FieldsTo(TCanvas* Canvas, TRect R) {
   for (Longint i = 0; i < FKFM->ObjCount(); ++i) {
     TKFMRec o = FKFM->GetObj(i);
     if (o.Kind() != kfField) continue;
-    Longint x = truncL(s.X * o.X()), y = truncL(s.Y * o.Y());
+    Longint x = ScaledTrunc(s.X * o.X()), y = ScaledTrunc(s.Y * o.Y());
     // Without a handler there is nothing to print: field names never reach the page.
     if (!OnPrintField) continue;
     AnsiString text;
@@ -383,14 +369,14 @@ void TkvKFMImage::FieldsTo(TCanvas* Canvas, TRect R) {
     f->SetStyle(fontStylesOf(o.FontStyle()));
     f->SetColor(TKFM::ByteToColor(o.FontColor()));
     Smallint fh = o.FontHeight();
-    f->SetHeight(-roundEven(s.X * (fh > 0 ? fh : o.ObjHeight())));
+    f->SetHeight(-ScaledRound(s.X * (fh > 0 ? fh : o.ObjHeight())));
     Longint dx = 0, dy = 0, esc = 0;
     if (o.Rotation() == 1) {
       esc = 2700;
-      dx = truncL(s.X * o.ObjWidth());
+      dx = ScaledTrunc(s.X * o.ObjWidth());
     } else if (o.Rotation() == 2) {
       esc = 900;
-      dy = truncL(s.Y * o.ObjHeight());
+      dy = ScaledTrunc(s.Y * o.ObjHeight());
     }
     if (esc) {
       Longint previous = f->Escapement();

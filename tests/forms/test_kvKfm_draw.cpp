@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "KfmTestSupport.h"
 
 using namespace kvKfm;
@@ -371,6 +373,29 @@ TEST(KfmDraw, PixelsOfARenderedPage) {
   EXPECT_EQ(p.Doc.Bitmap->Width(), 400);
   EXPECT_EQ(p.Doc.Bitmap->GetPixel(60, 60), 0xD0D0D0);
   EXPECT_EQ(p.Doc.Bitmap->GetPixel(20, 20), 0x000000);
+}
+
+// Scaled coordinates in extended precision: cut toward zero, halves to the even neighbour,
+// values a hair from an integer kept on their side, and the 32-bit range saturated.
+TEST(KfmDraw, ScaledTruncationAndRounding) {
+  const long double hair = std::ldexp(1.0L, -52);  // finer than a double can tell near 8
+  struct Case {
+    long double V;
+    Longint Trunc, Round;
+  };
+  const Case cases[] = {
+      {0.0L, 0, 0},           {-0.0L, 0, 0},          {0.4L, 0, 0},           {0.5L, 0, 0},
+      {1.5L, 1, 2},           {2.5L, 2, 2},           {2.7L, 2, 3},           {-0.5L, 0, 0},
+      {-1.5L, -1, -2},        {-2.5L, -2, -2},        {-2.7L, -2, -3},        {-3.2L, -3, -3},
+      {8.0L - hair, 7, 8},    {8.0L + hair, 8, 8},    {-8.0L + hair, -7, -8}, {7.5L - hair, 7, 7},
+      {1234567.5L, 1234567, 1234568},                 {-1234566.5L, -1234566, -1234566},
+      {3.0e9L, 2147483647, 2147483647},               {-3.0e9L, -2147483647, -2147483647},
+      {1.0e30L, 2147483647, 2147483647},              {2147483646.9L, 2147483646, 2147483647},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ScaledTrunc(c.V), c.Trunc) << static_cast<double>(c.V);
+    EXPECT_EQ(ScaledRound(c.V), c.Round) << static_cast<double>(c.V);
+  }
 }
 
 }  // namespace

@@ -194,6 +194,9 @@ TEST_F(MenusTest, PressOutsideClosesWithoutChoosingAndDisabledItemsDoNotFire) {
 TEST_F(MenusTest, RightClickOnAControlOpensItsMenuThere) {
   TPopupMenu* m = makePopup();
   edit->SetPopupMenu(m);
+  edit->SetFocus();
+  int exits = 0;
+  edit->OnExit = [&](TObject*) { ++exits; };
   TPoint at;
   host->QueueStep([&] {
     at = Point(window(0)->Left(), window(0)->Top());
@@ -204,6 +207,9 @@ TEST_F(MenusTest, RightClickOnAControlOpensItsMenuThere) {
   EXPECT_EQ(clicked, std::vector<std::string>{"&Open"});
   EXPECT_EQ(at, edit->ClientToScreen(Point(7, 5)));
   EXPECT_EQ(m->PopupComponent(), edit);
+  // The menu never took the focus from the control.
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(exits, 0);
   // With AutoPopup off the right click opens nothing (no step is needed).
   m->SetAutoPopup(false);
   clicked.clear();
@@ -307,6 +313,40 @@ TEST_F(MenusTest, OpenMenuPixels) {
     host->PressKey(VK_ESCAPE);
   });
   m->Popup(10, 10);
+}
+
+TEST_F(MenusTest, PicturesSitInTheCheckColumnAndDefaultItemsAreBold) {
+  TPopupMenu* m = makePopup();
+  TBitmap pic;
+  pic.SetWidth(10);
+  pic.SetHeight(10);
+  pic.Canvas()->Brush()->SetColor(clOlive);
+  pic.Canvas()->FillRect(TRect{0, 0, 10, 10});
+  pic.Canvas()->Brush()->SetColor(clRed);
+  pic.Canvas()->FillRect(TRect{3, 3, 7, 7});
+  m->Items()->Items(0)->SetBitmap(&pic);
+  Integer wideBefore = 0, wideAfter = 0;
+  host->QueueStep([&] {
+    TMenuWindow* w = window(0);
+    wideBefore = w->Width();
+    auto shot = host->Screenshot(w);
+    TRect r = w->ItemRect(m->Items()->Items(0));
+    Integer red = 0, olive = 0;
+    for (Integer x = r.Left; x < r.Left + 18; ++x)
+      for (Integer y = r.Top; y < r.Bottom; ++y) {
+        red += shot->Canvas()->Pixels(x, y) == ColorToRGB(clRed);
+        olive += shot->Canvas()->Pixels(x, y) == ColorToRGB(clOlive);
+      }
+    EXPECT_EQ(red, 16);
+    EXPECT_EQ(olive, 0);  // the transparent colour leaves the face
+    // A bold default caption makes the menu wider, at once.
+    m->Items()->Items(3)->SetCaption("&More and more and more");
+    m->Items()->Items(3)->SetDefault(true);
+    wideAfter = window(0)->Width();
+    host->PressKey(VK_ESCAPE);
+  });
+  m->Popup(10, 10);
+  EXPECT_GT(wideAfter, wideBefore);
 }
 
 TEST_F(MenusTest, ItemsFreedWhileOpenLeaveTheRestWorking) {
@@ -439,6 +479,15 @@ TEST_F(MenusTest, MenusLiveInFormFiles) {
       "    Top = 40\n"
       "    PopupMenu = PopupMenu1\n"
       "  end\n"
+      "  object MainMenu1: TMainMenu\n"
+      "    object File1: TMenuItem\n"
+      "      Caption = '&File'\n"
+      "      object Quit1: TMenuItem\n"
+      "        Caption = '&Quit'\n"
+      "        ShortCut = 16465\n"
+      "      end\n"
+      "    end\n"
+      "  end\n"
       "  object PopupMenu1: TPopupMenu\n"
       "    Alignment = paRight\n"
       "    object Open1: TMenuItem\n"
@@ -471,6 +520,12 @@ TEST_F(MenusTest, MenusLiveInFormFiles) {
   EXPECT_EQ(pm->Items()->Items(0)->ShortCut(), ShortCut('O', {ssCtrl}));
   ASSERT_EQ(pm->Items()->Items(1)->Count(), 1);
   EXPECT_TRUE(pm->Items()->Items(1)->Items(0)->Checked());
+  // The main menu read from the file has its bar on the form, and the bar is not written back.
+  auto* mm = dynamic_cast<TMainMenu*>(root->FindComponent("MainMenu1"));
+  ASSERT_NE(mm, nullptr);
+  ASSERT_NE(mm->Bar(), nullptr);
+  EXPECT_EQ(mm->Bar()->Parent(), root.get());
+  EXPECT_EQ(mm->Items()->Items(0)->Items(0)->ShortCut(), ShortCut('Q', {ssCtrl}));
   // Written back, the same tree in the same nesting.
   TMemoryStream out;
   WriteComponentText(root.get(), out);
@@ -482,6 +537,7 @@ TEST_F(MenusTest, MenusLiveInFormFiles) {
       << back;
   EXPECT_NE(back.find("ShortCut = 16463"), AnsiString::npos);
   EXPECT_NE(back.find("PopupMenu = PopupMenu1"), AnsiString::npos);
+  EXPECT_EQ(back.find("TMenuBar"), AnsiString::npos);
 }
 
 }  // namespace

@@ -173,6 +173,48 @@ TEST_F(SuperCheckTest, PixelsOfEachShapeAndState) {
   EXPECT_EQ(darkest(), GetGValue(ColorToRGB(clGrayText)));
 }
 
+TEST_F(SuperCheckTest, StyleAndTabStopSurviveAFormFile) {
+  RegisterClass<TkvSuperCheck>();
+  auto write = [](TComponent* Root) {
+    TMemoryStream out;
+    WriteComponentText(Root, out);
+    return AnsiString(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.Size()));
+  };
+  auto root = std::make_unique<TForm>(nullptr);
+  root->SetName("F");
+  auto* a = new TkvSuperCheck(root.get());
+  a->SetName("A");
+  a->SetParent(root.get());
+  auto* b = new TkvSuperCheck(root.get());
+  b->SetName("B");
+  b->SetParent(root.get());
+  b->SetCheckStyle(Kvcheck::csRound);
+  b->SetTabStop(false);
+  b->SetChecked(true);
+  // What a new box starts with is what is not written.
+  EXPECT_EQ(a->CheckStyle(), Kvcheck::csSquareX);
+  EXPECT_TRUE(a->TabStop());
+  const AnsiString text = write(root.get());
+  const size_t bAt = text.find("object B:");
+  ASSERT_NE(bAt, AnsiString::npos);
+  EXPECT_EQ(text.substr(0, bAt).find("CheckStyle"), AnsiString::npos) << text;
+  EXPECT_EQ(text.substr(0, bAt).find("TabStop"), AnsiString::npos) << text;
+  auto back = std::make_unique<TForm>(nullptr);
+  TMemoryStream in;
+  in.WriteBuffer(text.data(), static_cast<Longint>(text.size()));
+  in.SetPosition(0);
+  ReadComponent(in, back.get());
+  auto* b2 = dynamic_cast<TkvSuperCheck*>(back->FindComponent("B"));
+  auto* a2 = dynamic_cast<TkvSuperCheck*>(back->FindComponent("A"));
+  ASSERT_NE(b2, nullptr);
+  ASSERT_NE(a2, nullptr);
+  EXPECT_EQ(b2->CheckStyle(), Kvcheck::csRound);
+  EXPECT_FALSE(b2->TabStop());
+  EXPECT_TRUE(b2->Checked());
+  EXPECT_EQ(a2->CheckStyle(), Kvcheck::csSquareX);
+  EXPECT_TRUE(a2->TabStop());
+}
+
 // ---- animated image ----
 
 using Kvanimg::TkvAnimImage;

@@ -116,8 +116,6 @@ class TMenuSession {
   std::vector<TMenuWindow*> FClosed;  // hidden, freed when the session ends (a handler may still run)
   TMenuItem* FChosen = nullptr;
   bool FDone = false;
-  // The press that opened a level from the bar: its release on the bar chooses nothing.
-  bool FBarPress = false;
 };
 
 namespace {
@@ -284,8 +282,7 @@ void TMenuSession::Mouse(TMenuWindow* Window, UINT Msg, TPoint ClientPos) {
         else
           Finish(nullptr);
       }
-      if (release && top && top == FBar->Selected() && top->Count() == 0 && !FBarPress) choose(top);
-      if (release) FBarPress = false;
+      if (release && top && top == FBar->Selected() && top->Count() == 0) choose(top);
       return;
     }
   }

@@ -1,0 +1,488 @@
+#include "platform/designer/FormDesigner.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/classes/DialogService.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/designer/DesignRegistry.h"
+#include "platform/designer/StandardEditors.h"
+
+namespace vcl {
+
+namespace {
+
+Integer snap(Integer V, Integer Grid) {
+  if (Grid <= 1) return V;
+  Integer r = V % Grid;
+  if (r < 0) r += Grid;
+  return r * 2 >= Grid ? V - r + Grid : V - r;
+}
+
+bool isControl(TComponent* C) { return dynamic_cast<TControl*>(C) != nullptr; }
+
+// Lines of form text.
+std::vector<AnsiString> linesOf(const AnsiString& Text) {
+  std::vector<AnsiString> lines;
+  AnsiString cur;
+  for (char c : Text) {
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      lines.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  return lines;
+}
+
+size_t indentOf(const AnsiString& L) {
+  size_t i = 0;
+  while (i < L.size() && L[i] == ' ') ++i;
+  return i;
+}
+
+// The object block of the named component in form text, moved to the left margin.
+AnsiString objectBlock(const std::vector<AnsiString>& Lines, const AnsiString& Name) {
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    size_t in = indentOf(Lines[i]);
+    AnsiString rest = Lines[i].substr(in);
+    for (const char* kw : {"object ", "inherited ", "inline "}) {
+      AnsiString k = kw;
+      if (rest.compare(0, k.size(), k) != 0) continue;
+      AnsiString after = rest.substr(k.size());
+      size_t colon = after.find(':');
+      if (colon == AnsiString::npos || !SameText(Trim(after.substr(0, colon)), Name)) continue;
+      AnsiString out;
+      for (size_t j = i; j < Lines.size(); ++j) {
+        out += Lines[j].substr(std::min(in, indentOf(Lines[j]))) + "\n";
+        if (j > i && indentOf(Lines[j]) == in && Trim(Lines[j]) == "end") return out;
+      }
+      return out;
+    }
+  }
+  return AnsiString();
+}
+
+}  // namespace
+
+TFormDesigner::TFormDesigner() { newForm(); }
+
+TFormDesigner::~TFormDesigner() = default;
+
+void TFormDesigner::newForm() {
+  auto f = std::unique_ptr<TForm>(TForm::CreateNew(nullptr));
+  f->SetDesigning(true);
+  f->SetName("Form1");
+  f->SetCaption("Form1");
+  f->SetBounds(200, 120, 400, 300);
+  replaceForm(std::move(f));
+}
+
+void TFormDesigner::replaceForm(std::unique_ptr<TForm> Form) {
+  FSelection.clear();
+  FIconPos.clear();
+  FForm = std::move(Form);
+  FForm->SetDesigning(true, true);
+}
+
+void TFormDesigner::Modified() {
+  FModified = true;
+  changed();
+}
+
+void TFormDesigner::changed() {
+  if (OnChange) OnChange(nullptr);
+}
+
+AnsiString TFormDesigner::Title() const {
+  AnsiString name = FFileName.empty() ? FForm->Name() : ExtractFileName(FFileName);
+  return name + (FModified ? "*" : "");
+}
+
+template <typename F>
+void TFormDesigner::change(F&& Do) {
+  AnsiString before = FormText();
+  Do();
+  if (FormText() != before) {
+    FUndo = before;
+    FModified = true;
+  }
+  changed();
+}
+
+AnsiString TFormDesigner::FormText() const {
+  TStringStream s;
+  WriteComponentText(FForm.get(), s);
+  return s.DataString();
+}
+
+AnsiString TFormDesigner::UniqueName(const AnsiString& ClassName) const {
+  AnsiString base = ClassName;
+  if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base = base.substr(1);
+  for (Integer n = 1;; ++n) {
+    AnsiString name = base + IntToStr(n);
+    if (!FForm->FindComponent(name) && !SameText(FForm->Name(), name)) return name;
+  }
+}
+
+TComponent* TFormDesigner::Drop(const TComponentClass& Class, TWinControl* Parent, Integer X, Integer Y) {
+  TComponent* made = nullptr;
+  change([&] {
+    made = Class.Create(FForm.get());
+    made->SetDesigning(true, true);
+    made->SetName(UniqueName(Class.ClassName()));
+    if (auto* c = dynamic_cast<TControl*>(made)) {
+      TWinControl* parent = Parent ? Parent : FForm.get();
+      if (SnapToGrid) {
+        X = snap(X, GridSize);
+        Y = snap(Y, GridSize);
+      }
+      c->SetParent(parent);
+      c->SetBounds(X, Y, c->Width(), c->Height());
+    } else {
+      // Components without a window stand on the form as their palette icons, placed by
+      // their design position.
+      FIconPos[made] = TPoint{X, Y};
+    }
+  });
+  FSelection = {made};
+  changed();
+  return made;
+}
+
+TPoint TFormDesigner::IconPos(TComponent* Component) const {
+  auto it = FIconPos.find(Component);
+  if (it != FIconPos.end()) return it->second;
+  // Components read from a file stand in a row along the top until they are moved.
+  Integer k = 0;
+  for (Integer i = 0; i < FForm->ComponentCount() && FForm->Components(i) != Component; ++i)
+    if (!isControl(FForm->Components(i))) ++k;
+  return TPoint{8 + 32 * k, 8};
+}
+
+TComponent* TFormDesigner::ComponentAt(Integer X, Integer Y) const {
+  TWinControl* parent = FForm.get();
+  TPoint p{X, Y};
+  for (;;) {
+    TControl* hit = nullptr;
+    for (Integer i = parent->ControlCount() - 1; i >= 0; --i) {
+      TControl* c = parent->Controls(i);
+      if (c->Owner() != FForm.get()) continue;
+      if (p.X >= c->Left() && p.X < c->Left() + c->Width() && p.Y >= c->Top() && p.Y < c->Top() + c->Height()) {
+        hit = c;
+        break;
+      }
+    }
+    if (!hit) break;
+    auto* w = dynamic_cast<TWinControl*>(hit);
+    if (!w || w->ControlCount() == 0) return hit;
+    TPoint inner{p.X - hit->Left(), p.Y - hit->Top()};
+    parent = w;
+    p = inner;
+    bool deeper = false;
+    for (Integer i = 0; i < w->ControlCount(); ++i) {
+      TControl* c = w->Controls(i);
+      if (c->Owner() == FForm.get() && inner.X >= c->Left() && inner.X < c->Left() + c->Width() && inner.Y >= c->Top() &&
+          inner.Y < c->Top() + c->Height())
+        deeper = true;
+    }
+    if (!deeper) return hit;
+  }
+  // A non-visual component's icon.
+  for (Integer i = 0; i < FForm->ComponentCount(); ++i) {
+    TComponent* c = FForm->Components(i);
+    if (isControl(c)) continue;
+    TPoint d = IconPos(c);
+    if (X >= d.X && X < d.X + 28 && Y >= d.Y && Y < d.Y + 28) return c;
+  }
+  return FForm.get();
+}
+
+void TFormDesigner::Select(TComponent* Component, bool Add) {
+  if (!Add) {
+    FSelection.clear();
+    if (Component) FSelection.push_back(Component);
+  } else if (Component) {
+    auto it = std::find(FSelection.begin(), FSelection.end(), Component);
+    if (it != FSelection.end())
+      FSelection.erase(it);
+    else
+      FSelection.push_back(Component);
+  }
+  changed();
+}
+
+void TFormDesigner::ClearSelection() {
+  FSelection.clear();
+  changed();
+}
+
+void TFormDesigner::SelectRect(TWinControl* Parent, const TRect& R) {
+  TWinControl* parent = Parent ? Parent : FForm.get();
+  TRect n{std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right), std::max(R.Top, R.Bottom)};
+  FSelection.clear();
+  for (Integer i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (c->Owner() != FForm.get()) continue;
+    if (c->Left() < n.Right && c->Left() + c->Width() > n.Left && c->Top() < n.Bottom && c->Top() + c->Height() > n.Top)
+      FSelection.push_back(c);
+  }
+  changed();
+}
+
+void TFormDesigner::MoveSelection(Integer DX, Integer DY, bool Snap) {
+  change([&] {
+    for (TComponent* s : FSelection) {
+      if (auto* c = dynamic_cast<TControl*>(s); c && s != FForm.get()) {
+        Integer x = c->Left() + DX, y = c->Top() + DY;
+        if (Snap && SnapToGrid) {
+          x = snap(x, GridSize);
+          y = snap(y, GridSize);
+        }
+        c->SetBounds(x, y, c->Width(), c->Height());
+      } else if (s != FForm.get()) {
+        TPoint d = IconPos(s);
+        FIconPos[s] = TPoint{d.X + DX, d.Y + DY};
+      }
+    }
+  });
+}
+
+void TFormDesigner::SizeSelection(Integer DW, Integer DH, bool Snap) {
+  change([&] {
+    for (TComponent* s : FSelection)
+      if (auto* c = dynamic_cast<TControl*>(s)) {
+        Integer w = c->Width() + DW, h = c->Height() + DH;
+        if (Snap && SnapToGrid && s != FForm.get()) {
+          w = snap(c->Left() + w, GridSize) - c->Left();
+          h = snap(c->Top() + h, GridSize) - c->Top();
+        }
+        c->SetBounds(c->Left(), c->Top(), std::max<Integer>(w, 1), std::max<Integer>(h, 1));
+      }
+  });
+}
+
+void TFormDesigner::DeleteSelection() {
+  change([&] {
+    std::vector<TComponent*> doomed;
+    for (TComponent* s : FSelection)
+      if (s != FForm.get()) doomed.push_back(s);
+    FSelection.clear();
+    // A control deleted with its container must not be freed twice.
+    for (TComponent* d : doomed) {
+      bool inside = false;
+      for (TComponent* o : doomed)
+        if (o != d)
+          for (auto* c = dynamic_cast<TControl*>(d); c && c->Parent(); c = c->Parent())
+            if (c->Parent() == o) inside = true;
+      if (!inside) {
+        FIconPos.erase(d);
+        delete d;
+      }
+    }
+  });
+}
+
+AnsiString TFormDesigner::CopySelection() const {
+  std::vector<AnsiString> lines = linesOf(FormText());
+  AnsiString out;
+  for (TComponent* s : FSelection)
+    if (s != FForm.get()) out += objectBlock(lines, s->Name());
+  return out;
+}
+
+AnsiString TFormDesigner::CutSelection() {
+  AnsiString text = CopySelection();
+  if (!text.empty()) DeleteSelection();
+  return text;
+}
+
+std::unique_ptr<TForm> TFormDesigner::readForm(const AnsiString& Text) const {
+  auto f = std::unique_ptr<TForm>(TForm::CreateNew(nullptr));
+  f->SetDesigning(true);
+  TStringStream s(Text);
+  ReadComponent(s, f.get());
+  f->SetDesigning(true, true);
+  return f;
+}
+
+bool TFormDesigner::Paste(const AnsiString& Text, TWinControl* Parent) {
+  AnsiString t = Trim(Text);
+  if (t.compare(0, 7, "object ") != 0 && t.compare(0, 10, "inherited ") != 0 && t.compare(0, 7, "inline ") != 0) {
+    MessageDlg("The clipboard does not hold components.", mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  std::unique_ptr<TForm> clip;
+  try {
+    clip = readForm("object Clipboard: TForm\n" + Text + "\nend\n");
+  } catch (const Exception& e) {
+    MessageDlg("The components cannot be pasted: " + e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  TWinControl* parent = Parent ? Parent : FForm.get();
+  std::vector<TComponent*> pasted;
+  change([&] {
+    while (clip->ComponentCount() > 0) {
+      TComponent* c = clip->Components(0);
+      clip->RemoveComponent(c);
+      if (FForm->FindComponent(c->Name()) || c->Name().empty()) {
+        c->SetName(AnsiString());
+        c->SetName(UniqueName(c->ClassName()));
+      }
+      FForm->InsertComponent(c);
+      c->SetDesigning(true, true);
+      if (auto* ctl = dynamic_cast<TControl*>(c); ctl && ctl->Parent() == clip.get()) ctl->SetParent(parent);
+      pasted.push_back(c);
+    }
+  });
+  FSelection = pasted;
+  changed();
+  return true;
+}
+
+bool TFormDesigner::Undo() {
+  if (FUndo.empty()) return false;
+  AnsiString text = FUndo;
+  FUndo.clear();
+  std::unique_ptr<TForm> f = readForm(text);
+  f->SetBounds(FForm->Left(), FForm->Top(), f->Width(), f->Height());
+  replaceForm(std::move(f));
+  FModified = true;
+  changed();
+  return true;
+}
+
+std::vector<std::unique_ptr<TPropertyEditor>> TFormDesigner::Inspect(TComponent* Component) {
+  auto editors = GetComponentProperties(Component, this);
+  std::stable_sort(editors.begin(), editors.end(), [](const auto& a, const auto& b) {
+    return CompareText(a->GetName(), b->GetName()) < 0;
+  });
+  return editors;
+}
+
+namespace {
+std::unique_ptr<TPropertyEditor> editorOf(TComponent* C, const AnsiString& Name, TDesigner* D) {
+  const TPropInfo* p = GetPropInfo(C, Name);
+  if (!p) return nullptr;
+  return GetPropertyEditor(C, *p, D);
+}
+}  // namespace
+
+AnsiString TFormDesigner::GetProperty(TComponent* Component, const AnsiString& Name) {
+  auto e = editorOf(Component, Name, this);
+  return e ? e->GetValue() : AnsiString();
+}
+
+bool TFormDesigner::SetProperty(TComponent* Component, const AnsiString& Name, const AnsiString& Value) {
+  auto e = editorOf(Component, Name, this);
+  if (!e) {
+    MessageDlg("There is no property " + Name + ".", mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  bool ok = false;
+  change([&] { ok = ApplyPropertyValue(*e, Value); });
+  return ok;
+}
+
+void TFormDesigner::EditProperty(TComponent* Component, const AnsiString& Name) {
+  auto e = editorOf(Component, Name, this);
+  if (e) change([&] { e->Edit(); });
+}
+
+void TFormDesigner::DoubleClick(TComponent* Component) {
+  auto e = GetComponentEditor(Component, this);
+  change([&] { e->Edit(); });
+}
+
+std::vector<AnsiString> TFormDesigner::Verbs(TComponent* Component) {
+  auto e = GetComponentEditor(Component, this);
+  std::vector<AnsiString> verbs;
+  for (Integer i = 0; i < e->GetVerbCount(); ++i) verbs.push_back(e->GetVerb(i));
+  return verbs;
+}
+
+void TFormDesigner::ExecuteVerb(TComponent* Component, Integer Index) {
+  auto e = GetComponentEditor(Component, this);
+  if (Index < 0 || Index >= e->GetVerbCount()) return;
+  change([&] { e->ExecuteVerb(Index); });
+}
+
+void TFormDesigner::SetTabOrder(TWinControl* Control, Integer Order) {
+  change([&] { Control->SetTabOrder(TTabOrder(Order)); });
+}
+
+void TFormDesigner::SetCreationOrder(TComponent* Component, Integer Index) {
+  change([&] { Component->SetComponentIndex(Index); });
+}
+
+bool TFormDesigner::Open(const AnsiString& FileName) {
+  std::unique_ptr<TForm> f;
+  try {
+    TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
+    f = std::unique_ptr<TForm>(TForm::CreateNew(nullptr));
+    f->SetDesigning(true);
+    ReadComponent(in, f.get());
+  } catch (const Exception& e) {
+    MessageDlg("Cannot open " + FileName + ": " + e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  replaceForm(std::move(f));
+  FFileName = FileName;
+  FModified = false;
+  FUndo.clear();
+  changed();
+  return true;
+}
+
+bool TFormDesigner::Save(const AnsiString& FileName, TFormFileFormat Format) {
+  try {
+    SaveFileReplacing(FileName, [&](TStream& s) {
+      if (Format == sfBinary)
+        WriteComponentBinary(FForm.get(), s, true);
+      else
+        WriteComponentText(FForm.get(), s);
+    });
+  } catch (const Exception& e) {
+    MessageDlg("Cannot save " + FileName + ": " + e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  FFileName = FileName;
+  FModified = false;
+  changed();
+  return true;
+}
+
+bool TFormDesigner::CloseQuery() {
+  if (!FModified) return true;
+  AnsiString name = FFileName.empty() ? FForm->Name() : ExtractFileName(FFileName);
+  TModalResult r = MessageDlg("Save changes to " + name + "?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 0);
+  if (r == mrNo) return true;
+  if (r != mrYes) return false;
+  if (FFileName.empty()) return false;  // the caller asks for a name first
+  return Save(FFileName, sfText);
+}
+
+TModalResult TFormDesigner::Preview() {
+  TStringStream s(FormText());
+  auto f = std::unique_ptr<TForm>(TForm::CreateNew(Application));
+  // Handlers exist only as names at design time; the preview runs without them.
+  AnsiString text = FormText();
+  std::vector<AnsiString> lines = linesOf(text);
+  AnsiString runtime;
+  for (const AnsiString& l : lines) {
+    AnsiString t = Trim(l);
+    size_t eq = t.find(" = ");
+    if (t.compare(0, 2, "On") == 0 && eq != AnsiString::npos && t.find('\'') == AnsiString::npos) continue;
+    runtime += l + "\n";
+  }
+  TStringStream in(runtime);
+  ReadComponent(in, f.get());
+  return f->ShowModal();
+}
+
+}  // namespace vcl

@@ -1,0 +1,125 @@
+// The form designer's model: the form being designed with every component in design state, the
+// selection, dropping, moving and sizing on a grid, deleting, copying and pasting as form text,
+// one level of undo, the object inspector's property editors and the component editors, opening
+// and saving form files, and a preview that runs the form as it will run. The designer window
+// and scripted tests drive the same calls.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/FormFiles.h"
+#include "platform/controls/Forms.h"
+#include "platform/designer/DesignEditors.h"
+
+namespace vcl {
+
+class TFormDesigner : public TDesigner {
+ public:
+  TFormDesigner();
+  ~TFormDesigner() override;
+  TFormDesigner(const TFormDesigner&) = delete;
+  TFormDesigner& operator=(const TFormDesigner&) = delete;
+
+  TForm* Form() const { return FForm.get(); }
+  TComponent* GetRoot() const override { return FForm.get(); }
+  void Modified() override;
+  bool IsModified() const { return FModified; }
+  // The file the form was opened from or last saved to; empty for a new form.
+  const AnsiString& FileName() const { return FFileName; }
+  // The window title: the file's name (or the form's), with a '*' while there are changes.
+  AnsiString Title() const;
+  // Called after every change the designer window must show (selection, bounds, properties).
+  TNotifyEvent OnChange;
+
+  // ---- placing ----
+  Integer GridSize = 8;
+  bool SnapToGrid = true;
+  // A fresh name for a component of the class: the class name without its 'T', then 1, 2, ...
+  AnsiString UniqueName(const AnsiString& ClassName) const;
+  // Creates a component of the class on the form; a control goes into Parent (the form when
+  // null) at (X, Y) of Parent's client area, snapped to the grid. It becomes the selection.
+  TComponent* Drop(const TComponentClass& Class, TWinControl* Parent, Integer X, Integer Y);
+  // Where a component without a window shows its palette icon (24 x 24 in a 28 x 28 frame).
+  TPoint IconPos(TComponent* Component) const;
+  // The designed control under a point of the form's client area (the form itself where none is).
+  TComponent* ComponentAt(Integer X, Integer Y) const;
+
+  // ---- selection ----
+  const std::vector<TComponent*>& Selection() const { return FSelection; }
+  // Add: Shift-click toggles the component in the selection.
+  void Select(TComponent* Component, bool Add = false);
+  void ClearSelection();
+  // Rubber band: the controls of Parent whose bounds meet the rectangle (Parent's client area).
+  void SelectRect(TWinControl* Parent, const TRect& Rect);
+  // The arrow keys and the mouse: moves or sizes every selected control; with the grid on, a
+  // mouse drag ends on grid points (Snap), the arrow keys move by one pixel.
+  void MoveSelection(Integer DX, Integer DY, bool Snap = false);
+  void SizeSelection(Integer DW, Integer DH, bool Snap = false);
+  void DeleteSelection();
+
+  // ---- clipboard ----
+  // The selection as form text (one object block per selected component with its children).
+  AnsiString CopySelection() const;
+  AnsiString CutSelection();
+  // Adds the components of form text to Parent (the form when null), renamed where their names
+  // are taken; text that is not form text or names an unregistered class is refused with a
+  // message and nothing changes.
+  bool Paste(const AnsiString& Text, TWinControl* Parent = nullptr);
+
+  // ---- undo ----
+  bool CanUndo() const { return !FUndo.empty(); }
+  // Puts the form back as it was before the last change.
+  bool Undo();
+
+  // ---- inspector ----
+  // The published properties of a component sorted by name, each with its editor.
+  std::vector<std::unique_ptr<TPropertyEditor>> Inspect(TComponent* Component);
+  AnsiString GetProperty(TComponent* Component, const AnsiString& Name);
+  // Through the property's editor; a bad value is refused with a message (false).
+  bool SetProperty(TComponent* Component, const AnsiString& Name, const AnsiString& Value);
+  // The ellipsis button: runs the editor's Edit.
+  void EditProperty(TComponent* Component, const AnsiString& Name);
+
+  // ---- component editors ----
+  void DoubleClick(TComponent* Component);
+  std::vector<AnsiString> Verbs(TComponent* Component);
+  void ExecuteVerb(TComponent* Component, Integer Index);
+
+  // ---- order ----
+  void SetTabOrder(TWinControl* Control, Integer Order);
+  // The position in the form's component list, the order the components are created in.
+  void SetCreationOrder(TComponent* Component, Integer Index);
+
+  // ---- files ----
+  // A file that fails to load is reported with its line or offset; the current form stays.
+  bool Open(const AnsiString& FileName);
+  // Writes through a temporary file, so a failed save keeps the previous file.
+  bool Save(const AnsiString& FileName, TFormFileFormat Format = sfText);
+  // Before closing: with unsaved changes asks "Save changes to NAME?" (Yes saves, No drops them,
+  // Cancel keeps the designer open). True when closing may go on.
+  bool CloseQuery();
+  AnsiString FormText() const;
+  // Runs a copy of the form as at run time, modally; the designed form is not touched.
+  TModalResult Preview();
+
+ private:
+  void newForm();
+  void replaceForm(std::unique_ptr<TForm> Form);
+  // Runs a change; when the form text differs afterwards, the text before becomes the undo step.
+  template <typename F>
+  void change(F&& Do);
+  void changed();
+  std::unique_ptr<TForm> readForm(const AnsiString& Text) const;
+
+  std::unique_ptr<TForm> FForm;
+  std::vector<TComponent*> FSelection;
+  std::map<TComponent*, TPoint> FIconPos;
+  AnsiString FUndo;
+  AnsiString FFileName;
+  bool FModified = false;
+};
+
+}  // namespace vcl

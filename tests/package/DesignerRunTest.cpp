@@ -1,0 +1,323 @@
+// Scripted designer runs over the package's palette: dropping, the inspector, component editors
+// and verbs, saving and reopening, selection and the grid, clipboard, undo and the bad inputs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "containers/kvDyncmp.h"
+#include "controls/kvFlyovr.h"
+#include "controls/kvTabset.h"
+#include "package/KelvReg.h"
+#include "platform/classes/DialogService.h"
+#include "platform/designer/DesignRegistry.h"
+#include "platform/designer/FormDesigner.h"
+#include "platform/designer/StandardEditors.h"
+#include "platform/hosts/headless/HeadlessHost.h"
+
+using namespace vcl;
+namespace fs = std::filesystem;
+
+namespace {
+
+const TComponentClass& paletteClass(const char* Name) {
+  static std::vector<TComponentClass> keep;
+  for (const TPalettePage& p : PalettePages())
+    for (const TPaletteItem& i : p.Items)
+      if (i.Class.ClassName() == Name) {
+        keep.push_back(i.Class);
+        return keep.back();
+      }
+  throw Exception(AnsiString("not on the palette: ") + Name);
+}
+
+std::string readFile(const fs::path& P) {
+  std::ifstream in(P, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A component whose value cannot be written while Fail is set.
+class TFaultyWriter : public TComponent {
+  VCL_CLASS(TFaultyWriter, TComponent)
+ public:
+  using TComponent::TComponent;
+  static inline bool Fail = false;
+  Integer Value() const {
+    if (Fail) throw EWriteError("disk full");
+    return 1;
+  }
+  void SetValue(Integer) {}
+  static const TPropertyTable* OwnPublishedProperties() {
+    static const TPropertyTable t{Prop("Value", &TFaultyWriter::Value, &TFaultyWriter::SetValue)};
+    return &t;
+  }
+};
+
+class DesignerRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = &InstallHeadlessHost();
+    HeadlessDialogs().Reset();
+    ClearDesignRegistry();
+    RegisterStandardPropertyEditors();
+    KelvReg::Register();
+    dir_ = fs::temp_directory_path() / ("kv_designer_run_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    EXPECT_EQ(HeadlessDialogs().PendingAnswers(), 0u);
+    HeadlessDialogs().Reset();
+    ClearDesignRegistry();
+    fs::remove_all(dir_);
+  }
+  std::vector<AnsiString> messages() const {
+    std::vector<AnsiString> m;
+    for (const auto& r : HeadlessDialogs().Shown()) m.push_back(r.Text);
+    return m;
+  }
+  THeadlessHost* host_ = nullptr;
+  fs::path dir_;
+};
+
+TEST_F(DesignerRun, DropEditSaveAndReopen) {
+  TFormDesigner d;
+  TComponent* fly = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 21, 18);
+  EXPECT_EQ(fly->Name(), "kvFlyOverButton1");
+  EXPECT_TRUE(fly->ComponentState().Contains(csDesigning));
+  auto* flyc = dynamic_cast<TControl*>(fly);
+  EXPECT_EQ(flyc->Left(), 24);  // snapped to the 8-pixel grid
+  EXPECT_EQ(flyc->Top(), 16);
+  TComponent* dyn = d.Drop(paletteClass("TkvDynComp"), nullptr, 100, 200);
+  EXPECT_EQ(dyn->Name(), "kvDynComp1");
+  EXPECT_EQ(d.ComponentAt(110, 210), dyn);
+  EXPECT_EQ(d.ComponentAt(30, 20), fly);
+  EXPECT_TRUE(d.IsModified());
+  EXPECT_EQ(d.Title(), "Form1*");
+
+  // The inspector: sorted names, values through the editors.
+  auto props = d.Inspect(dyn);
+  std::vector<AnsiString> names;
+  for (auto& p : props) names.push_back(p->GetName());
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const AnsiString& a, const AnsiString& b) { return CompareText(a, b) < 0; }));
+  EXPECT_TRUE(d.SetProperty(fly, "Caption", "Go"));
+  EXPECT_TRUE(d.SetProperty(fly, "Width", "64"));
+  EXPECT_TRUE(d.SetProperty(dyn, "ArrayType", "dtSmallint"));
+  EXPECT_TRUE(d.SetProperty(dyn, "StartAt", "1"));
+  EXPECT_EQ(d.GetProperty(dyn, "Defaults"), "(TStringList)");
+  // Refused values leave the property and show why.
+  HeadlessDialogs().QueueAnswer(mrOk);
+  EXPECT_FALSE(d.SetProperty(dyn, "StartAt", "300"));
+  HeadlessDialogs().QueueAnswer(mrOk);
+  EXPECT_FALSE(d.SetProperty(dyn, "ArrayType", "dtNothing"));
+  EXPECT_EQ(d.GetProperty(dyn, "StartAt"), "1");
+  EXPECT_EQ(d.GetProperty(dyn, "ArrayType"), "dtSmallint");
+
+  // Double-click: the Defaults list editor.
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Lines", "5\n-3\nx"}});
+  d.DoubleClick(dyn);
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Caption, "kvDynComp1.Defaults");
+  EXPECT_EQ(dynamic_cast<kvDyncmp::TkvDynComp*>(dyn)->Defaults()->Count(), 3);
+
+  // A verb of a component editor.
+  TComponent* tabs = d.Drop(paletteClass("TkvTabset"), nullptr, 8, 80);
+  auto* tabset = dynamic_cast<kvTabset::TkvTabset*>(tabs);
+  tabset->Tabs()->Add("One");
+  tabset->Tabs()->Add("Two");
+  tabset->SetTabIndex(0);
+  EXPECT_EQ(d.Verbs(tabs), (std::vector<AnsiString>{"&Next Tab", "&Prev Tab"}));
+  d.ExecuteVerb(tabs, 0);
+  EXPECT_EQ(tabset->TabIndex(), 1);
+  d.Select(tabs);
+  d.DeleteSelection();
+
+  fs::path file = dir_ / "Form1.dfm";
+  ASSERT_TRUE(d.Save(file.string()));
+  EXPECT_FALSE(d.IsModified());
+  EXPECT_EQ(d.Title(), "Form1.dfm");
+  // Form files are written with CR LF line ends.
+  const char* const lines[] = {
+      "object Form1: TForm",
+      "  Left = 200",
+      "  Top = 120",
+      "  Width = 400",
+      "  Height = 300",
+      "  Caption = 'Form1'",
+      "  PixelsPerInch = 96",
+      "  object kvFlyOverButton1: TkvFlyOverButton",
+      "    Left = 24",
+      "    Top = 16",
+      "    Width = 64",
+      "    Height = 40",
+      "    Color = clBtnFace",
+      "    Caption = 'Go'",
+      "  end",
+      "  object kvDynComp1: TkvDynComp",
+      "    ArrayType = dtSmallint",
+      "    Defaults.Strings = (",
+      "      '5'",
+      "      '-3'",
+      "      'x')",
+      "    StartAt = 1",
+      "  end",
+      "end",
+  };
+  std::string expected;
+  for (const char* l : lines) expected += std::string(l) + "\r\n";
+  EXPECT_EQ(readFile(file), expected);
+
+  // Reopened, the form is the same and draws the same.
+  TFormDesigner again;
+  ASSERT_TRUE(again.Open(file.string()));
+  EXPECT_EQ(again.FormText(), d.FormText());
+  EXPECT_TRUE(again.Form()->FindComponent("kvDynComp1")->ComponentState().Contains(csDesigning));
+  again.Form()->Show();
+  d.Form()->Show();
+  auto a = host_->Screenshot(d.Form());
+  auto b = host_->Screenshot(again.Form());
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->Width(), b->Width());
+  bool same = true;
+  for (Integer y = 0; y < a->Height() && same; ++y)
+    for (Integer x = 0; x < a->Width() && same; ++x) same = a->Canvas()->Pixels(x, y) == b->Canvas()->Pixels(x, y);
+  EXPECT_TRUE(same);
+  // The binary form reads back to the same form as well.
+  fs::path bin = dir_ / "Form1b.dfm";
+  ASSERT_TRUE(again.Save(bin.string(), sfBinary));
+  TFormDesigner third;
+  ASSERT_TRUE(third.Open(bin.string()));
+  EXPECT_EQ(third.FormText(), d.FormText());
+}
+
+TEST_F(DesignerRun, SelectMoveSizeAndUndo) {
+  TFormDesigner d;
+  TComponent* a = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 8, 8);
+  TComponent* b = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 120, 8);
+  TComponent* c = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 8, 160);
+  EXPECT_EQ(c->Name(), "kvFlyOverButton3");
+  d.SelectRect(nullptr, TRect{0, 0, 200, 20});
+  EXPECT_EQ(d.Selection(), (std::vector<TComponent*>{a, b}));
+  d.Select(c, true);
+  d.Select(a, true);  // Shift-click again takes it out
+  EXPECT_EQ(d.Selection(), (std::vector<TComponent*>{b, c}));
+  auto* bc = dynamic_cast<TControl*>(b);
+  d.MoveSelection(1, 0);  // an arrow key: one pixel
+  EXPECT_EQ(bc->Left(), 121);
+  d.MoveSelection(10, 3, true);  // a drag ends on the grid
+  EXPECT_EQ(bc->Left(), 128);
+  EXPECT_EQ(bc->Top(), 8);
+  Integer w = bc->Width();
+  d.SizeSelection(5, 0);
+  EXPECT_EQ(bc->Width(), w + 5);
+  // Undo takes back the last change only.
+  ASSERT_TRUE(d.Undo());
+  bc = dynamic_cast<TControl*>(d.Form()->FindComponent("kvFlyOverButton2"));
+  EXPECT_EQ(bc->Width(), w);
+  EXPECT_EQ(bc->Left(), 128);
+  EXPECT_FALSE(d.Undo());
+  // Delete and undo brings it back.
+  d.Select(bc);
+  d.DeleteSelection();
+  EXPECT_EQ(d.Form()->FindComponent("kvFlyOverButton2"), nullptr);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_NE(d.Form()->FindComponent("kvFlyOverButton2"), nullptr);
+  // Creation order.
+  d.SetCreationOrder(d.Form()->FindComponent("kvFlyOverButton3"), 0);
+  EXPECT_EQ(d.Form()->Components(0)->Name(), "kvFlyOverButton3");
+}
+
+TEST_F(DesignerRun, ClipboardAsFormText) {
+  TFormDesigner d;
+  TComponent* dyn = d.Drop(paletteClass("TkvDynComp"), nullptr, 8, 8);
+  d.SetProperty(dyn, "ArrayType", "dtWord");
+  d.Select(dyn);
+  AnsiString text = d.CopySelection();
+  EXPECT_EQ(text, "object kvDynComp1: TkvDynComp\n  ArrayType = dtWord\nend\n");
+  ASSERT_TRUE(d.Paste(text));
+  ASSERT_EQ(d.Selection().size(), 1u);
+  EXPECT_EQ(d.Selection()[0]->Name(), "kvDynComp2");
+  EXPECT_EQ(d.GetProperty(d.Selection()[0], "ArrayType"), "dtWord");
+  AnsiString cut = d.CutSelection();
+  EXPECT_EQ(d.Form()->FindComponent("kvDynComp2"), nullptr);
+  EXPECT_NE(cut.find("kvDynComp2"), std::string::npos);
+  // Not form text, and a class that is not registered: refused, nothing changes.
+  AnsiString before = d.FormText();
+  HeadlessDialogs().QueueAnswer(mrOk);
+  EXPECT_FALSE(d.Paste("hello world"));
+  HeadlessDialogs().QueueAnswer(mrOk);
+  EXPECT_FALSE(d.Paste("object X1: TNoSuchThing\nend\n"));
+  EXPECT_EQ(d.FormText(), before);
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[0], "The clipboard does not hold components.");
+  EXPECT_NE(messages()[1].find("TNoSuchThing"), std::string::npos) << messages()[1];
+}
+
+TEST_F(DesignerRun, BadFilesFailedSavesAndClosing) {
+  TFormDesigner d;
+  d.Drop(paletteClass("TkvDynComp"), nullptr, 8, 8);
+  AnsiString before = d.FormText();
+  fs::path bad = dir_ / "bad.dfm";
+  std::ofstream(bad) << "object Form1: TForm\n  Left = 8\n  Top = ?\nend\n";
+  HeadlessDialogs().QueueAnswer(mrOk);
+  EXPECT_FALSE(d.Open(bad.string()));
+  EXPECT_EQ(d.FormText(), before);
+  EXPECT_NE(messages().back().find("line 3"), std::string::npos) << messages().back();
+  std::ofstream(bad, std::ios::binary) << std::string("TPF0\x05TForm\x05" "Form1\x04Le", 20);
+  HeadlessDialogs().QueueAnswer(mrOk);
+  EXPECT_FALSE(d.Open(bad.string()));
+  EXPECT_NE(messages().back().find("offset"), std::string::npos) << messages().back();
+  EXPECT_EQ(d.FormText(), before);
+
+  // A save that fails keeps the previous file.
+  fs::path file = dir_ / "keep.dfm";
+  std::ofstream(file) << "previous";
+  TComponent* faulty = d.Drop(ComponentClassOf<TFaultyWriter>(), nullptr, 60, 8);
+  TFaultyWriter::Fail = true;
+  HeadlessDialogs().QueueAnswer(mrOk);
+  EXPECT_FALSE(d.Save(file.string()));
+  TFaultyWriter::Fail = false;
+  EXPECT_EQ(readFile(file), "previous");
+  EXPECT_TRUE(d.IsModified());
+  EXPECT_NE(messages().back().find("disk full"), std::string::npos) << messages().back();
+  d.Select(faulty);
+  d.DeleteSelection();
+
+  // Closing with changes asks: Cancel stays, No closes, Yes saves.
+  HeadlessDialogs().QueueAnswer(mrCancel);
+  EXPECT_FALSE(d.CloseQuery());
+  EXPECT_EQ(HeadlessDialogs().Shown().back().Text, "Save changes to Form1?");
+  HeadlessDialogs().QueueAnswer(mrNo);
+  EXPECT_TRUE(d.CloseQuery());
+  ASSERT_TRUE(d.Save(file.string()));
+  EXPECT_TRUE(d.CloseQuery());  // nothing to ask
+  d.Drop(paletteClass("TkvDynComp"), nullptr, 40, 8);
+  HeadlessDialogs().QueueAnswer(mrYes);
+  EXPECT_TRUE(d.CloseQuery());
+  EXPECT_NE(readFile(file).find("kvDynComp2"), std::string::npos);
+}
+
+TEST_F(DesignerRun, PreviewRunsACopy) {
+  TFormDesigner d;
+  TComponent* fly = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 8, 8);
+  d.SetProperty(fly, "OnClick", "kvFlyOverButton1Click");
+  bool designing = true;
+  AnsiString caption;
+  host_->QueueModal([&](TCustomForm& f) {
+    TComponent* c = f.FindComponent("kvFlyOverButton1");
+    ASSERT_NE(c, nullptr);
+    designing = c->ComponentState().Contains(csDesigning);
+    caption = f.Caption();
+    f.SetModalResult(mrCancel);
+  });
+  d.Preview();
+  EXPECT_FALSE(designing);
+  EXPECT_EQ(caption, "Form1");
+  EXPECT_EQ(host_->PendingSteps(), 0u);
+  EXPECT_NE(d.FormText().find("OnClick = kvFlyOverButton1Click"), std::string::npos);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/classes/Strings.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DB.h"
 
 struct pg_conn;
@@ -16,8 +17,8 @@ namespace vcl {
 
 class TPGDataSet;
 
-class TPGDatabase : public TComponent {
-  VCL_CLASS(TPGDatabase, TComponent)
+class TPGDatabase : public TCustomConnection {
+  VCL_CLASS(TPGDatabase, TCustomConnection)
  public:
   explicit TPGDatabase(TComponent* AOwner);
   ~TPGDatabase() override;
@@ -40,10 +41,10 @@ class TPGDatabase : public TComponent {
   void SetPassword(const AnsiString& Value) { setPart(FPassword, Value); }
   bool HasPassword() const { return !FPassword.empty(); }
 
-  bool Connected() const { return FHandle != nullptr; }
+  bool Connected() const override { return FHandle != nullptr; }
   void SetConnected(bool Value);
   // Connects now, also while a form file is being read (a dataset opening in Loaded needs it).
-  void Open() { connect(); }
+  void Open() override { connect(); }
   void Close() { disconnect(); }
 
   void StartTransaction();
@@ -58,8 +59,6 @@ class TPGDatabase : public TComponent {
   static const TPropertyTable* OwnPublishedProperties();
 
   // For datasets.
-  void AddDataSet(TPGDataSet* DataSet);
-  void RemoveDataSet(TPGDataSet* DataSet);
   // Runs SQL text whose markers are $1.. with Values (text, or bytes for blobs); raises
   // EDatabaseError "What: cause" on failure. The caller frees the result.
   pg_result* Execute(const AnsiString& SQL, const std::vector<TDbValue>& Values, const std::vector<TFieldType>& Types,
@@ -74,19 +73,17 @@ class TPGDatabase : public TComponent {
   Integer FPort = 0;
   bool FStreamedConnected = false;
   pg_conn* FHandle = nullptr;
-  std::vector<TPGDataSet*> FDataSets;
 };
 
 // The whole result of one statement, read row by row into the dataset's record.
-class TPGDataSet : public TDataSet {
-  VCL_CLASS(TPGDataSet, TDataSet)
+class TPGDataSet : public TDBDataSet {
+  VCL_CLASS(TPGDataSet, TDBDataSet)
  public:
   explicit TPGDataSet(TComponent* AOwner);
   ~TPGDataSet() override;
 
-  TPGDatabase* Database() const { return FDatabase; }
-  void SetDatabase(TPGDatabase* Value);
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  TPGDatabase* Database() const { return static_cast<TPGDatabase*>(Connection()); }
+  void SetDatabase(TPGDatabase* Value) { SetConnection(Value); }
   static const TPropertyTable* OwnPublishedProperties();
 
   // SQL text with ":Name" markers becomes $n text and its values, in marker order.
@@ -106,11 +103,10 @@ class TPGDataSet : public TDataSet {
   const TDbRow* InternalFetch(Integer RecNo) override;
   Integer InternalRecordCount() override;
   void InternalRefresh() override;
-  TPGDatabase* CheckDatabase();
+  TPGDatabase* CheckDatabase() { return static_cast<TPGDatabase*>(CheckConnection()); }
 
  private:
   void run();
-  TPGDatabase* FDatabase = nullptr;
   pg_result* FResult = nullptr;
   Integer FColumns = 0;
   Integer FRowNo = 0;

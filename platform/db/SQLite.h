@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/classes/Strings.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DB.h"
 
 struct sqlite3;
@@ -16,8 +17,8 @@ namespace vcl {
 
 class TSQLiteDataSet;
 
-class TSQLiteDatabase : public TComponent {
-  VCL_CLASS(TSQLiteDatabase, TComponent)
+class TSQLiteDatabase : public TCustomConnection {
+  VCL_CLASS(TSQLiteDatabase, TCustomConnection)
  public:
   explicit TSQLiteDatabase(TComponent* AOwner);
   ~TSQLiteDatabase() override;
@@ -34,10 +35,10 @@ class TSQLiteDatabase : public TComponent {
   // empty leaves the file's own mode.
   const AnsiString& JournalMode() const { return FJournalMode; }
   void SetJournalMode(const AnsiString& Value) { FJournalMode = Value; }
-  bool Connected() const { return FHandle != nullptr; }
+  bool Connected() const override { return FHandle != nullptr; }
   void SetConnected(bool Value);
   // Connects now, also while a form file is being read (a dataset opening in Loaded needs it).
-  void Open() { connect(); }
+  void Open() override { connect(); }
   // Closes the datasets on this database first.
   void Close() { disconnect(); }
 
@@ -54,8 +55,6 @@ class TSQLiteDatabase : public TComponent {
   static const TPropertyTable* OwnPublishedProperties();
 
   // For datasets.
-  void AddDataSet(TSQLiteDataSet* DataSet);
-  void RemoveDataSet(TSQLiteDataSet* DataSet);
   // Raises EDatabaseError with the engine's message for the last failure.
   [[noreturn]] void Fail(const AnsiString& What) const;
   sqlite3_stmt* Prepare(const AnsiString& SQL, const char** Tail = nullptr);
@@ -69,21 +68,19 @@ class TSQLiteDatabase : public TComponent {
   AnsiString FJournalMode = "WAL";
   bool FStreamedConnected = false;
   sqlite3* FHandle = nullptr;
-  std::vector<TSQLiteDataSet*> FDataSets;
 };
 
 // The rows of one statement, stepped forward; the last rows passed are kept so that short moves
 // back do not run the statement again, and nothing more, so walking any number of rows needs the
 // same memory.
-class TSQLiteDataSet : public TDataSet {
-  VCL_CLASS(TSQLiteDataSet, TDataSet)
+class TSQLiteDataSet : public TDBDataSet {
+  VCL_CLASS(TSQLiteDataSet, TDBDataSet)
  public:
   explicit TSQLiteDataSet(TComponent* AOwner);
   ~TSQLiteDataSet() override;
 
-  TSQLiteDatabase* Database() const { return FDatabase; }
-  void SetDatabase(TSQLiteDatabase* Value);
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  TSQLiteDatabase* Database() const { return static_cast<TSQLiteDatabase*>(Connection()); }
+  void SetDatabase(TSQLiteDatabase* Value) { SetConnection(Value); }
   static const TPropertyTable* OwnPublishedProperties();
 
   // Binds Params to the ":Name" markers of Stmt; a marker without a value raises.
@@ -104,14 +101,13 @@ class TSQLiteDataSet : public TDataSet {
   Integer InternalRecordCount() override;
   void InternalRefresh() override;
 
-  TSQLiteDatabase* CheckDatabase();
+  TSQLiteDatabase* CheckDatabase() { return static_cast<TSQLiteDatabase*>(CheckConnection()); }
   // Drops the read position (and the lock it holds) before a write; rows are stepped afresh.
   void ResetCursor();
   Integer ColumnCount() const { return FColumns; }
 
  private:
   bool step();
-  TSQLiteDatabase* FDatabase = nullptr;
   sqlite3_stmt* FStmt = nullptr;
   Integer FColumns = 0;
   Integer FStepped = 0;

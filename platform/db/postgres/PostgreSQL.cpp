@@ -79,7 +79,7 @@ AnsiString connectionMessage(PGconn* C) {
 
 // ---- TPGDatabase ----
 
-TPGDatabase::TPGDatabase(TComponent* AOwner) : TComponent(AOwner) {}
+TPGDatabase::TPGDatabase(TComponent* AOwner) : TCustomConnection(AOwner) {}
 
 TPGDatabase::~TPGDatabase() {
   Destroying();
@@ -87,7 +87,7 @@ TPGDatabase::~TPGDatabase() {
     SetConnected(false);
   } catch (...) {
   }
-  for (TPGDataSet* d : std::vector<TPGDataSet*>(FDataSets)) d->SetDatabase(nullptr);
+  ReleaseDataSets();
   std::fill(FPassword.begin(), FPassword.end(), '\0');
 }
 
@@ -136,7 +136,7 @@ void TPGDatabase::SetConnected(bool Value) {
 
 void TPGDatabase::disconnect() {
   if (!Connected()) return;
-  for (TPGDataSet* d : std::vector<TPGDataSet*>(FDataSets)) d->Close();
+  CloseDataSets();
   PQfinish(FHandle);
   FHandle = nullptr;
 }
@@ -256,17 +256,9 @@ Integer TPGDatabase::ExecSQL(const AnsiString& SQL, TParams* Params) {
   return StrToIntDef(PQcmdTuples(r.R), 0);
 }
 
-void TPGDatabase::AddDataSet(TPGDataSet* DataSet) {
-  if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) == FDataSets.end()) FDataSets.push_back(DataSet);
-}
-
-void TPGDatabase::RemoveDataSet(TPGDataSet* DataSet) {
-  FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
-}
-
 // ---- TPGDataSet ----
 
-TPGDataSet::TPGDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+TPGDataSet::TPGDataSet(TComponent* AOwner) : TDBDataSet(AOwner) {}
 
 TPGDataSet::~TPGDataSet() {
   Destroying();
@@ -274,7 +266,6 @@ TPGDataSet::~TPGDataSet() {
     Close();
   } catch (...) {
   }
-  SetDatabase(nullptr);
 }
 
 const TPropertyTable* TPGDataSet::OwnPublishedProperties() {
@@ -282,38 +273,6 @@ const TPropertyTable* TPGDataSet::OwnPublishedProperties() {
       Prop("Database", &TPGDataSet::Database, &TPGDataSet::SetDatabase),
   };
   return &t;
-}
-
-void TPGDataSet::SetDatabase(TPGDatabase* Value) {
-  if (Value == FDatabase) return;
-  if (Active()) Close();
-  if (FDatabase) {
-    FDatabase->RemoveDataSet(this);
-    FDatabase->RemoveFreeNotification(this);
-  }
-  FDatabase = Value;
-  if (FDatabase) {
-    FDatabase->AddDataSet(this);
-    FDatabase->FreeNotification(this);
-  }
-}
-
-void TPGDataSet::Notification(TComponent* AComponent, TOperation Operation) {
-  TDataSet::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FDatabase) {
-    try {
-      Close();
-    } catch (...) {
-    }
-    FDatabase->RemoveDataSet(this);
-    FDatabase = nullptr;
-  }
-}
-
-TPGDatabase* TPGDataSet::CheckDatabase() {
-  if (!FDatabase) DatabaseError("No database");
-  if (!FDatabase->Connected()) FDatabase->Open();
-  return FDatabase;
 }
 
 AnsiString TPGDataSet::BindSQL(const AnsiString& SQL, TParams* Params, std::vector<TDbValue>& Values,

@@ -86,7 +86,7 @@ bool onlyBlanks(const char* P) {
 
 // ---- TSQLiteDatabase ----
 
-TSQLiteDatabase::TSQLiteDatabase(TComponent* AOwner) : TComponent(AOwner) {}
+TSQLiteDatabase::TSQLiteDatabase(TComponent* AOwner) : TCustomConnection(AOwner) {}
 
 TSQLiteDatabase::~TSQLiteDatabase() {
   Destroying();
@@ -94,7 +94,7 @@ TSQLiteDatabase::~TSQLiteDatabase() {
     SetConnected(false);
   } catch (...) {
   }
-  for (TSQLiteDataSet* d : std::vector<TSQLiteDataSet*>(FDataSets)) d->SetDatabase(nullptr);
+  ReleaseDataSets();
 }
 
 const TPropertyTable* TSQLiteDatabase::OwnPublishedProperties() {
@@ -144,7 +144,7 @@ void TSQLiteDatabase::SetConnected(bool Value) {
 
 void TSQLiteDatabase::disconnect() {
   if (!Connected()) return;
-  for (TSQLiteDataSet* d : std::vector<TSQLiteDataSet*>(FDataSets)) d->Close();
+  CloseDataSets();
   sqlite3_close_v2(FHandle);
   FHandle = nullptr;
 }
@@ -237,21 +237,13 @@ Integer TSQLiteDatabase::ExecSQL(const AnsiString& SQL, TParams* Params) {
   return changed;
 }
 
-void TSQLiteDatabase::AddDataSet(TSQLiteDataSet* DataSet) {
-  if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) == FDataSets.end()) FDataSets.push_back(DataSet);
-}
-
-void TSQLiteDatabase::RemoveDataSet(TSQLiteDataSet* DataSet) {
-  FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
-}
-
 }  // namespace vcl
 
 namespace vcl {
 
 // ---- TSQLiteDataSet ----
 
-TSQLiteDataSet::TSQLiteDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+TSQLiteDataSet::TSQLiteDataSet(TComponent* AOwner) : TDBDataSet(AOwner) {}
 
 TSQLiteDataSet::~TSQLiteDataSet() {
   Destroying();
@@ -259,7 +251,6 @@ TSQLiteDataSet::~TSQLiteDataSet() {
     Close();
   } catch (...) {
   }
-  SetDatabase(nullptr);
 }
 
 const TPropertyTable* TSQLiteDataSet::OwnPublishedProperties() {
@@ -267,38 +258,6 @@ const TPropertyTable* TSQLiteDataSet::OwnPublishedProperties() {
       Prop("Database", &TSQLiteDataSet::Database, &TSQLiteDataSet::SetDatabase),
   };
   return &t;
-}
-
-void TSQLiteDataSet::SetDatabase(TSQLiteDatabase* Value) {
-  if (Value == FDatabase) return;
-  if (Active()) Close();
-  if (FDatabase) {
-    FDatabase->RemoveDataSet(this);
-    FDatabase->RemoveFreeNotification(this);
-  }
-  FDatabase = Value;
-  if (FDatabase) {
-    FDatabase->AddDataSet(this);
-    FDatabase->FreeNotification(this);
-  }
-}
-
-void TSQLiteDataSet::Notification(TComponent* AComponent, TOperation Operation) {
-  TDataSet::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FDatabase) {
-    try {
-      Close();
-    } catch (...) {
-    }
-    FDatabase->RemoveDataSet(this);
-    FDatabase = nullptr;
-  }
-}
-
-TSQLiteDatabase* TSQLiteDataSet::CheckDatabase() {
-  if (!FDatabase) DatabaseError("No database");
-  if (!FDatabase->Connected()) FDatabase->Open();
-  return FDatabase;
 }
 
 void TSQLiteDataSet::BindParams(TSQLiteDatabase* Db, sqlite3_stmt* Stmt, TParams* Params) {
@@ -389,7 +348,7 @@ bool TSQLiteDataSet::step() {
     return true;
   }
   FAtEnd = true;
-  if (rc != SQLITE_DONE) FDatabase->Fail("Cannot read the rows");
+  if (rc != SQLITE_DONE) Database()->Fail("Cannot read the rows");
   FKnownCount = FStepped;
   return false;
 }

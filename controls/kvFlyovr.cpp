@@ -8,18 +8,8 @@ namespace kvFlyovr {
 
 using namespace vcl;
 
-AnsiString StripAmpersands(const AnsiString& S) {
-  AnsiString r;
-  for (size_t i = 0; i < S.size(); ++i) {
-    if (S[i] != '&') {
-      r += S[i];
-    } else if (i + 1 < S.size() && S[i + 1] == '&') {
-      r += '&';
-      ++i;
-    }
-  }
-  return r;
-}
+// The same rule as the platform's accelerator stripping.
+AnsiString StripAmpersands(const AnsiString& S) { return StripHotkey(S); }
 
 void DrawTransparent(TCanvas* Canvas, Integer X, Integer Y, TColor C, TBitmap* Glyph) {
   const Integer w = Glyph->Width(), h = Glyph->Height();

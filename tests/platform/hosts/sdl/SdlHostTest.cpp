@@ -19,6 +19,7 @@
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/hosts/sdl/SdlHost.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 using namespace vcl;
@@ -439,6 +440,42 @@ TEST_F(SdlHostTest, ModalLoopWaitsOnTheRealClockAndTakesInputForTheDialog) {
   EXPECT_FALSE(SDL_GetWindowFlags(host->WindowOf(dialog)) & SDL_WINDOW_SHOWN);
   delete dialog;
   EXPECT_EQ(host->WindowOf(dialog), nullptr);
+}
+
+TEST_F(SdlHostTest, PopupMenusAreRealWindowsAnsweredThroughTheKeyboard) {
+  auto* menu = new TPopupMenu(form);
+  int chosen = 0;
+  for (const char* caption : {"&One", "&Two"}) {
+    auto* i = new TMenuItem(form);
+    i->SetCaption(caption);
+    i->OnClick = [&, caption](TObject*) { chosen = caption[1] == 'O' ? 1 : 2; };
+    menu->Items()->Add(i);
+  }
+  TTimer timer(nullptr);
+  timer.SetInterval(5);
+  bool shown = false;
+  int ticks = 0;
+  timer.OnTimer = [&](TObject*) {
+    // A menu the keys never reach must not hang the test.
+    if (++ticks > 400) CloseMenus();
+    auto open = OpenMenuWindows();
+    if (shown || open.empty()) return;
+    SDL_Window* w = host->WindowOf(open[0]);
+    shown = w != nullptr;
+    if (!w) return;
+    for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.windowID = SDL_GetWindowID(w);
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = k;
+      SDL_PushEvent(&e);
+    }
+  };
+  menu->Popup(40, 40);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(chosen, 2);
+  EXPECT_TRUE(OpenMenuWindows().empty());
 }
 
 TEST_F(SdlHostTest, MessageBoxesAreRealFormsAnsweredThroughTheWindow) {

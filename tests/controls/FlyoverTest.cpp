@@ -294,6 +294,14 @@ TEST_F(FlyOverTest, GlyphsDrawnTransparentlyAndByLook) {
   EXPECT_EQ(pixel(B, gx + 3, gy + 3), ColorToRGB(clBlue));
   enter(B);
   EXPECT_EQ(pixel(B, gx + 3, gy + 3), ColorToRGB(clRed));
+  // Disabled: its own glyph when it has one, else the active one.
+  leave();
+  B->SetEnabled(false);
+  EXPECT_EQ(pixel(B, gx + 3, gy + 3), ColorToRGB(clRed));
+  auto grey = glyph(clGray);
+  B->SetGlyphDisabled(grey.get());
+  EXPECT_EQ(pixel(B, gx + 3, gy + 3), ColorToRGB(clGray));
+  B->SetEnabled(true);
   // Without AutoClear the active glyph is used for every look, and leaving only clears the frame.
   leave();
   B->SetAutoClear(false);

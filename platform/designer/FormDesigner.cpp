@@ -457,13 +457,13 @@ bool TFormDesigner::Save(const AnsiString& FileName, TFormFileFormat Format) {
   return true;
 }
 
-bool TFormDesigner::CloseQuery() {
+bool TFormDesigner::CloseQuery(const std::function<bool()>& SaveAs) {
   if (!FModified) return true;
   AnsiString name = FFileName.empty() ? FForm->Name() : ExtractFileName(FFileName);
   TModalResult r = MessageDlg("Save changes to " + name + "?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 0);
   if (r == mrNo) return true;
   if (r != mrYes) return false;
-  if (FFileName.empty()) return false;  // the caller asks for a name first
+  if (FFileName.empty()) return SaveAs ? SaveAs() : false;
   return Save(FFileName, sfText);
 }
 

@@ -5,6 +5,7 @@
 // and scripted tests drive the same calls.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -99,8 +100,9 @@ class TFormDesigner : public TDesigner {
   // Writes through a temporary file, so a failed save keeps the previous file.
   bool Save(const AnsiString& FileName, TFormFileFormat Format = sfText);
   // Before closing: with unsaved changes asks "Save changes to NAME?" (Yes saves, No drops them,
-  // Cancel keeps the designer open). True when closing may go on.
-  bool CloseQuery();
+  // Cancel keeps the designer open). A form without a file name is saved through SaveAs (which
+  // asks for one); without SaveAs it cannot be saved and closing stops. True when closing may go on.
+  bool CloseQuery(const std::function<bool()>& SaveAs = nullptr);
   AnsiString FormText() const;
   // Runs a copy of the form as at run time, modally; the designed form is not touched.
   TModalResult Preview();

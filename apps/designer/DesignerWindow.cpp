@@ -1,0 +1,412 @@
+#include "apps/designer/DesignerWindow.h"
+
+#include <algorithm>
+
+#include "package/PaletteBitmaps.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/Application.h"
+#include "platform/designer/DesignRegistry.h"
+#include "platform/designer/StandardEditors.h"
+#include "platform/stdctrls/FileCtrl.h"
+
+namespace kvdesign {
+
+using namespace vcl;
+
+namespace {
+constexpr Integer kHandle = 5;  // grab handles are 5 x 5 pixels
+constexpr Integer kMargin = 8;  // the form's picture stands this far into the surface
+constexpr Word kPreviewKey = VK_F1 + 8;  // F9
+}  // namespace
+
+TDesignerWindow::TDesignerWindow(TComponent* Owner) {
+  FWindow = TForm::CreateNew(Owner);
+  build();
+  FDesigner.OnChange = [this](TObject*) { Refresh(); };
+  Refresh();
+}
+
+TDesignerWindow::~TDesignerWindow() {
+  FDesigner.OnChange = nullptr;
+  delete FWindow;
+}
+
+void TDesignerWindow::build() {
+  FWindow->SetCaption("kvdesign");
+  FWindow->SetBounds(40, 40, 900, 620);
+  FWindow->SetKeyPreview(true);
+  FWindow->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { keyDown(Key, Shift); };
+  FWindow->OnCloseQuery = [this](TObject*, bool& CanClose) {
+    CanClose = FDesigner.CloseQuery([this] { return SaveAs(); });
+  };
+
+  auto* top = new TPanel(FWindow);
+  top->SetParent(FWindow);
+  top->SetAlign(alTop);
+  top->SetHeight(40);
+  top->SetCaption("");
+  FPages = new TComboBox(top);
+  FPages->SetName("Pages");
+  FPages->SetParent(top);
+  FPages->SetStyle(csDropDownList);
+  FPages->SetBounds(4, 8, 120, 21);
+  for (const TPalettePage& p : PalettePages()) FPages->Items()->Add(p.Name);
+  FPages->OnChange = [this](TObject*) { ShowPage(FPages->ItemIndex()); };
+  FPalette = new TPanel(top);
+  FPalette->SetParent(top);
+  FPalette->SetBounds(130, 4, 760, 32);
+  FPalette->SetBevelOuter(bvNone);
+  FPalette->SetCaption("");
+
+  auto* left = new TPanel(FWindow);
+  left->SetParent(FWindow);
+  left->SetAlign(alLeft);
+  left->SetWidth(260);
+  left->SetCaption("");
+  FValue = new TEdit(left);
+  FValue->SetName("Value");
+  FValue->SetParent(left);
+  FValue->SetBounds(4, 4, 220, 21);
+  FValue->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
+    if (Key == VK_RETURN) {
+      ApplyValue();
+      Key = 0;
+    }
+  };
+  FEllipsis = new TButton(left);
+  FEllipsis->SetName("Ellipsis");
+  FEllipsis->SetParent(left);
+  FEllipsis->SetCaption("...");
+  FEllipsis->SetBounds(228, 4, 28, 21);
+  FEllipsis->OnClick = [this](TObject*) {
+    Integer i = FInspector->ItemIndex();
+    if (i >= 0 && size_t(i) < FInspectorNames.size() && inspected())
+      FDesigner.EditProperty(inspected(), FInspectorNames[size_t(i)]);
+  };
+  FInspector = new TListBox(left);
+  FInspector->SetName("Inspector");
+  FInspector->SetParent(left);
+  FInspector->SetBounds(4, 30, 252, 540);
+  FInspector->OnClick = [this](TObject*) { inspectorClick(); };
+  FInspector->OnDblClick = [this](TObject*) {
+    Integer i = FInspector->ItemIndex();
+    if (i >= 0 && size_t(i) < FInspectorNames.size() && inspected())
+      FDesigner.EditProperty(inspected(), FInspectorNames[size_t(i)]);
+  };
+
+  FSurfaceBox = new TScrollBox(FWindow);
+  FSurfaceBox->SetParent(FWindow);
+  FSurfaceBox->SetAlign(alClient);
+  FSurface = new TPaintBox(FSurfaceBox);
+  FSurface->SetName("Surface");
+  FSurface->SetParent(FSurfaceBox);
+  FSurface->SetBounds(0, 0, 600, 500);
+  FSurface->OnPaint = [this](TObject*) { paintSurface(); };
+  FSurface->OnMouseDown = [this](TObject*, TMouseButton B, TShiftState S, Integer X, Integer Y) { mouseDown(B, S, X, Y); };
+  FSurface->OnMouseMove = [this](TObject*, TShiftState S, Integer X, Integer Y) { mouseMove(S, X, Y); };
+  FSurface->OnMouseUp = [this](TObject*, TMouseButton B, TShiftState S, Integer X, Integer Y) { mouseUp(B, S, X, Y); };
+  FSurface->OnDblClick = [this](TObject*) {
+    TComponent* c = FDesigner.ComponentAt(FDown.X, FDown.Y);
+    if (c) FDesigner.DoubleClick(c);
+  };
+  FVerbs = new TPopupMenu(FWindow);
+  if (FPages->Items()->Count() > 0) {
+    FPages->SetItemIndex(0);
+    ShowPage(0);
+  }
+}
+
+void TDesignerWindow::ShowPage(Integer Index) {
+  for (TSpeedButton* b : FButtons) delete b;
+  FButtons.clear();
+  FButtonClasses.clear();
+  std::vector<TPalettePage> pages = PalettePages();
+  if (Index < 0 || size_t(Index) >= pages.size()) return;
+  Integer x = 0;
+  for (const TPaletteItem& item : pages[size_t(Index)].Items) {
+    auto* b = new TSpeedButton(FPalette);
+    b->SetParent(FPalette);
+    b->SetBounds(x, 0, 30, 30);
+    b->SetGroupIndex(1);
+    b->SetAllowAllUp(true);
+    b->SetHint(item.Class.ClassName());
+    b->SetShowHint(true);
+    if (auto bmp = PaletteBitmaps::Find(item.Class.ClassName())) b->SetGlyph(bmp.get());
+    TComponentClass cls = item.Class;
+    b->OnClick = [this, b, cls](TObject*) {
+      FArmed = b->Down();
+      FArmedClass = cls;
+    };
+    FButtons.push_back(b);
+    FButtonClasses.push_back(item.Class);
+    x += 31;
+  }
+  FArmed = false;
+}
+
+TPoint TDesignerWindow::ClientOffset() const {
+  TForm* f = FDesigner.Form();
+  Integer frameX = FPicture ? (FPicture->Width() - f->ClientWidth()) / 2 : 0;
+  Integer frameY = FPicture ? FPicture->Height() - f->ClientHeight() - frameX : 0;
+  return TPoint{kMargin + frameX, kMargin + frameY};
+}
+
+TRect TDesignerWindow::surfaceRect(TControl* C) const {
+  TPoint o = ClientOffset();
+  Integer x = C->Left(), y = C->Top();
+  for (TWinControl* p = C->Parent(); p && p != FDesigner.Form(); p = p->Parent()) {
+    x += p->Left();
+    y += p->Top();
+  }
+  return TRect{o.X + x, o.Y + y, o.X + x + C->Width(), o.Y + y + C->Height()};
+}
+
+void TDesignerWindow::Refresh() {
+  FPicture = FDesigner.Form()->Snapshot();
+  FSurface->SetBounds(0, 0, std::max<Integer>(FPicture->Width() + 2 * kMargin, 200),
+                      std::max<Integer>(FPicture->Height() + 2 * kMargin, 200));
+  FSurface->Invalidate();
+  FWindow->SetCaption(FDesigner.Title() + " - kvdesign");
+  inspect();
+}
+
+void TDesignerWindow::paintSurface() {
+  TCanvas* c = FSurface->Canvas();
+  c->Brush()->SetColor(clAppWorkSpace);
+  c->FillRect(TRect{0, 0, FSurface->Width(), FSurface->Height()});
+  if (FPicture) c->Draw(kMargin, kMargin, FPicture.get());
+  TPoint o = ClientOffset();
+  TForm* f = FDesigner.Form();
+  // Components without a window: their palette icons.
+  for (Integer i = 0; i < f->ComponentCount(); ++i) {
+    TComponent* comp = f->Components(i);
+    if (dynamic_cast<TControl*>(comp)) continue;
+    TPoint p = FDesigner.IconPos(comp);
+    c->Brush()->SetColor(clBtnFace);
+    c->Pen()->SetColor(clBtnShadow);
+    c->Rectangle(o.X + p.X, o.Y + p.Y, o.X + p.X + 28, o.Y + p.Y + 28);
+    if (auto bmp = PaletteBitmaps::Find(comp->ClassName())) c->Draw(o.X + p.X + 2, o.Y + p.Y + 2, bmp.get());
+  }
+  // Grab handles round each selected control.
+  c->Brush()->SetColor(FDesigner.Selection().size() > 1 ? clGray : clBlack);
+  for (TComponent* s : FDesigner.Selection()) {
+    TRect r;
+    if (auto* ctl = dynamic_cast<TControl*>(s); ctl && s != f) {
+      r = surfaceRect(ctl);
+    } else if (s != f) {
+      TPoint p = FDesigner.IconPos(s);
+      r = TRect{o.X + p.X, o.Y + p.Y, o.X + p.X + 28, o.Y + p.Y + 28};
+    } else {
+      continue;
+    }
+    Integer mx = (r.Left + r.Right) / 2, my = (r.Top + r.Bottom) / 2;
+    for (TPoint h : {TPoint{r.Left, r.Top}, TPoint{mx, r.Top}, TPoint{r.Right, r.Top}, TPoint{r.Right, my},
+                     TPoint{r.Right, r.Bottom}, TPoint{mx, r.Bottom}, TPoint{r.Left, r.Bottom}, TPoint{r.Left, my}})
+      c->FillRect(TRect{h.X - kHandle / 2, h.Y - kHandle / 2, h.X + kHandle / 2 + 1, h.Y + kHandle / 2 + 1});
+  }
+  if (FDrag == Band) {
+    c->DrawFocusRect(TRect{std::min(FDown.X, FLast.X) + o.X, std::min(FDown.Y, FLast.Y) + o.Y,
+                           std::max(FDown.X, FLast.X) + o.X, std::max(FDown.Y, FLast.Y) + o.Y});
+  }
+}
+
+int TDesignerWindow::handleAt(Integer X, Integer Y) const {
+  if (FDesigner.Selection().size() != 1) return -1;
+  auto* ctl = dynamic_cast<TControl*>(FDesigner.Selection()[0]);
+  if (!ctl || ctl == FDesigner.Form()) return -1;
+  TRect r = surfaceRect(ctl);
+  Integer mx = (r.Left + r.Right) / 2, my = (r.Top + r.Bottom) / 2;
+  const TPoint hs[] = {{r.Left, r.Top}, {mx, r.Top}, {r.Right, r.Top}, {r.Right, my},
+                       {r.Right, r.Bottom}, {mx, r.Bottom}, {r.Left, r.Bottom}, {r.Left, my}};
+  for (int i = 0; i < 8; ++i)
+    if (std::abs(X - hs[i].X) <= kHandle / 2 + 1 && std::abs(Y - hs[i].Y) <= kHandle / 2 + 1) return i;
+  return -1;
+}
+
+void TDesignerWindow::mouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TPoint o = ClientOffset();
+  TPoint p{X - o.X, Y - o.Y};
+  FDown = FLast = p;
+  if (Button == mbRight) {
+    TComponent* c = FDesigner.ComponentAt(p.X, p.Y);
+    FDesigner.Select(c);
+    FVerbs->Items()->Clear();
+    std::vector<AnsiString> verbs = FDesigner.Verbs(c);
+    for (size_t i = 0; i < verbs.size(); ++i) {
+      auto* item = new TMenuItem(FVerbs);
+      item->SetCaption(verbs[i]);
+      item->OnClick = [this, c, i](TObject*) { FDesigner.ExecuteVerb(c, Integer(i)); };
+      FVerbs->Items()->Add(item);
+    }
+    if (!verbs.empty()) {
+      TPoint s = FSurface->ClientToScreen(Point(X, Y));
+      FVerbs->Popup(s.X, s.Y);
+    }
+    return;
+  }
+  if (FArmed) {
+    TComponent* target = FDesigner.ComponentAt(p.X, p.Y);
+    auto* parent = dynamic_cast<TWinControl*>(target);
+    // Drop into a container under the mouse, in its own coordinates.
+    Integer x = p.X, y = p.Y;
+    if (parent && parent != FDesigner.Form()) {
+      TRect r = surfaceRect(parent);
+      x = X - r.Left;
+      y = Y - r.Top;
+    } else {
+      parent = nullptr;
+    }
+    FDesigner.Drop(FArmedClass, parent, x, y);
+    for (TSpeedButton* b : FButtons) b->SetDown(false);
+    FArmed = false;
+    return;
+  }
+  FHandle = handleAt(X, Y);
+  if (FHandle >= 0) {
+    FDrag = Sizing;
+    return;
+  }
+  TComponent* c = FDesigner.ComponentAt(p.X, p.Y);
+  if (c == FDesigner.Form()) {
+    FDesigner.ClearSelection();
+    FDrag = Band;
+    return;
+  }
+  bool selected = std::find(FDesigner.Selection().begin(), FDesigner.Selection().end(), c) != FDesigner.Selection().end();
+  if (Shift.Contains(ssShift))
+    FDesigner.Select(c, true);
+  else if (!selected)
+    FDesigner.Select(c);
+  FDrag = Moving;
+}
+
+void TDesignerWindow::mouseMove(TShiftState, Integer X, Integer Y) {
+  TPoint o = ClientOffset();
+  FLast = TPoint{X - o.X, Y - o.Y};
+  if (FDrag == Band) FSurface->Invalidate();
+}
+
+void TDesignerWindow::mouseUp(TMouseButton, TShiftState, Integer X, Integer Y) {
+  TPoint o = ClientOffset();
+  TPoint p{X - o.X, Y - o.Y};
+  Integer dx = p.X - FDown.X, dy = p.Y - FDown.Y;
+  auto drag = FDrag;
+  FDrag = None;
+  if (drag == Moving && (dx || dy)) {
+    FDesigner.MoveSelection(dx, dy, true);
+  } else if (drag == Sizing && (dx || dy)) {
+    // Handles on the left or top move that edge; the others only size.
+    bool leftEdge = FHandle == 0 || FHandle == 6 || FHandle == 7;
+    bool topEdge = FHandle == 0 || FHandle == 1 || FHandle == 2;
+    bool horizontal = FHandle != 1 && FHandle != 5;
+    bool vertical = FHandle != 3 && FHandle != 7;
+    Integer mx = horizontal && leftEdge ? dx : 0, my = vertical && topEdge ? dy : 0;
+    Integer sw = horizontal ? (leftEdge ? -dx : dx) : 0, sh = vertical ? (topEdge ? -dy : dy) : 0;
+    if (mx || my) FDesigner.MoveSelection(mx, my, false);
+    FDesigner.SizeSelection(sw, sh, true);
+  } else if (drag == Band) {
+    FDesigner.SelectRect(nullptr, TRect{FDown.X, FDown.Y, p.X, p.Y});
+  }
+  FSurface->Invalidate();
+}
+
+void TDesignerWindow::keyDown(Word& Key, TShiftState Shift) {
+  if (FWindow->ActiveControl() == FValue && Key != kPreviewKey) return;
+  bool ctrl = Shift.Contains(ssCtrl);
+  Integer step = 1;
+  switch (Key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: {
+      Integer dx = Key == VK_LEFT ? -step : Key == VK_RIGHT ? step : 0;
+      Integer dy = Key == VK_UP ? -step : Key == VK_DOWN ? step : 0;
+      if (Shift.Contains(ssShift))
+        FDesigner.SizeSelection(dx, dy);
+      else
+        FDesigner.MoveSelection(dx, dy);
+      break;
+    }
+    case VK_DELETE: FDesigner.DeleteSelection(); break;
+    case kPreviewKey:
+      FDesigner.Preview();
+      break;
+    default:
+      if (!ctrl) return;
+      if (Key == 'C') {
+        if (THost* h = Application->Host()) h->SetClipboardText(FDesigner.CopySelection());
+      } else if (Key == 'X') {
+        if (THost* h = Application->Host()) h->SetClipboardText(FDesigner.CutSelection());
+      } else if (Key == 'V') {
+        if (THost* h = Application->Host()) FDesigner.Paste(h->ClipboardText());
+      } else if (Key == 'Z') {
+        FDesigner.Undo();
+      } else if (Key == 'S') {
+        Save();
+      } else if (Key == 'O') {
+        TOpenDialog d(nullptr);
+        d.Filter = "Form files|*.dfm|All files|*.*";
+        d.Options << ofFileMustExist;
+        if (FDesigner.CloseQuery([this] { return SaveAs(); }) && d.Execute()) Open(d.FileName);
+      } else {
+        return;
+      }
+  }
+  Key = 0;
+}
+
+TComponent* TDesignerWindow::inspected() const {
+  return FDesigner.Selection().size() == 1 ? FDesigner.Selection()[0] : FDesigner.Form();
+}
+
+void TDesignerWindow::inspect() {
+  Integer keep = FInspector->ItemIndex();
+  FInspector->Items()->BeginUpdate();
+  FInspector->Items()->Clear();
+  FInspectorNames.clear();
+  TComponent* c = inspected();
+  for (auto& e : FDesigner.Inspect(c)) {
+    FInspectorNames.push_back(e->GetName());
+    FInspector->Items()->Add(e->GetName() + " = " + e->GetValue());
+  }
+  FInspector->Items()->EndUpdate();
+  if (keep >= 0 && keep < FInspector->Items()->Count()) FInspector->SetItemIndex(keep);
+  inspectorClick();
+}
+
+void TDesignerWindow::inspectorClick() {
+  Integer i = FInspector->ItemIndex();
+  TComponent* c = inspected();
+  if (i < 0 || size_t(i) >= FInspectorNames.size() || !c) {
+    FEllipsis->SetEnabled(false);
+    return;
+  }
+  const TPropInfo* p = GetPropInfo(c, FInspectorNames[size_t(i)]);
+  auto e = p ? GetPropertyEditor(c, *p, &FDesigner) : nullptr;
+  FValue->SetText(e ? e->GetValue() : AnsiString());
+  FEllipsis->SetEnabled(e && e->GetAttributes().Contains(paDialog));
+}
+
+void TDesignerWindow::ApplyValue() {
+  Integer i = FInspector->ItemIndex();
+  if (i < 0 || size_t(i) >= FInspectorNames.size()) return;
+  FDesigner.SetProperty(inspected(), FInspectorNames[size_t(i)], FValue->Text());
+}
+
+bool TDesignerWindow::Open(const AnsiString& FileName) { return FDesigner.Open(FileName); }
+
+bool TDesignerWindow::Save() {
+  if (FDesigner.FileName().empty()) return SaveAs();
+  return FDesigner.Save(FDesigner.FileName());
+}
+
+bool TDesignerWindow::SaveAs() {
+  TSaveDialog d(nullptr);
+  d.Filter = "Form files (text)|*.dfm|Form files (binary)|*.dfm";
+  d.DefaultExt = "dfm";
+  d.Options << ofOverwritePrompt;
+  if (!d.Execute()) return false;
+  return FDesigner.Save(d.FileName, d.FilterIndex == 2 ? sfBinary : sfText);
+}
+
+}  // namespace kvdesign

@@ -1,0 +1,92 @@
+// The designer's window: the component palette from the designer registry, the design surface
+// that shows the form as it will look with the selection's grab handles, and the object
+// inspector. Mouse and keys on the surface go to the form designer model.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/controls/Forms.h"
+#include "platform/designer/FormDesigner.h"
+#include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/ComboBox.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/ListBox.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/stdctrls/ScrollBox.h"
+#include "platform/stdctrls/StdCtrls.h"
+
+namespace kvdesign {
+
+using vcl::AnsiString;
+using vcl::Integer;
+
+class TDesignerWindow {
+ public:
+  explicit TDesignerWindow(vcl::TComponent* Owner);
+  ~TDesignerWindow();
+  TDesignerWindow(const TDesignerWindow&) = delete;
+  TDesignerWindow& operator=(const TDesignerWindow&) = delete;
+
+  vcl::TForm* Window() const { return FWindow; }
+  vcl::TFormDesigner& Designer() { return FDesigner; }
+
+  // The palette: the page shown and its buttons, each with the class's 24 x 24 bitmap and its
+  // name as hint; a pressed button arms the next click on the surface.
+  void ShowPage(Integer Index);
+  const std::vector<vcl::TSpeedButton*>& PaletteButtons() const { return FButtons; }
+  vcl::TComboBox* PageBox() const { return FPages; }
+  vcl::TPaintBox* Surface() const { return FSurface; }
+  vcl::TListBox* Inspector() const { return FInspector; }
+  vcl::TEdit* ValueEdit() const { return FValue; }
+  vcl::TButton* EllipsisButton() const { return FEllipsis; }
+  // Where the form's client area starts on the surface.
+  vcl::TPoint ClientOffset() const;
+
+  // Takes the edit line's text into the inspector's current property.
+  void ApplyValue();
+  // Refreshes the surface, the inspector and the title.
+  void Refresh();
+  bool Open(const AnsiString& FileName);
+  // Asks for a name when the form has none yet.
+  bool Save();
+  bool SaveAs();
+
+ private:
+  void build();
+  void paintSurface();
+  void mouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, Integer X, Integer Y);
+  void mouseMove(vcl::TShiftState Shift, Integer X, Integer Y);
+  void mouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, Integer X, Integer Y);
+  void keyDown(vcl::Word& Key, vcl::TShiftState Shift);
+  void inspect();
+  void inspectorClick();
+  vcl::TComponent* inspected() const;
+  // The grab handle of the single selected control under a surface point: 0..7 clockwise from
+  // the top left, or -1.
+  int handleAt(Integer X, Integer Y) const;
+  vcl::TRect surfaceRect(vcl::TControl* C) const;
+
+  vcl::TFormDesigner FDesigner;
+  vcl::TForm* FWindow = nullptr;
+  vcl::TComboBox* FPages = nullptr;
+  vcl::TPanel* FPalette = nullptr;
+  std::vector<vcl::TSpeedButton*> FButtons;
+  std::vector<vcl::TComponentClass> FButtonClasses;
+  vcl::TScrollBox* FSurfaceBox = nullptr;
+  vcl::TPaintBox* FSurface = nullptr;
+  vcl::TListBox* FInspector = nullptr;
+  vcl::TEdit* FValue = nullptr;
+  vcl::TButton* FEllipsis = nullptr;
+  vcl::TPopupMenu* FVerbs = nullptr;
+  std::vector<AnsiString> FInspectorNames;
+  std::unique_ptr<vcl::TBitmap> FPicture;
+  // The mouse on the surface: what the press started.
+  enum { None, Moving, Sizing, Band } FDrag = None;
+  int FHandle = -1;
+  vcl::TPoint FDown{0, 0}, FLast{0, 0};
+  bool FArmed = false;
+  vcl::TComponentClass FArmedClass;
+};
+
+}  // namespace kvdesign

@@ -1,0 +1,54 @@
+// kvdesign [FORM.dfm]: the form designer on the package's palette. Without a display it has
+// nothing to show and says so.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "apps/designer/DesignerWindow.h"
+#include "package/KelvReg.h"
+#include "platform/controls/Host.h"
+#include "platform/designer/StandardEditors.h"
+#include "platform/stdctrls/Dialogs.h"
+#include "platform/system/CommandLine.h"
+
+using namespace vcl;
+
+namespace {
+const char* const kUsage =
+    "usage: kvdesign [FORM.dfm]\n"
+    "\n"
+    "Designs a form on the package's component palette: drop, move and size components, edit\n"
+    "their properties in the inspector, run their editors, and save the form as a text or\n"
+    "binary form file. Keys: arrows move (Shift: size), Delete, Ctrl+C/X/V, Ctrl+Z, Ctrl+S,\n"
+    "Ctrl+O, F9 previews the form.\n"
+    "\n"
+    "  --help        this text\n"
+    "  --version     the package version\n";
+
+bool haveDisplay() {
+  const char* host = std::getenv("KV_HOST");
+  if (host && *host) return std::strcmp(host, "headless") != 0 && HostRegistered(host);
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return ((d && *d) || (w && *w)) && HostRegistered("sdl");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  TCommandLine cl("kvdesign", kUsage);
+  int status = 0;
+  if (!cl.Parse(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, status)) return status;
+  if (cl.Files().size() > 1) return cl.Wrong(std::cerr, "unexpected argument '" + cl.Files()[1] + "'");
+  if (!haveDisplay()) return cl.Failed(std::cerr, "no display to design on (set DISPLAY)");
+  InitControls();
+  Application->Initialize();
+  InstallFormDialogs();
+  RegisterStandardPropertyEditors();
+  KelvReg::Register();
+  kvdesign::TDesignerWindow window(Application);
+  if (!cl.Files().empty() && !window.Open(cl.Files()[0])) return ExitBadInput;
+  Application->SetMainForm(window.Window());
+  window.Window()->Show();
+  Application->Run();
+  return ExitOk;
+}

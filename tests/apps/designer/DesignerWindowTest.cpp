@@ -1,0 +1,206 @@
+// The designer's window driven through the headless host: the palette from the registry, a
+// drop by clicking a palette button and then the surface, selecting and dragging with the mouse,
+// the inspector's value line, the title mark, and the program's arguments.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "apps/designer/DesignerWindow.h"
+#include "package/KelvReg.h"
+#include "platform/classes/DialogService.h"
+#include "platform/designer/DesignRegistry.h"
+#include "platform/designer/StandardEditors.h"
+#include "platform/hosts/headless/HeadlessHost.h"
+
+using namespace vcl;
+
+namespace {
+
+class DesignerWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = &InstallHeadlessHost();
+    InitControls();
+    HeadlessDialogs().Reset();
+    ClearDesignRegistry();
+    RegisterStandardPropertyEditors();
+    KelvReg::Register();
+    win_ = std::make_unique<kvdesign::TDesignerWindow>(Application);
+    win_->Window()->Show();
+  }
+  void TearDown() override {
+    win_.reset();
+    HeadlessDialogs().Reset();
+    ClearDesignRegistry();
+  }
+  // A point of the designed form's client area on the surface.
+  TPoint at(Integer X, Integer Y) const {
+    TPoint o = win_->ClientOffset();
+    return TPoint{o.X + X, o.Y + Y};
+  }
+  void clickSurface(Integer X, Integer Y, TShiftState Shift = {}) {
+    TPoint p = at(X, Y);
+    host_->Click(win_->Surface(), p.X, p.Y, Shift);
+  }
+  THeadlessHost* host_ = nullptr;
+  std::unique_ptr<kvdesign::TDesignerWindow> win_;
+};
+
+TEST_F(DesignerWindow, PaletteDropSelectDragAndInspect) {
+  // The pages in registration order, the first one's buttons with the classes as hints.
+  ASSERT_EQ(win_->PageBox()->Items()->Count(), 2);
+  EXPECT_EQ(win_->PageBox()->Items()->Strings(0), "KVD");
+  EXPECT_EQ(win_->PageBox()->Items()->Strings(1), "KV Extra");
+  const auto& buttons = win_->PaletteButtons();
+  ASSERT_FALSE(buttons.empty());
+  kvdesign::TDesignerWindow& w = *win_;
+  auto find = [&](const char* cls) -> TSpeedButton* {
+    for (TSpeedButton* b : w.PaletteButtons())
+      if (b->Hint() == cls) return b;
+    return nullptr;
+  };
+  TSpeedButton* fly = find("TkvFlyOverButton");
+  ASSERT_NE(fly, nullptr);
+  EXPECT_EQ(fly->Glyph()->Width(), 24);
+  EXPECT_EQ(fly->Glyph()->Height(), 24);
+
+  host_->Click(fly);
+  clickSurface(40, 30);
+  TComponent* made = win_->Designer().Form()->FindComponent("kvFlyOverButton1");
+  ASSERT_NE(made, nullptr);
+  auto* ctl = dynamic_cast<TControl*>(made);
+  EXPECT_EQ(ctl->Left(), 40);
+  EXPECT_EQ(ctl->Top(), 32);
+  EXPECT_EQ(win_->Designer().Selection(), std::vector<TComponent*>{made});
+  EXPECT_EQ(win_->Window()->Caption(), "Form1* - kvdesign");
+  // The palette is disarmed: another click selects instead of dropping.
+  clickSurface(5, 250);
+  EXPECT_TRUE(win_->Designer().Selection().empty());
+  EXPECT_EQ(win_->Designer().Form()->ComponentCount(), 1);
+
+  // A drag of the control ends on the grid.
+  TPoint from = at(ctl->Left() + 5, ctl->Top() + 5);
+  host_->MouseDown(win_->Surface(), from.X, from.Y);
+  host_->MouseMove(win_->Surface(), from.X + 30, from.Y + 11);
+  host_->MouseUp(win_->Surface(), from.X + 30, from.Y + 11);
+  EXPECT_EQ(ctl->Left(), 72);
+  EXPECT_EQ(ctl->Top(), 40);
+  // The bottom right handle sizes it.
+  TPoint corner = at(ctl->Left() + ctl->Width(), ctl->Top() + ctl->Height());
+  Integer width = ctl->Width();
+  host_->MouseDown(win_->Surface(), corner.X, corner.Y);
+  host_->MouseUp(win_->Surface(), corner.X + 16, corner.Y);
+  // The right edge ends on the grid point nearest to where the mouse let go.
+  Integer edge = 72 + width + 16;
+  EXPECT_EQ(ctl->Left() + ctl->Width(), (edge + 4) / 8 * 8);
+  EXPECT_EQ(ctl->Left(), 72);
+
+  // The inspector lists the selection's properties sorted; the value line sets one.
+  TListBox* insp = win_->Inspector();
+  Integer caption = -1;
+  for (Integer i = 0; i < insp->Items()->Count(); ++i)
+    if (insp->Items()->Strings(i).rfind("Caption = ", 0) == 0) caption = i;
+  ASSERT_GE(caption, 0);
+  insp->SetItemIndex(caption);
+  win_->ValueEdit()->SetText("Press");
+  win_->ApplyValue();
+  EXPECT_EQ(made->ClassName(), "TkvFlyOverButton");
+  EXPECT_EQ(ctl->Caption(), "Press");
+  EXPECT_EQ(insp->Items()->Strings(caption), "Caption = Press");
+  // A rubber band from the empty form selects what it meets.
+  TPoint a = at(60, 20), b = at(100, 60);
+  host_->MouseDown(win_->Surface(), a.X, a.Y);
+  host_->MouseMove(win_->Surface(), b.X, b.Y);
+  host_->MouseUp(win_->Surface(), b.X, b.Y);
+  EXPECT_EQ(win_->Designer().Selection(), std::vector<TComponent*>{made});
+  // Keys: an arrow moves by a pixel, Delete removes, Ctrl+Z brings it back.
+  host_->PressKey(VK_RIGHT);
+  EXPECT_EQ(ctl->Left(), 73);
+  host_->PressKey(VK_DELETE);
+  EXPECT_EQ(win_->Designer().Form()->ComponentCount(), 0);
+  host_->PressKey('Z', {ssCtrl});
+  EXPECT_NE(win_->Designer().Form()->FindComponent("kvFlyOverButton1"), nullptr);
+}
+
+TEST_F(DesignerWindow, NonVisualComponentsShowAsIconsAndDoubleClickEdits) {
+  kvdesign::TDesignerWindow& w = *win_;
+  TSpeedButton* dyn = nullptr;
+  for (TSpeedButton* b : w.PaletteButtons())
+    if (b->Hint() == "TkvDynComp") dyn = b;
+  ASSERT_NE(dyn, nullptr);
+  host_->Click(dyn);
+  clickSurface(16, 16);
+  TComponent* c = w.Designer().Form()->FindComponent("kvDynComp1");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(w.Designer().IconPos(c).X, 16);
+  // A double-click on its icon runs its editor.
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Lines", "1\n2"}});
+  TPoint p = at(20, 20);
+  TPoint s = w.Surface()->ClientToScreen(p);
+  TPoint f = w.Window()->ScreenToClient(s);
+  host_->DoubleClick(w.Window(), f.X, f.Y);
+  ASSERT_FALSE(HeadlessDialogs().SettingsShown().empty());
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Caption, "kvDynComp1.Defaults");
+  EXPECT_EQ(w.Designer().GetProperty(c, "Defaults"), "(TStringList)");
+}
+
+TEST(KvdesignProgram, ArgumentsAndNoDisplay) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {"--help", 0, "usage: kvdesign"},
+      {"--version", 0, ""},
+      {"--bogus", 2, "kvdesign:"},
+      {"a.dfm b.dfm", 2, "unexpected argument 'b.dfm'"},
+      {"a.dfm", 1, "no display"},
+  };
+  for (const Case& c : cases) {
+    std::string cmd = std::string("KV_HOST=headless ") + KVDESIGN + " " + c.args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int st = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(st), c.status) << c.args << ": " << out;
+    EXPECT_NE(out.find(c.out), std::string::npos) << c.args << ": " << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n') <= 1 || c.args == "--help", true) << out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerWindow, ClosingANewFormWithChangesAsksForItsName) {
+  kvdesign::TDesignerWindow& w = *win_;
+  host_->Click(w.PaletteButtons().front());
+  clickSurface(8, 8);
+  ASSERT_TRUE(w.Designer().IsModified());
+  std::string file = ::testing::TempDir() + "kvdesign_close_" + std::to_string(::getpid()) + ".dfm";
+  std::remove(file.c_str());
+  // Cancel stays open; Yes asks for a name, and the form is written there.
+  HeadlessDialogs().QueueAnswer(mrCancel);
+  bool can = true;
+  w.Window()->OnCloseQuery(nullptr, can);
+  EXPECT_FALSE(can);
+  HeadlessDialogs().QueueAnswer(mrYes);
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"FileName", file}});
+  w.Window()->OnCloseQuery(nullptr, can);
+  EXPECT_TRUE(can);
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "SaveFile");
+  EXPECT_FALSE(w.Designer().IsModified());
+  EXPECT_EQ(w.Window()->Caption(), "kvdesign_close_" + std::to_string(::getpid()) + ".dfm - kvdesign");
+  FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  std::remove(file.c_str());
+  EXPECT_EQ(HeadlessDialogs().PendingAnswers(), 0u);
+}
+
+}  // namespace

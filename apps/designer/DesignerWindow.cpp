@@ -83,10 +83,20 @@ void TDesignerWindow::build() {
     if (i >= 0 && size_t(i) < FInspectorNames.size() && inspected())
       FDesigner.EditProperty(inspected(), FInspectorNames[size_t(i)]);
   };
+  FValues = new TComboBox(left);
+  FValues->SetName("Values");
+  FValues->SetParent(left);
+  FValues->SetStyle(csDropDownList);
+  FValues->SetBounds(4, 30, 252, 21);
+  FValues->OnChange = [this](TObject*) {
+    Integer i = FInspector->ItemIndex(), v = FValues->ItemIndex();
+    if (i >= 0 && size_t(i) < FInspectorNames.size() && v >= 0)
+      FDesigner.SetProperty(inspected(), FInspectorNames[size_t(i)], FValues->Items()->Strings(v));
+  };
   FInspector = new TListBox(left);
   FInspector->SetName("Inspector");
   FInspector->SetParent(left);
-  FInspector->SetBounds(4, 30, 252, 540);
+  FInspector->SetBounds(4, 56, 252, 514);
   FInspector->OnClick = [this](TObject*) { inspectorClick(); };
   FInspector->OnDblClick = [this](TObject*) {
     Integer i = FInspector->ItemIndex();
@@ -379,12 +389,27 @@ void TDesignerWindow::inspectorClick() {
   TComponent* c = inspected();
   if (i < 0 || size_t(i) >= FInspectorNames.size() || !c) {
     FEllipsis->SetEnabled(false);
+    FValues->Items()->Clear();
+    FValues->SetEnabled(false);
     return;
   }
   const TPropInfo* p = GetPropInfo(c, FInspectorNames[size_t(i)]);
   auto e = p ? GetPropertyEditor(c, *p, &FDesigner) : nullptr;
   FValue->SetText(e ? e->GetValue() : AnsiString());
   FEllipsis->SetEnabled(e && e->GetAttributes().Contains(paDialog));
+  auto onChange = FValues->OnChange;
+  FValues->OnChange = nullptr;
+  FValues->Items()->Clear();
+  if (e && e->GetAttributes().Contains(paValueList)) {
+    std::vector<AnsiString> values;
+    e->GetValues([&](const AnsiString& v) { values.push_back(v); });
+    if (e->GetAttributes().Contains(paSortList))
+      std::sort(values.begin(), values.end(), [](const AnsiString& a, const AnsiString& b) { return CompareText(a, b) < 0; });
+    for (const AnsiString& v : values) FValues->Items()->Add(v);
+    FValues->SetItemIndex(FValues->Items()->IndexOf(e->GetValue()));
+  }
+  FValues->SetEnabled(FValues->Items()->Count() > 0);
+  FValues->OnChange = onChange;
 }
 
 void TDesignerWindow::ApplyValue() {

@@ -40,6 +40,8 @@ class TDesignerWindow {
   vcl::TListBox* Inspector() const { return FInspector; }
   vcl::TEdit* ValueEdit() const { return FValue; }
   vcl::TButton* EllipsisButton() const { return FEllipsis; }
+  // The current property's values (enumerations, Booleans, colour names, components of the form).
+  vcl::TComboBox* ValueList() const { return FValues; }
   // Where the form's client area starts on the surface.
   vcl::TPoint ClientOffset() const;
 
@@ -78,6 +80,7 @@ class TDesignerWindow {
   vcl::TListBox* FInspector = nullptr;
   vcl::TEdit* FValue = nullptr;
   vcl::TButton* FEllipsis = nullptr;
+  vcl::TComboBox* FValues = nullptr;
   vcl::TPopupMenu* FVerbs = nullptr;
   std::vector<AnsiString> FInspectorNames;
   std::unique_ptr<vcl::TBitmap> FPicture;

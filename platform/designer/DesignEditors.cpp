@@ -67,6 +67,11 @@ TPropertyAttributes TPropertyEditor::GetAttributes() {
     case pkComponent:
     case pkEvent: a << paValueList << paSortList << paRevertable; break;
     case pkSet: a << paSubProperties << paReadOnly << paRevertable; break;
+    case pkInteger:
+      // Integers with names (colours, cursors) offer them, and still take numbers.
+      a << paRevertable;
+      if (FProp->IdentCount > 0) a << paValueList;
+      break;
     case pkClass: a << paSubProperties << paReadOnly; break;
     default: a << paRevertable; break;
   }
@@ -97,6 +102,9 @@ void TPropertyEditor::GetValues(const std::function<void(const AnsiString&)>& Pr
     case pkBoolean:
       Proc("False");
       Proc("True");
+      break;
+    case pkInteger:
+      for (size_t i = 0; i < FProp->IdentCount; ++i) Proc(FProp->Idents[i].Name);
       break;
     case pkComponent:
       // Components of the form being designed that the property can hold.

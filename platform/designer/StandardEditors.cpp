@@ -6,6 +6,8 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/designer/DesignRegistry.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/stdctrls/FileCtrl.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/StdCtrls.h"
 
@@ -149,8 +151,195 @@ bool ApplyPropertyValue(TPropertyEditor& Editor, const AnsiString& Value) {
   }
 }
 
+// ---- pictures ----
+
+TPropertyAttributes TGraphicProperty::GetAttributes() { return TPropertyAttributes{paDialog, paReadOnly}; }
+
+AnsiString TGraphicProperty::GetValue() {
+  const TPropInfo* p = GetPropInfo();
+  if (!p || !GetComponent()) return AnsiString();
+  TObject* o = GetPropValue(GetComponent(), *p).AsObject();
+  TGraphic* g = nullptr;
+  if (auto* pic = dynamic_cast<TPicture*>(o)) g = pic->Graphic();
+  if (auto* bmp = dynamic_cast<TBitmap*>(o)) g = bmp;
+  if (!g || g->Empty()) return "(None)";
+  return "(" + AnsiString(g->ClassName()) + ")";
+}
+
+void TGraphicProperty::Edit() {
+  const TPropInfo* p = GetPropInfo();
+  if (!p || !GetComponent()) return;
+  TObject* o = GetPropValue(GetComponent(), *p).AsObject();
+  TOpenDialog d(nullptr);
+  d.Title = "Load Picture";
+  d.Filter = "Pictures (*.bmp;*.png)|*.bmp;*.png|All files|*.*";
+  d.Options << ofFileMustExist;
+  if (!d.Execute()) return;
+  try {
+    // Read into a copy first, so a damaged file leaves the property as it was.
+    if (auto* pic = dynamic_cast<TPicture*>(o)) {
+      TPicture fresh;
+      fresh.LoadFromFile(d.FileName);
+      pic->Assign(&fresh);
+    } else if (auto* bmp = dynamic_cast<TBitmap*>(o)) {
+      TBitmap fresh;
+      fresh.LoadFromFile(d.FileName);
+      bmp->Assign(&fresh);
+    } else {
+      return;
+    }
+  } catch (const Exception& e) {
+    MessageDlg("Cannot load " + d.FileName + ": " + e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
+  Modified();
+}
+
+// ---- fonts ----
+
+namespace {
+
+AnsiString styleText(TFontStyles S) {
+  AnsiString t;
+  const char* names[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+  for (int i = 0; i < 4; ++i)
+    if (S.Contains(TFontStyle(i))) t += (t.empty() ? "" : ",") + AnsiString(names[i]);
+  return t;
+}
+
+bool styleOf(const AnsiString& Text, TFontStyles& S) {
+  S = {};
+  const char* names[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+  size_t start = 0;
+  while (start <= Text.size()) {
+    size_t end = Text.find(',', start);
+    if (end == AnsiString::npos) end = Text.size();
+    AnsiString one = Trim(Text.substr(start, end - start));
+    if (!one.empty()) {
+      int found = -1;
+      for (int i = 0; i < 4; ++i)
+        if (SameText(one, names[i])) found = i;
+      if (found < 0) return false;
+      S << TFontStyle(found);
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+AnsiString colorText(TColor C) {
+  AnsiString ident;
+  return ColorToIdent(C, ident) ? ident : IntToStr(Integer(C));
+}
+
+TModalResult showFontForm(TSettingsDialogRequest& R) {
+  InitControls();
+  std::unique_ptr<TForm> form(TForm::CreateNew(Application));
+  form->SetBorderStyle(bsDialog);
+  form->SetPosition(poScreenCenter);
+  form->SetCaption(R.Caption);
+  form->SetClientWidth(300);
+  form->SetClientHeight(200);
+  Integer y = 12;
+  auto edit = [&](const char* Name, const char* Caption) {
+    auto* l = new TLabel(form.get());
+    l->SetParent(form.get());
+    l->SetBounds(12, y + 3, 70, 16);
+    l->SetCaption(Caption);
+    auto* e = place<TEdit>(form.get(), Name, 90, y, 198, 21);
+    e->SetText(R.Get(Name));
+    y += 28;
+    return e;
+  };
+  TEdit* name = edit("Name", "&Font:");
+  TEdit* size = edit("Size", "&Size:");
+  TEdit* color = edit("Color", "&Colour:");
+  TFontStyles st;
+  styleOf(R.Get("Style"), st);
+  std::vector<TCheckBox*> checks;
+  const char* captions[] = {"&Bold", "&Italic", "&Underline", "Stri&keout"};
+  const char* names[] = {"Bold", "Italic", "Underline", "StrikeOut"};
+  for (int i = 0; i < 4; ++i) {
+    auto* c = place<TCheckBox>(form.get(), names[i], 12 + (i % 2) * 140, y + (i / 2) * 22, 130, 17);
+    c->SetCaption(captions[i]);
+    c->SetChecked(st.Contains(TFontStyle(i)));
+    checks.push_back(c);
+  }
+  for (auto [bname, caption, result, x] : {std::tuple{"OK", "OK", mrOk, 132}, std::tuple{"Cancel", "Cancel", mrCancel, 212}}) {
+    auto* b = place<TButton>(form.get(), bname, x, 164, 75, 25);
+    b->SetCaption(caption);
+    b->SetModalResult(result);
+    if (result == mrOk)
+      b->SetDefault(true);
+    else
+      b->SetCancel(true);
+  }
+  TModalResult mr = form->ShowModal();
+  if (mr != mrOk) return mr;
+  R.Set("Name", name->Text());
+  R.Set("Size", size->Text());
+  R.Set("Color", color->Text());
+  TFontStyles chosen;
+  for (int i = 0; i < 4; ++i)
+    if (checks[size_t(i)]->Checked()) chosen << TFontStyle(i);
+  R.Set("Style", styleText(chosen));
+  return mr;
+}
+
+}  // namespace
+
+void RegisterFontDialogForm() {
+  if (!SettingsDialogRegistered("Font")) RegisterSettingsDialog("Font", showFontForm);
+}
+
+TPropertyAttributes TFontProperty::GetAttributes() { return TPropertyAttributes{paDialog, paSubProperties, paReadOnly}; }
+
+AnsiString TFontProperty::GetValue() { return "(TFont)"; }
+
+void TFontProperty::Edit() {
+  const TPropInfo* p = GetPropInfo();
+  if (!p || !GetComponent()) return;
+  auto* font = dynamic_cast<TFont*>(GetPropValue(GetComponent(), *p).AsObject());
+  if (!font) return;
+  RegisterFontDialogForm();
+  TSettingsDialogRequest r;
+  r.Kind = "Font";
+  r.Caption = "Font";
+  r.Set("Name", font->Name());
+  r.Set("Size", IntToStr(font->Size()));
+  r.Set("Style", styleText(font->Style()));
+  r.Set("Color", colorText(font->Color()));
+  if (DialogService().ShowSettingsDialog(r) != mrOk) return;
+  Integer size = 0;
+  TFontStyles style;
+  TColor color = clBlack;
+  Integer number = 0;
+  AnsiString c = Trim(r.Get("Color"));
+  bool colorOk = IdentToColor(c, color) || (TryStrToInt(c, number) && (color = TColor(number), true));
+  if (!TryStrToInt(Trim(r.Get("Size")), size) || size < 1 || size > 1638) {
+    MessageDlg("'" + r.Get("Size") + "' is not a valid font size.", mtError, TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
+  if (!colorOk) {
+    MessageDlg("'" + c + "' is not a colour.", mtError, TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
+  if (!styleOf(r.Get("Style"), style)) {
+    MessageDlg("'" + r.Get("Style") + "' is not a font style.", mtError, TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
+  if (!Trim(r.Get("Name")).empty()) font->SetName(Trim(r.Get("Name")));
+  font->SetSize(size);
+  font->SetStyle(style);
+  font->SetColor(color);
+  Modified();
+}
+
 void RegisterStandardPropertyEditors() {
   RegisterPropertyEditor(PropertyTypeOf<TStrings>(), nullptr, "", PropertyEditorClassOf<TStringListProperty>());
+  RegisterPropertyEditor(PropertyTypeOf<TPicture>(), nullptr, "", PropertyEditorClassOf<TGraphicProperty>());
+  RegisterPropertyEditor(PropertyTypeOf<TBitmap>(), nullptr, "", PropertyEditorClassOf<TGraphicProperty>());
+  RegisterPropertyEditor(PropertyTypeOf<TFont>(), nullptr, "", PropertyEditorClassOf<TFontProperty>());
 }
 
 }  // namespace vcl

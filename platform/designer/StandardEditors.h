@@ -25,6 +25,32 @@ class TStringListProperty : public TPropertyEditor {
   void Edit() override;
 };
 
+// Pictures and bitmaps: "(None)" or the graphic's class in the value column; the ellipsis opens
+// a picture file through the open dialog. A file that cannot be read is reported and the
+// property keeps its picture.
+class TGraphicProperty : public TPropertyEditor {
+  VCL_CLASS(TGraphicProperty, TPropertyEditor)
+ public:
+  using TPropertyEditor::TPropertyEditor;
+  TPropertyAttributes GetAttributes() override;
+  AnsiString GetValue() override;
+  void Edit() override;
+};
+
+// Fonts: "(TFont)", unfolding into its own properties; the ellipsis opens the font dialog (kind
+// "Font": values "Name", "Size", "Style" as "fsBold,fsItalic", "Color" as a colour name or number).
+// A size or colour that is not one is refused with a message and the font stays as it was.
+class TFontProperty : public TPropertyEditor {
+  VCL_CLASS(TFontProperty, TPropertyEditor)
+ public:
+  using TPropertyEditor::TPropertyEditor;
+  TPropertyAttributes GetAttributes() override;
+  AnsiString GetValue() override;
+  void Edit() override;
+};
+// The font dialog's form where forms are shown. Registered once.
+void RegisterFontDialogForm();
+
 // What the object inspector does with a typed value: hands it to the editor, and when the value
 // is not of the property's type or outside its range, shows the error and leaves the property
 // as it was. True when the value was taken.

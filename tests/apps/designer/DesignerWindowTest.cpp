@@ -110,6 +110,20 @@ TEST_F(DesignerWindow, PaletteDropSelectDragAndInspect) {
   EXPECT_EQ(made->ClassName(), "TkvFlyOverButton");
   EXPECT_EQ(ctl->Caption(), "Press");
   EXPECT_EQ(insp->Items()->Strings(caption), "Caption = Press");
+  // A value list: the property's values to choose from, the pick applied.
+  Integer layout = -1;
+  for (Integer i = 0; i < insp->Items()->Count(); ++i)
+    if (insp->Items()->Strings(i).rfind("Layout = ", 0) == 0) layout = i;
+  ASSERT_GE(layout, 0);
+  host_->Click(insp, 5, insp->ItemRect(layout).Top + 2);
+  TComboBox* values = win_->ValueList();
+  EXPECT_TRUE(values->Enabled());
+  EXPECT_EQ(values->Text(), "blGlyphTop");
+  Integer left = values->Items()->IndexOf("blGlyphLeft");
+  ASSERT_GE(left, 0);
+  values->SetItemIndex(left);
+  values->OnChange(values);
+  EXPECT_EQ(win_->Designer().GetProperty(made, "Layout"), "blGlyphLeft");
   // A rubber band from the empty form selects what it meets.
   TPoint a = at(60, 20), b = at(100, 60);
   host_->MouseDown(win_->Surface(), a.X, a.Y);

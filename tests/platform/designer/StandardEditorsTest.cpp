@@ -2,6 +2,11 @@
 // driven through the headless host, and typed values refused with a message.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "platform/classes/DialogService.h"
@@ -35,6 +40,32 @@ class TListHolder : public TComponent {
  private:
   std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();
   Smallint FWidth = 10;
+};
+
+class TLook : public TComponent {
+  VCL_CLASS(TLook, TComponent)
+ public:
+  using TComponent::TComponent;
+  TFont* Font() const { return FFont.get(); }
+  TPicture* Picture() const { return FPicture.get(); }
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor V) { FColor = V; }
+  static const TPropertyTable* OwnPublishedProperties() {
+    static const TPropertyTable t{
+        Prop("Font", &TLook::Font, nullptr),
+        Prop("Picture", &TLook::Picture, nullptr),
+        Prop("Glyph", &TLook::Glyph, nullptr),
+        Prop("Color", &TLook::Color, &TLook::SetColor, ColorIdents()),
+    };
+    return &t;
+  }
+
+ private:
+  std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
+  std::unique_ptr<TPicture> FPicture = std::make_unique<TPicture>();
+  std::unique_ptr<TBitmap> FGlyph = std::make_unique<TBitmap>();
+  TColor FColor = clWindow;
 };
 
 struct TCountingDesigner : TDesigner {
@@ -125,6 +156,96 @@ TEST_F(StandardEditors, IllTypedAndOutOfRangeValuesKeepTheOldValue) {
   EXPECT_TRUE(ApplyPropertyValue(*e, "-32768"));
   EXPECT_EQ(h.Width(), -32768);
   EXPECT_EQ(d.modified, 1);
+}
+
+TEST_F(StandardEditors, ColoursFontsAndPictures) {
+  TCountingDesigner d;
+  TLook look(nullptr);
+  auto editor = [&](const char* Name) { return GetPropertyEditor(&look, *GetPropInfo(&look, Name), &d); };
+  // Colours: the named ones as a value list; a name or a number is taken.
+  auto color = editor("Color");
+  EXPECT_TRUE(color->GetAttributes().Contains(paValueList));
+  std::vector<AnsiString> names;
+  color->GetValues([&](const AnsiString& n) { names.push_back(n); });
+  EXPECT_NE(std::find(names.begin(), names.end(), "clRed"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "clBtnFace"), names.end());
+  EXPECT_EQ(color->GetValue(), "clWindow");
+  EXPECT_TRUE(ApplyPropertyValue(*color, "clRed"));
+  EXPECT_EQ(look.Color(), clRed);
+  HeadlessDialogs().QueueAnswer(mrOk);
+  EXPECT_FALSE(ApplyPropertyValue(*color, "clNoSuchColour"));
+  EXPECT_EQ(look.Color(), clRed);
+
+  // Fonts through the font dialog; a bad size keeps the font.
+  auto font = editor("Font");
+  EXPECT_EQ(font->ClassName(), "TFontProperty");
+  EXPECT_TRUE(font->GetAttributes().Contains(paDialog));
+  look.Font()->SetName("Arial");
+  look.Font()->SetSize(10);
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Name", "Courier New"}, {"Size", "14"}, {"Style", "fsBold,fsItalic"}, {"Color", "clNavy"}});
+  font->Edit();
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Get("Size"), "10");
+  EXPECT_EQ(look.Font()->Name(), "Courier New");
+  EXPECT_EQ(look.Font()->Size(), 14);
+  EXPECT_EQ(look.Font()->Style(), (TFontStyles{fsBold, fsItalic}));
+  EXPECT_EQ(look.Font()->Color(), clNavy);
+  EXPECT_EQ(d.modified, 2);
+  for (const char* size : {"huge", "0", "5000"}) {
+    HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Size", size}});
+    HeadlessDialogs().QueueAnswer(mrOk);
+    font->Edit();
+    EXPECT_EQ(look.Font()->Size(), 14) << size;
+  }
+  EXPECT_EQ(d.modified, 2);
+
+  // Pictures and bitmaps through the open dialog; a damaged file keeps the old picture.
+  std::string dir = ::testing::TempDir();
+  std::string good = dir + "kv_look_" + std::to_string(::getpid()) + ".bmp";
+  std::string bad = dir + "kv_look_bad_" + std::to_string(::getpid()) + ".bmp";
+  {
+    TBitmap b;
+    b.SetSize(3, 2);
+    b.SaveToFile(good);
+    std::ofstream(bad) << "not a bitmap";
+  }
+  auto glyph = editor("Glyph");
+  auto picture = editor("Picture");
+  EXPECT_EQ(glyph->GetValue(), "(None)");
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"FileName", good}});
+  glyph->Edit();
+  EXPECT_EQ(look.Glyph()->Width(), 3);
+  EXPECT_EQ(glyph->GetValue(), "(TBitmap)");
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"FileName", good}});
+  picture->Edit();
+  EXPECT_EQ(look.Picture()->Height(), 2);
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"FileName", bad}});
+  HeadlessDialogs().QueueAnswer(mrOk);
+  glyph->Edit();
+  EXPECT_EQ(look.Glyph()->Width(), 3);
+  EXPECT_EQ(HeadlessDialogs().Shown().back().DlgType, mtError);
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "OpenFile");
+  EXPECT_EQ(d.modified, 4);
+  std::remove(good.c_str());
+  std::remove(bad.c_str());
+}
+
+TEST_F(StandardEditors, FontDialogAsRealForm) {
+  THeadlessHost& host = InstallHeadlessHost();
+  TDialogService* previous = InstallFormDialogs();
+  TCountingDesigner d;
+  TLook look(nullptr);
+  look.Font()->SetSize(9);
+  host.QueueModal([&](TCustomForm& f) {
+    EXPECT_EQ(dynamic_cast<TEdit*>(f.FindComponent("Size"))->Text(), "9");
+    dynamic_cast<TEdit*>(f.FindComponent("Size"))->SetText("12");
+    host.Click(dynamic_cast<TControl*>(f.FindComponent("Underline")));
+    host.Click(dynamic_cast<TControl*>(f.FindComponent("OK")));
+  });
+  GetPropertyEditor(&look, *GetPropInfo(&look, "Font"), &d)->Edit();
+  EXPECT_EQ(look.Font()->Size(), 12);
+  EXPECT_EQ(look.Font()->Style(), (TFontStyles{fsUnderline}));
+  EXPECT_EQ(host.PendingSteps(), 0u);
+  SetDialogService(previous);
 }
 
 }  // namespace

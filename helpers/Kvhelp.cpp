@@ -7,6 +7,7 @@
 #include "platform/classes/DialogService.h"
 #include "platform/designer/DesignRegistry.h"
 #include "platform/stdctrls/Notebook.h"
+#include "platform/system/ByteOrder.h"
 
 namespace Kvhelp {
 
@@ -18,15 +19,6 @@ void putField(Byte* Record, size_t Offset, size_t FieldSize, const AnsiString& T
   const size_t n = std::min(Text.size(), FieldSize - 1);
   Record[Offset] = static_cast<Byte>(n);
   std::memcpy(Record + Offset + 1, Text.data(), n);
-}
-
-void put32(Byte* P, Longint V) {
-  const auto u = static_cast<Cardinal>(V);
-  for (int i = 0; i < 4; ++i) P[i] = static_cast<Byte>(u >> (8 * i));
-}
-Longint get32(const Byte* P) {
-  return static_cast<Longint>(static_cast<Cardinal>(P[0]) | static_cast<Cardinal>(P[1]) << 8 |
-                              static_cast<Cardinal>(P[2]) << 16 | static_cast<Cardinal>(P[3]) << 24);
 }
 
 AnsiString formNameOf(Kvdynhug::TkvDynHuge& List, Longint I) {
@@ -100,7 +92,7 @@ void TkvHelp::FillList() {
     if (!c) continue;
     Byte rec[kTopicSize] = {};
     putField(rec, Topic::TopicName, Topic::NameField, c->Name());
-    put32(rec + Topic::ContextNumber, c->TabOrder());
+    PutLE32(rec + Topic::ContextNumber, static_cast<Cardinal>(c->TabOrder()));
     putField(rec, Topic::TopicTitle, Topic::TitleField, c->Name());
     // A notebook (and a page of one, which has no name of its own) is no place of its own: the
     // topic sits under the notebook's parent.
@@ -124,7 +116,7 @@ void TkvHelp::Setcontextnumbers() {
     if (!SameText(TopicField(rec, Topic::FormName, Topic::NameField), FForm->Name())) continue;
     const AnsiString name = TopicField(rec, Topic::TopicName, Topic::NameField);
     if (name.empty()) continue;
-    if (auto* c = dynamic_cast<TWinControl*>(FForm->FindComponent(name))) c->SetHelpContext(get32(rec + Topic::ContextNumber));
+    if (auto* c = dynamic_cast<TWinControl*>(FForm->FindComponent(name))) c->SetHelpContext(GetLEInt32(rec + Topic::ContextNumber));
   }
 }
 

@@ -5,27 +5,13 @@
 #include <cstring>
 
 #include "platform/designer/DesignRegistry.h"
+#include "platform/system/ByteOrder.h"
 #include "platform/system/FloatCodec.h"
 #include "platform/winapi/WinUser.h"
 
 namespace kvFormg {
 
 namespace {
-
-void put16(Byte* P, Smallint V) {
-  const auto u = static_cast<Word>(V);
-  P[0] = static_cast<Byte>(u);
-  P[1] = static_cast<Byte>(u >> 8);
-}
-Smallint get16(const Byte* P) { return static_cast<Smallint>(static_cast<Word>(P[0] | P[1] << 8)); }
-void put32(Byte* P, Longint V) {
-  const auto u = static_cast<Cardinal>(V);
-  for (int i = 0; i < 4; ++i) P[i] = static_cast<Byte>(u >> (8 * i));
-}
-Longint get32(const Byte* P) {
-  return static_cast<Longint>(static_cast<Cardinal>(P[0]) | static_cast<Cardinal>(P[1]) << 8 |
-                              static_cast<Cardinal>(P[2]) << 16 | static_cast<Cardinal>(P[3]) << 24);
-}
 
 // A ratio as the 6-byte real keeps it.
 Extended asReal48(Extended V) { return Real48ToExtended(ExtendedToReal48(V)); }
@@ -101,11 +87,11 @@ void TkvFormGrow::Init() {
     auto* c = dynamic_cast<TControl*>(FForm->Components(i));
     if (!c) continue;
     Byte item[kGrowItemSize] = {};
-    put16(item + GrowItem::Index, static_cast<Smallint>(i));
-    put16(item + GrowItem::Left, static_cast<Smallint>(c->Left()));
-    put16(item + GrowItem::Top, static_cast<Smallint>(c->Top()));
-    put16(item + GrowItem::Height, static_cast<Smallint>(c->Height()));
-    put16(item + GrowItem::Width, static_cast<Smallint>(c->Width()));
+    PutLE16(item + GrowItem::Index, static_cast<Word>(i));
+    PutLE16(item + GrowItem::Left, static_cast<Word>(c->Left()));
+    PutLE16(item + GrowItem::Top, static_cast<Word>(c->Top()));
+    PutLE16(item + GrowItem::Height, static_cast<Word>(c->Height()));
+    PutLE16(item + GrowItem::Width, static_cast<Word>(c->Width()));
     auto* grid = dynamic_cast<TCustomGrid*>(c);
     if (grid && FAutoGrid) {
       item[GrowItem::IsGrid] = 1;
@@ -119,8 +105,8 @@ void TkvFormGrow::Init() {
         TReal48 r = ExtendedToReal48(static_cast<Extended>(grid->RowHeights(j)) / static_cast<Extended>(grid->Height()));
         rows->Add(r.data());
       }
-      put32(item + GrowItem::ColRatios, keepRatios(std::move(cols)));
-      put32(item + GrowItem::RowRatios, keepRatios(std::move(rows)));
+      PutLE32(item + GrowItem::ColRatios, keepRatios(std::move(cols)));
+      PutLE32(item + GrowItem::RowRatios, keepRatios(std::move(rows)));
     }
     FItemBlock = FItems->Add(item);
   }
@@ -139,7 +125,7 @@ void TkvFormGrow::Grow() {
       FFormHeight < 1 ? 1.0L : asReal48(static_cast<Extended>(FForm->Height()) / static_cast<Extended>(FFormHeight));
   for (Longint k = 0; k < FItems->Count(); ++k) {
     const auto* item = static_cast<const Byte*>(FItems->GetItems(k));
-    TComponent* comp = FForm->Components(get16(item + GrowItem::Index));
+    TComponent* comp = FForm->Components(GetLEInt16(item + GrowItem::Index));
     if (!comp) continue;
     auto* c = dynamic_cast<TControl*>(comp);
     if (!c) throw EInvalidCast("Invalid class typecast");
@@ -161,17 +147,17 @@ void TkvFormGrow::Grow() {
       }
     };
     if (FGrowType == gtVert || FGrowType == gtBoth) {
-      if (move) c->SetTop(rnd(ry * get16(item + GrowItem::Top)));
+      if (move) c->SetTop(rnd(ry * GetLEInt16(item + GrowItem::Top)));
       if (size) {
-        c->SetHeight(rnd(ry * get16(item + GrowItem::Height)));
-        if (grid) scaleSizes(get32(item + GrowItem::RowRatios), c->Height(), false);
+        c->SetHeight(rnd(ry * GetLEInt16(item + GrowItem::Height)));
+        if (grid) scaleSizes(GetLEInt32(item + GrowItem::RowRatios), c->Height(), false);
       }
     }
     if (FGrowType == gtHorz || FGrowType == gtBoth) {
-      if (move) c->SetLeft(rnd(rx * get16(item + GrowItem::Left)));
+      if (move) c->SetLeft(rnd(rx * GetLEInt16(item + GrowItem::Left)));
       if (size) {
-        c->SetWidth(rnd(rx * get16(item + GrowItem::Width)));
-        if (grid) scaleSizes(get32(item + GrowItem::ColRatios), c->Width(), true);
+        c->SetWidth(rnd(rx * GetLEInt16(item + GrowItem::Width)));
+        if (grid) scaleSizes(GetLEInt32(item + GrowItem::ColRatios), c->Width(), true);
       }
     }
   }

@@ -725,6 +725,10 @@ std::vector<TSqlParamRef> FindSqlParams(const AnsiString& SQL);
 
 // A name made safe to place in SQL text as one identifier: in double quotes, quotes doubled.
 AnsiString QuoteIdentifier(const AnsiString& Name);
+// The columns of Names at the indexes of Key, each quoted, separated by ", ".
+AnsiString QuotedColumnList(const std::vector<AnsiString>& Names, const std::vector<Integer>& Key);
+// Whether A and B hold the same values, none null, at every index of Key; never for an empty key.
+bool SameKeyValues(const std::vector<Integer>& Key, const TDbRow& A, const TDbRow& B);
 
 // ISO texts of dates and times as databases store them: "2024-03-05", "13:45:30.250",
 // "2024-03-05 13:45:30"; milliseconds only when there are any.

@@ -110,6 +110,23 @@ AnsiString QuoteIdentifier(const AnsiString& Name) {
   return out;
 }
 
+AnsiString QuotedColumnList(const std::vector<AnsiString>& Names, const std::vector<Integer>& Key) {
+  AnsiString out;
+  for (size_t i = 0; i < Key.size(); ++i) {
+    if (i) out += ", ";
+    out += QuoteIdentifier(Names[static_cast<size_t>(Key[i])]);
+  }
+  return out;
+}
+
+bool SameKeyValues(const std::vector<Integer>& Key, const TDbRow& A, const TDbRow& B) {
+  for (Integer k : Key) {
+    auto i = static_cast<size_t>(k);
+    if (i >= A.size() || i >= B.size() || A[i].IsNull() || !(A[i] == B[i])) return false;
+  }
+  return !Key.empty();
+}
+
 namespace {
 AnsiString two(Word V) {
   char b[8];

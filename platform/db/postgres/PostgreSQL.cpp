@@ -481,24 +481,14 @@ void TPGTable::InternalOpen(std::vector<TFieldDef>& Defs) {
 AnsiString TPGTable::SelectSQL() const {
   AnsiString sql = "SELECT *, xmin::text, ctid::text FROM " + QuoteIdentifier(FTableName);
   if (!FKey.empty() && FKey[0] < static_cast<Integer>(FColumnNames.size())) {
-    sql += " ORDER BY ";
-    for (size_t i = 0; i < FKey.size(); ++i) {
-      if (i) sql += ", ";
-      sql += QuoteIdentifier(FColumnNames[static_cast<size_t>(FKey[i])]);
-    }
+    sql += " ORDER BY " + QuotedColumnList(FColumnNames, FKey);
   } else {
     sql += " ORDER BY ctid";
   }
   return sql;
 }
 
-bool TPGTable::SameRecord(const TDbRow& A, const TDbRow& B) const {
-  for (Integer k : FKey) {
-    auto i = static_cast<size_t>(k);
-    if (i >= A.size() || i >= B.size() || A[i].IsNull() || !(A[i] == B[i])) return false;
-  }
-  return !FKey.empty();
-}
+bool TPGTable::SameRecord(const TDbRow& A, const TDbRow& B) const { return SameKeyValues(FKey, A, B); }
 
 template <typename F>
 void TPGTable::inTransaction(F Work) {

@@ -475,12 +475,7 @@ AnsiString TSQLiteTable::SelectSQL() const {
   AnsiString sql = "SELECT *";
   if (FHiddenRowid) sql += ", rowid";
   sql += " FROM " + QuoteIdentifier(FTableName) + " ORDER BY ";
-  if (FHiddenRowid) return sql + "rowid";
-  for (size_t i = 0; i < FKey.size(); ++i) {
-    if (i) sql += ", ";
-    sql += QuoteIdentifier(FColumnNames[static_cast<size_t>(FKey[i])]);
-  }
-  return sql;
+  return sql + (FHiddenRowid ? AnsiString("rowid") : QuotedColumnList(FColumnNames, FKey));
 }
 
 void TSQLiteTable::DescribeColumns(std::vector<TFieldDef>& Defs) {
@@ -493,14 +488,7 @@ void TSQLiteTable::DescribeColumns(std::vector<TFieldDef>& Defs) {
     if (d.DataType == ftUnknown) d.DataType = ftMemo;
 }
 
-bool TSQLiteTable::SameRecord(const TDbRow& A, const TDbRow& B) const {
-  if (FKey.empty()) return false;
-  for (Integer k : FKey) {
-    auto i = static_cast<size_t>(k);
-    if (i >= A.size() || i >= B.size() || A[i].IsNull() || !(A[i] == B[i])) return false;
-  }
-  return true;
-}
+bool TSQLiteTable::SameRecord(const TDbRow& A, const TDbRow& B) const { return SameKeyValues(FKey, A, B); }
 
 void TSQLiteTable::bindValue(sqlite3_stmt* Stmt, int Index, const TDbValue& V, TFieldType Type) {
   bindOne(Database(), Stmt, Index, V, Type);

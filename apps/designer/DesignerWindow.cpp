@@ -67,6 +67,7 @@ void TDesignerWindow::build() {
   FValue->SetName("Value");
   FValue->SetParent(left);
   FValue->SetBounds(4, 4, 220, 21);
+  FValue->SetText("");
   FValue->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
     if (Key == VK_RETURN) {
       ApplyValue();

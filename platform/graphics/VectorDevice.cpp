@@ -128,7 +128,6 @@ struct TVectorDevice::TImpl {
   AnsiString Error;
   bool Finished = false;
   std::map<std::tuple<AnsiString, Integer, bool, bool>, cairo_font_face_t*> Faces;
-  std::map<std::pair<Integer, std::uint32_t>, cairo_surface_t*> HatchSquares;
   std::map<std::tuple<AnsiString, bool, bool>, cairo_font_face_t*> FacesByName;  // not owned: Faces holds them
 
   ~TImpl() {
@@ -136,7 +135,7 @@ struct TVectorDevice::TImpl {
     if (Recording) cairo_surface_destroy(Recording);
     for (Page& p : Kept) cairo_surface_destroy(p.Surface);
     for (auto& f : Faces) cairo_font_face_destroy(f.second);
-    for (auto& h : HatchSquares) cairo_surface_destroy(h.second);
+    for (auto& h : HatchTiles) cairo_surface_destroy(h.second);
     if (Pdf) {
       // A document given up half way: nothing more may reach the writer.
       Write = nullptr;
@@ -185,67 +184,79 @@ struct TVectorDevice::TImpl {
 
   // A hatch as lines one device pixel wide on the 8-pixel cells of the page origin, over the
   // current path (kept); the background between them is left alone. Lines rather than a tiled
-  // picture: readers draw tiny tiles at rounded sizes and lose lines. The lines of a style and
-  // colour are drawn once, into a square of kHatchSpan pixels the document keeps, and placed at
-  // multiples of that span, so every use costs one reference.
-  static constexpr long kHatchSpan = 1024;
-  cairo_surface_t* hatchSquare(TBrushStyle S, TColor Color) {
-    auto key = std::make_pair(Integer(S), detail::ColorToPixel(ColorToRGB(Color)));
-    auto it = HatchSquares.find(key);
-    if (it != HatchSquares.end()) return it->second;
-    cairo_rectangle_t ext{0, 0, double(kHatchSpan), double(kHatchSpan)};
-    cairo_surface_t* sq = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &ext);
-    cairo_t* c = cairo_create(sq);
+  // picture: readers draw tiny tiles at rounded sizes and lose lines. The cells repeat every 8
+  // pixels, so one kept rectangle of lines, placed on the 8-pixel grid, covers the whole shape:
+  // one reference per shape, and each rectangle is written into the document once. Their sides
+  // are rounded up to powers of two so shapes of about the same size share one; the lines
+  // Cairo looks through at every use stay close to those the shape needs.
+  struct HatchKey {
+    Integer Style;
+    std::uint32_t Color;
+    long W, H;
+    bool operator<(const HatchKey& O) const {
+      return std::tie(Style, Color, W, H) < std::tie(O.Style, O.Color, O.W, O.H);
+    }
+  };
+  std::map<HatchKey, cairo_surface_t*> HatchTiles;
+
+  cairo_surface_t* hatchTile(TBrushStyle S, TColor Color, long W, long H) {
+    const HatchKey key{Integer(S), detail::ColorToPixel(ColorToRGB(Color)), W, H};
+    auto it = HatchTiles.find(key);
+    if (it != HatchTiles.end()) return it->second;
+    cairo_rectangle_t ext{0, 0, double(W), double(H)};
+    cairo_surface_t* tile = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &ext);
+    cairo_t* c = cairo_create(tile);
     setColor(c, Color);
-    const double n = double(kHatchSpan);
+    const double w = double(W), h = double(H);
     if (S == bsHorizontal || S == bsCross) {
-      for (long y = 7; y < kHatchSpan; y += 8) cairo_rectangle(c, 0, double(y), n, 1);
+      for (long y = 7; y < H; y += 8) cairo_rectangle(c, 0, double(y), w, 1);
       cairo_fill(c);
     }
     if (S == bsVertical || S == bsCross) {
-      for (long x = 7; x < kHatchSpan; x += 8) cairo_rectangle(c, double(x), 0, 1, n);
+      for (long x = 7; x < W; x += 8) cairo_rectangle(c, double(x), 0, 1, h);
       cairo_fill(c);
     }
     if (S == bsFDiagonal || S == bsBDiagonal || S == bsDiagCross) {
       // Through the centres of the cells' pixels: x - y = 8k going down, x + y = 8k going up; as
-      // wide as one pixel across a row.
+      // wide as one pixel across a row; a pixel past the edges so the ends are cut square.
       cairo_set_line_width(c, M_SQRT1_2);
       cairo_set_line_cap(c, CAIRO_LINE_CAP_BUTT);
       if (S != bsBDiagonal)
-        for (long k = -kHatchSpan; k <= kHatchSpan; k += 8) {
+        for (long k = -H; k <= W; k += 8) {
           cairo_move_to(c, double(k) - 1, -1);
-          cairo_line_to(c, double(k) + n + 1, n + 1);
+          cairo_line_to(c, double(k) + h + 1, h + 1);
         }
       if (S != bsFDiagonal)
-        for (long k = 0; k <= 2 * kHatchSpan; k += 8) {
+        for (long k = 0; k <= W + H; k += 8) {
           cairo_move_to(c, double(k) + 1, -1);
-          cairo_line_to(c, double(k) - n - 1, n + 1);
+          cairo_line_to(c, double(k) - h - 1, h + 1);
         }
       cairo_stroke(c);
     }
     cairo_destroy(c);
-    HatchSquares[key] = sq;
-    return sq;
+    HatchTiles[key] = tile;
+    return tile;
   }
 
   void hatchFill(TBrushStyle S, TColor Color) {
-    double x1, y1, x2, y2;
-    cairo_fill_extents(Cr, &x1, &y1, &x2, &y2);
-    if (x2 <= x1 || y2 <= y1) return;
-    cairo_surface_t* sq = hatchSquare(S, Color);
-    cairo_path_t* path = cairo_copy_path(Cr);
     cairo_save(Cr);
-    cairo_clip(Cr);
-    auto down = [](double V) { return long(std::floor(V / double(kHatchSpan))) * kHatchSpan; };
-    for (long ty = down(y1); ty < y2; ty += kHatchSpan)
-      for (long tx = down(x1); tx < x2; tx += kHatchSpan) {
-        cairo_set_source_surface(Cr, sq, double(tx), double(ty));
-        cairo_paint(Cr);
-      }
+    cairo_clip_preserve(Cr);
+    // What can show: the shape, cut to the clip and the page.
+    double x1, y1, x2, y2;
+    cairo_clip_extents(Cr, &x1, &y1, &x2, &y2);
+    if (x2 > x1 && y2 > y1) {
+      auto grid = [](double V) { return long(std::floor(V / 8)) * 8; };
+      auto side = [](long N) {
+        long s = 64;
+        while (s < N) s *= 2;
+        return s;
+      };
+      const long l = grid(x1), t = grid(y1);
+      const long w = side(long(std::ceil(x2)) - l), h = side(long(std::ceil(y2)) - t);
+      cairo_set_source_surface(Cr, hatchTile(S, Color, w, h), double(l), double(t));
+      cairo_paint(Cr);
+    }
     cairo_restore(Cr);
-    cairo_new_path(Cr);
-    cairo_append_path(Cr, path);
-    cairo_path_destroy(path);
   }
 
   // Fills the current path with the brush and keeps the path.

@@ -3,6 +3,7 @@
 // the mode record's handle rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -316,4 +317,72 @@ TEST(Printer, MetafilesPlayAsVectorsBitmapsAsImagesHatchesAsCells) {
   EXPECT_EQ(r.At(1003, 1007), 0x0000FFu);
   EXPECT_EQ(r.At(1003, 1003), 0xFFFFFFu);
   EXPECT_EQ(r.At(1011, 1011), 0xFFFFFFu);
+}
+
+// Hatched shapes through poppler against the same shapes on a bitmap, cell for cell: every
+// hatch pixel in its place and nothing between, over shapes wider than a thousand pixels, at
+// offsets off the 8-pixel grid, and cut by the page edge.
+TEST(Printer, HatchesLandOnTheRasterPixelsAcrossWholeShapes) {
+  pdftest::Scratch dir;
+  struct Shape {
+    TBrushStyle Style;
+    TRect R;
+    bool Round;  // an ellipse; else a filled rectangle
+  };
+  const Shape shapes[] = {
+      {bsFDiagonal, Rect(95, 501, 1437, 853), false},   {bsDiagCross, Rect(1003, 2001, 1197, 2093), true},
+      {bsBDiagonal, Rect(2001, 99, 2305, 411), false},  {bsDiagCross, Rect(2399, 3101, 2700, 3400), false},
+      {bsFDiagonal, Rect(300, 1200, 2300, 1900), true},
+  };
+  auto draw = [&](TCanvas* C) {
+    C->Pen()->SetStyle(psClear);
+    C->Brush()->SetColor(clBlue);
+    for (const Shape& s : shapes) {
+      C->Brush()->SetStyle(s.Style);
+      if (s.Round)
+        C->Ellipse(s.R.Left, s.R.Top, s.R.Right, s.R.Bottom);
+      else
+        C->FillRect(s.R);
+    }
+  };
+  auto p = pdfPrinter();
+  p->SetFileName(dir.File("hatch.pdf"));
+  p->BeginDoc();
+  draw(p->Canvas());
+  const int w = p->PageWidth(), h = p->PageHeight();
+  p->EndDoc();
+  TBitmap ours(w, h);
+  ours.Canvas()->Brush()->SetColor(clWhite);
+  ours.Canvas()->FillRect(Rect(0, 0, w, h));
+  draw(ours.Canvas());
+  pdftest::Raster r = pdftest::Rasterize(dir.File("hatch.pdf"), 1, 300, dir.Path());
+  ASSERT_EQ(r.W, w);
+  ASSERT_EQ(r.H, h);
+
+  auto oursAt = [&](int X, int Y) { return ours.Bits()[size_t(Y) * size_t(w) + size_t(X)] & 0xFFFFFFu; };
+  for (const Shape& s : shapes) {
+    // Away from the outline, where smoothing of the shape's own edge could tint a pixel.
+    const double cx = (s.R.Left + s.R.Right) / 2.0, cy = (s.R.Top + s.R.Bottom) / 2.0;
+    const double rx = (s.R.Right - s.R.Left) / 2.0 - 3, ry = (s.R.Bottom - s.R.Top) / 2.0 - 3;
+    long lines = 0, missing = 0, extra = 0;
+    for (int y = std::max(s.R.Top + 3, 1); y < std::min(s.R.Bottom - 3, h - 1); ++y)
+      for (int x = std::max(s.R.Left + 3, 1); x < std::min(s.R.Right - 3, w - 1); ++x) {
+        if (s.Round && std::pow((x + 0.5 - cx) / rx, 2) + std::pow((y + 0.5 - cy) / ry, 2) > 1) continue;
+        if (oursAt(x, y) == 0x0000FFu) {
+          ++lines;
+          if (r.At(x, y) != 0x0000FFu) ++missing;
+          continue;
+        }
+        bool nextToLine = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) nextToLine = nextToLine || oursAt(x + dx, y + dy) == 0x0000FFu;
+        // Beside a line a reader may tint a pixel lightly; elsewhere the page stays white.
+        std::uint32_t got = r.At(x, y);
+        int darkest = std::min({int(got >> 16), int((got >> 8) & 0xFF), int(got & 0xFF)});
+        if (nextToLine ? darkest < 0xC0 : got != 0xFFFFFFu) ++extra;
+      }
+    EXPECT_GT(lines, (s.R.Right - s.R.Left) * 2) << "shape at " << s.R.Left << "," << s.R.Top;
+    EXPECT_EQ(missing, 0) << "shape at " << s.R.Left << "," << s.R.Top;
+    EXPECT_EQ(extra, 0) << "shape at " << s.R.Left << "," << s.R.Top;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/designer/DesignRegistry.h"
+#include "platform/designer/StandardEditors.h"
 
 namespace vcl {
 
@@ -66,7 +67,7 @@ TPropertyAttributes TPropertyEditor::GetAttributes() {
     case pkBoolean:
     case pkComponent:
     case pkEvent: a << paValueList << paSortList << paRevertable; break;
-    case pkSet: a << paSubProperties << paReadOnly << paRevertable; break;
+    case pkSet: a << paSubProperties << paReadOnly << paRevertable << paDialog; break;
     case pkInteger:
       // Integers with names (colours, cursors) offer them, and still take numbers.
       a << paRevertable;
@@ -122,6 +123,27 @@ void TPropertyEditor::Edit() {
   if (!FProp) return;
   if (FProp->Kind == pkEvent) {
     if (FDesigner) FDesigner->EditEvent(FInstance, FProp->Name);
+    return;
+  }
+  if (FProp->Kind == pkSet && FProp->EnumType && FInstance && !FProp->IsReadOnly()) {
+    // Sets are edited as a check list of their elements.
+    std::vector<AnsiString> elements, checked;
+    for (const char* n : FProp->EnumType->Names) elements.push_back(n);
+    AnsiString v = GetValue();
+    if (v.size() >= 2 && v.front() == '[') v = v.substr(1, v.size() - 2);
+    size_t start = 0;
+    while (start < v.size()) {
+      size_t end = v.find(',', start);
+      if (end == AnsiString::npos) end = v.size();
+      checked.push_back(Trim(v.substr(start, end - start)));
+      start = end + 1;
+    }
+    AnsiString caption = FProp->Name;
+    if (auto* c = dynamic_cast<TComponent*>(FInstance); c && !c->Name().empty()) caption = c->Name() + "." + FProp->Name;
+    if (!EditSetElements(elements, checked, caption)) return;
+    AnsiString text = "[";
+    for (const AnsiString& c : checked) text += (text.size() > 1 ? "," : "") + c;
+    SetValue(text + "]");
     return;
   }
   if (!GetAttributes().Contains(paValueList) || GetAttributes().Contains(paReadOnly)) return;

@@ -1,5 +1,6 @@
 #include "platform/designer/StandardEditors.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "platform/classes/DialogService.h"
@@ -40,6 +41,19 @@ std::vector<AnsiString> splitLines(const AnsiString& Text) {
   }
   lines.push_back(cur);
   return lines;
+}
+
+std::vector<AnsiString> splitList(const AnsiString& Text) {
+  std::vector<AnsiString> items;
+  size_t start = 0;
+  while (start <= Text.size()) {
+    size_t end = Text.find(',', start);
+    if (end == AnsiString::npos) end = Text.size();
+    AnsiString one = Trim(Text.substr(start, end - start));
+    if (!one.empty()) items.push_back(one);
+    start = end + 1;
+  }
+  return items;
 }
 
 template <typename C>
@@ -101,6 +115,67 @@ TModalResult showStringListForm(TSettingsDialogRequest& R) {
 }
 
 }  // namespace
+
+namespace {
+
+TModalResult showSetForm(TSettingsDialogRequest& R) {
+  InitControls();
+  std::unique_ptr<TForm> form(TForm::CreateNew(Application));
+  form->SetBorderStyle(bsDialog);
+  form->SetPosition(poScreenCenter);
+  form->SetCaption(R.Caption);
+  const std::vector<AnsiString> none;
+  const std::vector<AnsiString>& elements = R.ChoicesOf("Elements") ? *R.ChoicesOf("Elements") : none;
+  std::vector<AnsiString> checked = splitList(R.Get("Checked"));
+  std::vector<TCheckBox*> boxes;
+  Integer y = 12;
+  for (const AnsiString& e : elements) {
+    auto* c = place<TCheckBox>(form.get(), e.c_str(), 12, y, 220, 17);
+    c->SetCaption(e);
+    c->SetChecked(std::find_if(checked.begin(), checked.end(), [&](const AnsiString& x) { return SameText(x, e); }) != checked.end());
+    boxes.push_back(c);
+    y += 22;
+  }
+  y += 8;
+  for (auto [bname, caption, result, x] : {std::tuple{"OK", "OK", mrOk, 76}, std::tuple{"Cancel", "Cancel", mrCancel, 156}}) {
+    auto* b = place<TButton>(form.get(), bname, x, y, 75, 25);
+    b->SetCaption(caption);
+    b->SetModalResult(result);
+    if (result == mrOk)
+      b->SetDefault(true);
+    else
+      b->SetCancel(true);
+  }
+  form->SetClientWidth(244);
+  form->SetClientHeight(y + 37);
+  TModalResult mr = form->ShowModal();
+  if (mr != mrOk) return mr;
+  AnsiString out;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (boxes[i]->Checked()) out += (out.empty() ? "" : ",") + elements[i];
+  R.Set("Checked", out);
+  return mr;
+}
+
+}  // namespace
+
+void RegisterSetDialogForm() {
+  if (!SettingsDialogRegistered("Set")) RegisterSettingsDialog("Set", showSetForm);
+}
+
+bool EditSetElements(const std::vector<AnsiString>& Elements, std::vector<AnsiString>& Checked, const AnsiString& Caption) {
+  RegisterSetDialogForm();
+  TSettingsDialogRequest r;
+  r.Kind = "Set";
+  r.Caption = Caption;
+  r.Choices.push_back({"Elements", Elements});
+  AnsiString joined;
+  for (const AnsiString& c : Checked) joined += (joined.empty() ? "" : ",") + c;
+  r.Set("Checked", joined);
+  if (DialogService().ShowSettingsDialog(r) != mrOk) return false;
+  Checked = splitList(r.Get("Checked"));
+  return true;
+}
 
 void RegisterStringListDialogForm() {
   if (!SettingsDialogRegistered("StringList")) RegisterSettingsDialog("StringList", showStringListForm);

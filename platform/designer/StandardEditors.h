@@ -3,6 +3,8 @@
 // range before they reach the component.
 #pragma once
 
+#include <vector>
+
 #include "platform/classes/Strings.h"
 #include "platform/designer/DesignEditors.h"
 
@@ -14,6 +16,12 @@ bool EditStringList(TStrings& Lines, const AnsiString& Caption);
 // The form that shows the list editor where forms are shown: a list of the lines, an edit line
 // with "&Add", "&Replace" and "&Delete", and OK and Cancel. Registered once.
 void RegisterStringListDialogForm();
+
+// Shows the elements of a set as a check list (kind "Set": the element names in the choice
+// "Elements", the checked ones in the value "Checked", comma-separated); on OK Checked holds the
+// chosen ones and true is returned.
+bool EditSetElements(const std::vector<AnsiString>& Elements, std::vector<AnsiString>& Checked, const AnsiString& Caption);
+void RegisterSetDialogForm();
 
 // A TStrings property: "(TStringList)" in the value column, the ellipsis opens the list editor.
 class TStringListProperty : public TPropertyEditor {

@@ -248,4 +248,42 @@ TEST_F(StandardEditors, FontDialogAsRealForm) {
   SetDialogService(previous);
 }
 
+TEST_F(StandardEditors, SetsAsCheckLists) {
+  THeadlessHost& host = InstallHeadlessHost();
+  TCountingDesigner d;
+  TLook look(nullptr);
+  look.SetName("Look1");
+  const TPropInfo& style = *GetPropInfo(look.Font(), "Style");
+  TPropertyEditor e(&d, look.Font(), &style);
+  EXPECT_TRUE(e.GetAttributes().Contains(paDialog));
+  look.Font()->SetStyle({fsItalic});
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Checked", "fsBold,fsUnderline"}});
+  e.Edit();
+  const TSettingsDialogRequest& shown = HeadlessDialogs().SettingsShown().back();
+  EXPECT_EQ(shown.Kind, "Set");
+  EXPECT_EQ(shown.Get("Checked"), "fsItalic");
+  EXPECT_EQ(*shown.ChoicesOf("Elements"), (std::vector<AnsiString>{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}));
+  EXPECT_EQ(look.Font()->Style(), (TFontStyles{fsBold, fsUnderline}));
+  EXPECT_EQ(d.modified, 1);
+  // The real form: one check box per element.
+  TDialogService* previous = InstallFormDialogs();
+  host.QueueModal([&](TCustomForm& f) {
+    EXPECT_TRUE(dynamic_cast<TCheckBox*>(f.FindComponent("fsBold"))->Checked());
+    EXPECT_FALSE(dynamic_cast<TCheckBox*>(f.FindComponent("fsStrikeOut"))->Checked());
+    host.Click(dynamic_cast<TControl*>(f.FindComponent("fsBold")));
+    host.Click(dynamic_cast<TControl*>(f.FindComponent("fsStrikeOut")));
+    host.Click(dynamic_cast<TControl*>(f.FindComponent("OK")));
+  });
+  e.Edit();
+  EXPECT_EQ(look.Font()->Style(), (TFontStyles{fsUnderline, fsStrikeOut}));
+  host.QueueModal([&](TCustomForm& f) {
+    host.Click(dynamic_cast<TControl*>(f.FindComponent("fsBold")));
+    host.Click(dynamic_cast<TControl*>(f.FindComponent("Cancel")));
+  });
+  e.Edit();
+  EXPECT_EQ(look.Font()->Style(), (TFontStyles{fsUnderline, fsStrikeOut}));
+  EXPECT_EQ(host.PendingSteps(), 0u);
+  SetDialogService(previous);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/classes/Classes.h"
@@ -729,6 +730,13 @@ AnsiString QuoteIdentifier(const AnsiString& Name);
 AnsiString QuotedColumnList(const std::vector<AnsiString>& Names, const std::vector<Integer>& Key);
 // Whether A and B hold the same values, none null, at every index of Key; never for an empty key.
 bool SameKeyValues(const std::vector<Integer>& Key, const TDbRow& A, const TDbRow& B);
+// The statements a table writes a record with, over the columns of Names. Mark(i) gives the placeholder for column i's new value
+// (and takes note of it). An insert names only the columns with a value, so the table's defaults
+// apply to the rest; an update's assignments cover only what changed and are empty when nothing did.
+AnsiString InsertStatement(const AnsiString& Table, std::span<const AnsiString> Names, const TDbRow& Values,
+                           const std::function<AnsiString(size_t)>& Mark);
+AnsiString UpdateAssignments(std::span<const AnsiString> Names, const TDbRow& Values, const TDbRow& Original,
+                             const std::function<AnsiString(size_t)>& Mark);
 
 // ISO texts of dates and times as databases store them: "2024-03-05", "13:45:30.250",
 // "2024-03-05 13:45:30"; milliseconds only when there are any.

@@ -127,6 +127,33 @@ bool SameKeyValues(const std::vector<Integer>& Key, const TDbRow& A, const TDbRo
   return !Key.empty();
 }
 
+AnsiString InsertStatement(const AnsiString& Table, std::span<const AnsiString> Names, const TDbRow& Values,
+                           const std::function<AnsiString(size_t)>& Mark) {
+  AnsiString cols, marks;
+  for (size_t i = 0; i < Names.size(); ++i) {
+    if (Values[i].IsNull()) continue;
+    if (!cols.empty()) {
+      cols += ", ";
+      marks += ", ";
+    }
+    cols += QuoteIdentifier(Names[i]);
+    marks += Mark(i);
+  }
+  return "INSERT INTO " + QuoteIdentifier(Table) +
+         (cols.empty() ? AnsiString(" DEFAULT VALUES") : " (" + cols + ") VALUES (" + marks + ")");
+}
+
+AnsiString UpdateAssignments(std::span<const AnsiString> Names, const TDbRow& Values, const TDbRow& Original,
+                             const std::function<AnsiString(size_t)>& Mark) {
+  AnsiString sets;
+  for (size_t i = 0; i < Names.size(); ++i) {
+    if (Values[i] == Original[i]) continue;
+    if (!sets.empty()) sets += ", ";
+    sets += QuoteIdentifier(Names[i]) + " = " + Mark(i);
+  }
+  return sets;
+}
+
 namespace {
 AnsiString two(Word V) {
   char b[8];

@@ -517,26 +517,12 @@ void TPGTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Origin
     types.push_back(t);
     return "$" + IntToStr(static_cast<Int64>(binds.size()));
   };
+  auto markValue = [&](size_t i) { return mark(Values[i], FTypes[i]); };
+  const std::span<const AnsiString> names(FColumnNames.data(), n);
   if (Inserting) {
-    AnsiString cols, marks;
-    for (size_t i = 0; i < n; ++i) {
-      if (Values[i].IsNull()) continue;
-      if (!cols.empty()) {
-        cols += ", ";
-        marks += ", ";
-      }
-      cols += QuoteIdentifier(FColumnNames[i]);
-      marks += mark(Values[i], FTypes[i]);
-    }
-    sql = "INSERT INTO " + QuoteIdentifier(FTableName) +
-          (cols.empty() ? AnsiString(" DEFAULT VALUES") : " (" + cols + ") VALUES (" + marks + ")");
+    sql = InsertStatement(FTableName, names, Values, markValue);
   } else {
-    AnsiString sets;
-    for (size_t i = 0; i < n; ++i) {
-      if (Values[i] == Original[i]) continue;
-      if (!sets.empty()) sets += ", ";
-      sets += QuoteIdentifier(FColumnNames[i]) + " = " + mark(Values[i], FTypes[i]);
-    }
+    AnsiString sets = UpdateAssignments(names, Values, Original, markValue);
     if (sets.empty()) {
       Values = Original;
       return;

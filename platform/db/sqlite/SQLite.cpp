@@ -533,29 +533,16 @@ void TSQLiteTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Or
   AnsiString sql;
   std::vector<std::pair<const TDbValue*, TFieldType>> binds;
   AnsiString returning = FHiddenRowid ? " RETURNING *, rowid" : " RETURNING *";
+  auto markValue = [&](size_t i) {
+    binds.emplace_back(&Values[i], FTypes[i]);
+    return AnsiString("?");
+  };
+  const std::span<const AnsiString> names(FColumnNames.data(), n);
   if (Inserting) {
-    AnsiString cols, marks;
-    for (size_t i = 0; i < n; ++i) {
-      // Empty columns are left out, so the table's defaults and the rowid numbering apply.
-      if (Values[i].IsNull()) continue;
-      if (!cols.empty()) {
-        cols += ", ";
-        marks += ", ";
-      }
-      cols += QuoteIdentifier(FColumnNames[i]);
-      marks += "?";
-      binds.emplace_back(&Values[i], FTypes[i]);
-    }
-    sql = "INSERT INTO " + QuoteIdentifier(FTableName) +
-          (cols.empty() ? AnsiString(" DEFAULT VALUES") : " (" + cols + ") VALUES (" + marks + ")") + returning;
+    // Empty columns are left out, so the table's defaults and the rowid numbering apply.
+    sql = InsertStatement(FTableName, names, Values, markValue) + returning;
   } else {
-    AnsiString sets;
-    for (size_t i = 0; i < n; ++i) {
-      if (Values[i] == Original[i]) continue;
-      if (!sets.empty()) sets += ", ";
-      sets += QuoteIdentifier(FColumnNames[i]) + " = ?";
-      binds.emplace_back(&Values[i], FTypes[i]);
-    }
+    AnsiString sets = UpdateAssignments(names, Values, Original, markValue);
     if (sets.empty()) {
       Values = Original;
       return;

@@ -121,6 +121,23 @@ void TDesignerWindow::build() {
     if (c) FDesigner.DoubleClick(c);
   };
   FVerbs = new TPopupMenu(FWindow);
+  FMenu = new TMainMenu(FWindow);
+  const std::vector<std::pair<const char*, std::vector<const char*>>> menus{
+      {"&File", {"&New", "&Open...", "&Save", "Save &As...", "-", "&Preview", "-", "E&xit"}},
+      {"&Edit", {"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete"}},
+  };
+  for (const auto& [title, items] : menus) {
+    auto* top = new TMenuItem(FMenu);
+    top->SetCaption(title);
+    for (const char* caption : items) {
+      auto* item = new TMenuItem(FMenu);
+      item->SetCaption(caption);
+      AnsiString name = StripHotkey(caption);
+      item->OnClick = [this, name](TObject*) { Command(name); };
+      top->Add(item);
+    }
+    FMenu->Items()->Add(top);
+  }
   if (FPages->Items()->Count() > 0) {
     FPages->SetItemIndex(0);
     ShowPage(0);
@@ -235,6 +252,7 @@ int TDesignerWindow::handleAt(Integer X, Integer Y) const {
 }
 
 void TDesignerWindow::mouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  FWindow->SetActiveControl(nullptr);
   TPoint o = ClientOffset();
   TPoint p{X - o.X, Y - o.Y};
   FDown = FLast = p;
@@ -322,7 +340,8 @@ void TDesignerWindow::mouseUp(TMouseButton, TShiftState, Integer X, Integer Y) {
 }
 
 void TDesignerWindow::keyDown(Word& Key, TShiftState Shift) {
-  if (FWindow->ActiveControl() == FValue && Key != kPreviewKey) return;
+  // Keys belong to the surface once it was clicked; an edit or list with the focus keeps its own.
+  if (FWindow->ActiveControl() && Key != kPreviewKey) return;
   bool ctrl = Shift.Contains(ssCtrl);
   Integer step = 1;
   switch (Key) {
@@ -338,30 +357,15 @@ void TDesignerWindow::keyDown(Word& Key, TShiftState Shift) {
         FDesigner.MoveSelection(dx, dy);
       break;
     }
-    case VK_DELETE: FDesigner.DeleteSelection(); break;
-    case kPreviewKey:
-      FDesigner.Preview();
-      break;
-    default:
+    case VK_DELETE: Command("Delete"); break;
+    case kPreviewKey: Command("Preview"); break;
+    default: {
       if (!ctrl) return;
-      if (Key == 'C') {
-        if (THost* h = Application->Host()) h->SetClipboardText(FDesigner.CopySelection());
-      } else if (Key == 'X') {
-        if (THost* h = Application->Host()) h->SetClipboardText(FDesigner.CutSelection());
-      } else if (Key == 'V') {
-        if (THost* h = Application->Host()) FDesigner.Paste(h->ClipboardText());
-      } else if (Key == 'Z') {
-        FDesigner.Undo();
-      } else if (Key == 'S') {
-        Save();
-      } else if (Key == 'O') {
-        TOpenDialog d(nullptr);
-        d.Filter = "Form files|*.dfm|All files|*.*";
-        d.Options << ofFileMustExist;
-        if (FDesigner.CloseQuery([this] { return SaveAs(); }) && d.Execute()) Open(d.FileName);
-      } else {
-        return;
-      }
+      const char* name = Key == 'C' ? "Copy" : Key == 'X' ? "Cut" : Key == 'V' ? "Paste" : Key == 'Z' ? "Undo"
+                         : Key == 'S' ? "Save" : Key == 'O' ? "Open..." : Key == 'N' ? "New" : nullptr;
+      if (!name) return;
+      Command(name);
+    }
   }
   Key = 0;
 }
@@ -420,6 +424,37 @@ void TDesignerWindow::ApplyValue() {
 }
 
 bool TDesignerWindow::Open(const AnsiString& FileName) { return FDesigner.Open(FileName); }
+
+void TDesignerWindow::Command(const AnsiString& Name) {
+  auto askFirst = [this] { return FDesigner.CloseQuery([this] { return SaveAs(); }); };
+  THost* host = Application->Host();
+  if (Name == "New") {
+    if (askFirst()) FDesigner.New();
+  } else if (Name == "Open...") {
+    TOpenDialog d(nullptr);
+    d.Filter = "Form files|*.dfm|All files|*.*";
+    d.Options << ofFileMustExist;
+    if (askFirst() && d.Execute()) Open(d.FileName);
+  } else if (Name == "Save") {
+    Save();
+  } else if (Name == "Save As...") {
+    SaveAs();
+  } else if (Name == "Preview") {
+    FDesigner.Preview();
+  } else if (Name == "Exit") {
+    FWindow->Close();
+  } else if (Name == "Undo") {
+    FDesigner.Undo();
+  } else if (Name == "Cut") {
+    if (host) host->SetClipboardText(FDesigner.CutSelection());
+  } else if (Name == "Copy") {
+    if (host) host->SetClipboardText(FDesigner.CopySelection());
+  } else if (Name == "Paste") {
+    if (host) FDesigner.Paste(host->ClipboardText());
+  } else if (Name == "Delete") {
+    FDesigner.DeleteSelection();
+  }
+}
 
 bool TDesignerWindow::Save() {
   if (FDesigner.FileName().empty()) return SaveAs();

@@ -53,6 +53,9 @@ class TDesignerWindow {
   // Asks for a name when the form has none yet.
   bool Save();
   bool SaveAs();
+  // The menu bar's commands, by caption without the ampersand ("Open...", "Undo").
+  void Command(const AnsiString& Name);
+  vcl::TMainMenu* MainMenu() const { return FMenu; }
 
  private:
   void build();
@@ -82,6 +85,7 @@ class TDesignerWindow {
   vcl::TButton* FEllipsis = nullptr;
   vcl::TComboBox* FValues = nullptr;
   vcl::TPopupMenu* FVerbs = nullptr;
+  vcl::TMainMenu* FMenu = nullptr;
   std::vector<AnsiString> FInspectorNames;
   std::unique_ptr<vcl::TBitmap> FPicture;
   // The mouse on the surface: what the press started.

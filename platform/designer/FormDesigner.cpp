@@ -420,6 +420,14 @@ void TFormDesigner::SetCreationOrder(TComponent* Component, Integer Index) {
   change([&] { Component->SetComponentIndex(Index); });
 }
 
+void TFormDesigner::New() {
+  newForm();
+  FFileName.clear();
+  FModified = false;
+  FUndo.clear();
+  changed();
+}
+
 bool TFormDesigner::Open(const AnsiString& FileName) {
   std::unique_ptr<TForm> f;
   try {

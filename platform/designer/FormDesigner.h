@@ -95,6 +95,8 @@ class TFormDesigner : public TDesigner {
   void SetCreationOrder(TComponent* Component, Integer Index);
 
   // ---- files ----
+  // An empty form in place of the current one (ask CloseQuery first).
+  void New();
   // A file that fails to load is reported with its line or offset; the current form stays.
   bool Open(const AnsiString& FileName);
   // Writes through a temporary file, so a failed save keeps the previous file.

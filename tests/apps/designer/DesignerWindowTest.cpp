@@ -217,4 +217,34 @@ TEST_F(DesignerWindow, ClosingANewFormWithChangesAsksForItsName) {
   EXPECT_EQ(HeadlessDialogs().PendingAnswers(), 0u);
 }
 
+TEST_F(DesignerWindow, MenuCommandsAndTheFocus) {
+  kvdesign::TDesignerWindow& w = *win_;
+  ASSERT_NE(w.MainMenu(), nullptr);
+  ASSERT_EQ(w.MainMenu()->Items()->Count(), 2);
+  EXPECT_EQ(w.MainMenu()->Items()->Items(0)->Caption(), "&File");
+  host_->Click(w.PaletteButtons().front());
+  clickSurface(8, 8);
+  ASSERT_EQ(w.Designer().Form()->ComponentCount(), 1);
+  // Copy and paste through the host's clipboard.
+  w.Command("Copy");
+  EXPECT_EQ(host_->ClipboardText().rfind("object ", 0), 0u);
+  w.Command("Paste");
+  EXPECT_EQ(w.Designer().Form()->ComponentCount(), 2);
+  // Keys typed into the value line stay there.
+  w.Window()->SetActiveControl(w.ValueEdit());
+  host_->PressKey(VK_DELETE);
+  EXPECT_EQ(w.Designer().Form()->ComponentCount(), 2);
+  clickSurface(300, 250);  // the surface takes the keys back
+  w.Designer().Select(w.Designer().Form()->Components(1));
+  host_->PressKey(VK_DELETE);
+  EXPECT_EQ(w.Designer().Form()->ComponentCount(), 1);
+  // New asks about the changes first; No drops them.
+  HeadlessDialogs().QueueAnswer(mrNo);
+  w.Command("New");
+  EXPECT_EQ(w.Designer().Form()->ComponentCount(), 0);
+  EXPECT_FALSE(w.Designer().IsModified());
+  EXPECT_EQ(w.Window()->Caption(), "Form1 - kvdesign");
+  EXPECT_EQ(HeadlessDialogs().PendingAnswers(), 0u);
+}
+
 }  // namespace

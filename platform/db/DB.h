@@ -738,6 +738,36 @@ AnsiString InsertStatement(const AnsiString& Table, std::span<const AnsiString> 
 AnsiString UpdateAssignments(std::span<const AnsiString> Names, const TDbRow& Values, const TDbRow& Original,
                              const std::function<AnsiString(size_t)>& Mark);
 
+// How a database's SQL opens, keeps and drops a write: a transaction of its own, or a savepoint
+// inside one the application has open.
+struct TWriteSql {
+  const char* Begin;
+  const char* Commit;
+  const char* Rollback;
+  const char* Savepoint;
+  const char* Release;
+  const char* RollbackToSavepoint;  // and releases it
+};
+
+// Runs Work so that all of what it writes is kept or none: a failure rolls back and raises again
+// (a failing rollback is not what the caller wants to hear about). Db answers InTransaction() and
+// Exec(SQL).
+template <typename TDb, typename F>
+void AllOrNothing(TDb* Db, const TWriteSql& Sql, F Work) {
+  const bool outer = !Db->InTransaction();
+  Db->Exec(outer ? Sql.Begin : Sql.Savepoint);
+  try {
+    Work();
+    Db->Exec(outer ? Sql.Commit : Sql.Release);
+  } catch (...) {
+    try {
+      Db->Exec(outer ? Sql.Rollback : Sql.RollbackToSavepoint);
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
 // ISO texts of dates and times as databases store them: "2024-03-05", "13:45:30.250",
 // "2024-03-05 13:45:30"; milliseconds only when there are any.
 AnsiString DateToIso(TDateTime Value);

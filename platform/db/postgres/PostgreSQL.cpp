@@ -492,19 +492,14 @@ bool TPGTable::SameRecord(const TDbRow& A, const TDbRow& B) const { return SameK
 
 template <typename F>
 void TPGTable::inTransaction(F Work) {
+  static const TWriteSql sql{.Begin = "BEGIN",
+                             .Commit = "COMMIT",
+                             .Rollback = "ROLLBACK",
+                             .Savepoint = "SAVEPOINT kv_post",
+                             .Release = "RELEASE SAVEPOINT kv_post",
+                             .RollbackToSavepoint = "ROLLBACK TO SAVEPOINT kv_post; RELEASE SAVEPOINT kv_post"};
   TPGDatabase* db = CheckDatabase();
-  bool outer = !db->InTransaction();
-  db->Exec(outer ? "BEGIN" : "SAVEPOINT kv_post");
-  try {
-    Work(db);
-    db->Exec(outer ? "COMMIT" : "RELEASE SAVEPOINT kv_post");
-  } catch (...) {
-    try {
-      db->Exec(outer ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT kv_post; RELEASE SAVEPOINT kv_post");
-    } catch (...) {
-    }
-    throw;
-  }
+  AllOrNothing(db, sql, [&] { Work(db); });
 }
 
 void TPGTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Original) {

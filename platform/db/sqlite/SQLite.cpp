@@ -514,18 +514,13 @@ void TSQLiteTable::inTransaction(F Work) {
   TSQLiteDatabase* db = CheckDatabase();
   // Our own read position holds a lock that the write would wait on.
   ResetCursor();
-  bool outer = !db->InTransaction();
-  db->Exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT kv_post");
-  try {
-    Work(db);
-    db->Exec(outer ? "COMMIT" : "RELEASE kv_post");
-  } catch (...) {
-    try {
-      db->Exec(outer ? "ROLLBACK" : "ROLLBACK TO kv_post; RELEASE kv_post");
-    } catch (...) {
-    }
-    throw;
-  }
+  static const TWriteSql sql{.Begin = "BEGIN IMMEDIATE",
+                             .Commit = "COMMIT",
+                             .Rollback = "ROLLBACK",
+                             .Savepoint = "SAVEPOINT kv_post",
+                             .Release = "RELEASE kv_post",
+                             .RollbackToSavepoint = "ROLLBACK TO kv_post; RELEASE kv_post"};
+  AllOrNothing(db, sql, [&] { Work(db); });
 }
 
 void TSQLiteTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Original) {

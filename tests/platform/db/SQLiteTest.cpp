@@ -236,7 +236,7 @@ TEST(SQLite, BadFilesAndMissingTablesGiveOneClearError) {
 
 TEST(SQLite, TransactionsAndTablesWithoutAKey) {
   TCustomers c;
-  c.Db->ExecSQL("CREATE TABLE notes (body TEXT, n INT)");
+  c.Db->ExecSQL("CREATE TABLE notes (body TEXT, n INT CHECK (n IS NULL OR n > 0))");
   c.Db->ExecSQL("INSERT INTO notes VALUES ('a', 1); INSERT INTO notes VALUES ('b', 2)");
   auto* t = new TSQLiteTable(c.Root.get());
   t->SetDatabase(c.Db);
@@ -254,6 +254,13 @@ TEST(SQLite, TransactionsAndTablesWithoutAKey) {
   t->FieldByName("body")->SetAsString("c");
   t->Post();
   EXPECT_EQ(t->RecordCount(), 3);
+  // A refused post undoes only itself: the application's transaction stays open with its writes.
+  t->Append();
+  t->FieldByName("body")->SetAsString("refused");
+  t->FieldByName("n")->SetAsInteger(-1);
+  EXPECT_THROW(t->Post(), EDatabaseError);
+  t->Cancel();
+  EXPECT_TRUE(c.Db->InTransaction());
   c.Db->Rollback();
   t->Refresh();
   EXPECT_EQ(t->RecordCount(), 2);

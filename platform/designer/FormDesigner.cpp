@@ -476,20 +476,12 @@ bool TFormDesigner::CloseQuery(const std::function<bool()>& SaveAs) {
 }
 
 TModalResult TFormDesigner::Preview() {
-  TStringStream s(FormText());
   auto f = std::unique_ptr<TForm>(TForm::CreateNew(Application));
-  // Handlers exist only as names at design time; the preview runs without them.
-  AnsiString text = FormText();
-  std::vector<AnsiString> lines = linesOf(text);
-  AnsiString runtime;
-  for (const AnsiString& l : lines) {
-    AnsiString t = Trim(l);
-    size_t eq = t.find(" = ");
-    if (t.compare(0, 2, "On") == 0 && eq != AnsiString::npos && t.find('\'') == AnsiString::npos) continue;
-    runtime += l + "\n";
-  }
-  TStringStream in(runtime);
+  // Read as at design time, where handlers are names without code, then run as at run time.
+  f->SetDesigning(true);
+  TStringStream in(FormText());
   ReadComponent(in, f.get());
+  f->SetDesigning(false, true);
   return f->ShowModal();
 }
 

@@ -360,4 +360,17 @@ TEST_F(DesignerRun, EveryPaletteComponentDropsSavesAndReopensWithItsEditor) {
   }
 }
 
+TEST_F(DesignerRun, TheWavePlayersEditorOpensItsFileList) {
+  TFormDesigner d;
+  TComponent* wave = d.Drop(paletteClass("TkvWavePlayer"), nullptr, 8, 8);
+  EXPECT_EQ(GetComponentEditor(wave, &d)->ClassName(), "TWaveEditor");
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Lines", "ding.wav\ndong.wav"}});
+  d.DoubleClick(wave);
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Caption, "kvWavePlayer1.WaveFiles");
+  EXPECT_NE(d.FormText().find("'dong.wav'"), std::string::npos) << d.FormText();
+  // The change is one undo step.
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.FormText().find("ding.wav"), std::string::npos);
+}
+
 }  // namespace

@@ -21,6 +21,35 @@ void TCustomConnection::ReleaseDataSets() {
   for (TDBDataSet* d : std::vector<TDBDataSet*>(FDataSets)) d->SetConnection(nullptr);
 }
 
+void TCustomConnection::SetConnected(bool Value) {
+  if (ComponentState().Contains(csLoading)) {
+    FStreamedConnected = Value;
+    return;
+  }
+  if (Value)
+    Open();
+  else
+    Close();
+}
+
+void TCustomConnection::Open() {
+  if (!Connected()) DoConnect();
+}
+
+void TCustomConnection::Close() {
+  if (!Connected()) return;
+  CloseDataSets();
+  DoDisconnect();
+}
+
+void TCustomConnection::Loaded() {
+  TComponent::Loaded();
+  if (FStreamedConnected && !ComponentState().Contains(csDesigning)) {
+    FStreamedConnected = false;
+    Open();
+  }
+}
+
 TDBDataSet::~TDBDataSet() { SetConnection(nullptr); }
 
 void TDBDataSet::SetConnection(TCustomConnection* Value) {

@@ -17,8 +17,14 @@ class TCustomConnection : public TComponent {
  public:
   using TComponent::TComponent;
   virtual bool Connected() const = 0;
+  // While a form file is being read the value waits for Loaded, where it connects (not at design
+  // time); otherwise it connects or disconnects now.
+  void SetConnected(bool Value);
   // Connects now, also while a form file is being read (a dataset opening in Loaded needs it).
-  virtual void Open() = 0;
+  void Open();
+  // Closes the datasets, then disconnects.
+  void Close();
+  void Loaded() override;
 
   void AddDataSet(TDBDataSet* DataSet);
   void RemoveDataSet(TDBDataSet* DataSet);
@@ -28,9 +34,14 @@ class TCustomConnection : public TComponent {
   void CloseDataSets();
   // From the destructor: the datasets forget this connection.
   void ReleaseDataSets();
+  // The engine's own steps, called only when not connected / connected; a failing connect raises
+  // and leaves the connection closed.
+  virtual void DoConnect() = 0;
+  virtual void DoDisconnect() = 0;
 
  private:
   std::vector<TDBDataSet*> FDataSets;
+  bool FStreamedConnected = false;
 };
 
 class TDBDataSet : public TDataSet {

@@ -42,10 +42,6 @@ class TPGDatabase : public TCustomConnection {
   bool HasPassword() const { return !FPassword.empty(); }
 
   bool Connected() const override { return FHandle != nullptr; }
-  void SetConnected(bool Value);
-  // Connects now, also while a form file is being read (a dataset opening in Loaded needs it).
-  void Open() override { connect(); }
-  void Close() { disconnect(); }
 
   void StartTransaction();
   void Commit();
@@ -55,7 +51,6 @@ class TPGDatabase : public TCustomConnection {
   Integer ExecSQL(const AnsiString& SQL, TParams* Params = nullptr);
 
   pg_conn* Handle() const { return FHandle; }
-  void Loaded() override;
   static const TPropertyTable* OwnPublishedProperties();
 
   // For datasets.
@@ -65,13 +60,14 @@ class TPGDatabase : public TCustomConnection {
                      const AnsiString& What);
   void Exec(const AnsiString& SQL);
 
+ protected:
+  void DoConnect() override;
+  void DoDisconnect() override;
+
  private:
-  void connect();
-  void disconnect();
   void setPart(AnsiString& Part, const AnsiString& Value);
   AnsiString FConnectionString, FHostName, FDatabaseName, FUserName, FPassword;
   Integer FPort = 0;
-  bool FStreamedConnected = false;
   pg_conn* FHandle = nullptr;
 };
 

@@ -36,11 +36,6 @@ class TSQLiteDatabase : public TCustomConnection {
   const AnsiString& JournalMode() const { return FJournalMode; }
   void SetJournalMode(const AnsiString& Value) { FJournalMode = Value; }
   bool Connected() const override { return FHandle != nullptr; }
-  void SetConnected(bool Value);
-  // Connects now, also while a form file is being read (a dataset opening in Loaded needs it).
-  void Open() override { connect(); }
-  // Closes the datasets on this database first.
-  void Close() { disconnect(); }
 
   void StartTransaction();
   void Commit();
@@ -51,7 +46,6 @@ class TSQLiteDatabase : public TCustomConnection {
   Integer ExecSQL(const AnsiString& SQL, TParams* Params = nullptr);
 
   sqlite3* Handle() const { return FHandle; }
-  void Loaded() override;
   static const TPropertyTable* OwnPublishedProperties();
 
   // For datasets.
@@ -60,13 +54,14 @@ class TSQLiteDatabase : public TCustomConnection {
   sqlite3_stmt* Prepare(const AnsiString& SQL, const char** Tail = nullptr);
   void Exec(const AnsiString& SQL);
 
+ protected:
+  void DoConnect() override;
+  void DoDisconnect() override;
+
  private:
-  void connect();
-  void disconnect();
   AnsiString FFileName;
   Integer FBusyTimeout = 5000;
   AnsiString FJournalMode = "WAL";
-  bool FStreamedConnected = false;
   sqlite3* FHandle = nullptr;
 };
 

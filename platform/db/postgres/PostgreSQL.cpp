@@ -115,34 +115,12 @@ void TPGDatabase::SetPort(Integer Value) {
   FPort = Value;
 }
 
-void TPGDatabase::Loaded() {
-  TComponent::Loaded();
-  if (FStreamedConnected && !ComponentState().Contains(csDesigning)) {
-    FStreamedConnected = false;
-    Open();
-  }
-}
-
-void TPGDatabase::SetConnected(bool Value) {
-  if (ComponentState().Contains(csLoading)) {
-    FStreamedConnected = Value;
-    return;
-  }
-  if (Value)
-    connect();
-  else
-    disconnect();
-}
-
-void TPGDatabase::disconnect() {
-  if (!Connected()) return;
-  CloseDataSets();
+void TPGDatabase::DoDisconnect() {
   PQfinish(FHandle);
   FHandle = nullptr;
 }
 
-void TPGDatabase::connect() {
-  if (Connected()) return;
+void TPGDatabase::DoConnect() {
   // Keywords and values go to libpq as they are: nothing is pasted into a connection string.
   std::vector<const char*> keys, values;
   AnsiString port = FPort > 0 ? IntToStr(FPort) : AnsiString();

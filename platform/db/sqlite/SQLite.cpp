@@ -118,39 +118,17 @@ void TSQLiteDatabase::SetBusyTimeout(Integer Value) {
   if (FHandle) sqlite3_busy_timeout(FHandle, FBusyTimeout);
 }
 
-void TSQLiteDatabase::Loaded() {
-  TComponent::Loaded();
-  if (FStreamedConnected && !ComponentState().Contains(csDesigning)) {
-    FStreamedConnected = false;
-    Open();
-  }
-}
-
 void TSQLiteDatabase::Fail(const AnsiString& What) const {
   AnsiString msg = FHandle ? sqlite3_errmsg(FHandle) : "not connected";
   throw EDatabaseError(What + ": " + msg);
 }
 
-void TSQLiteDatabase::SetConnected(bool Value) {
-  if (ComponentState().Contains(csLoading)) {
-    FStreamedConnected = Value;
-    return;
-  }
-  if (Value)
-    connect();
-  else
-    disconnect();
-}
-
-void TSQLiteDatabase::disconnect() {
-  if (!Connected()) return;
-  CloseDataSets();
+void TSQLiteDatabase::DoDisconnect() {
   sqlite3_close_v2(FHandle);
   FHandle = nullptr;
 }
 
-void TSQLiteDatabase::connect() {
-  if (Connected()) return;
+void TSQLiteDatabase::DoConnect() {
   if (FFileName.empty()) throw EDatabaseError("No database file name given");
   sqlite3* h = nullptr;
   // A connection is used by the user-interface thread alone: the engine's own locking of it

@@ -55,6 +55,22 @@ TEST(SQLite, FileDatabaseKeepsWhatWasPosted) {
   EXPECT_THROW(q->Edit(), EDatabaseError);
 }
 
+// Connected read from a form file connects once the form is loaded, and never in the designer.
+TEST(SQLite, ConnectedFromAFormFileWaitsForLoaded) {
+  TTempFile f("loaded.db");
+  TComponent root(nullptr);
+  for (bool designing : {false, true}) {
+    auto* db = new TSQLiteDatabase(&root);
+    db->SetFileName(f.Path);
+    db->SetComponentStateFlag(csDesigning, designing);
+    db->SetComponentStateFlag(csLoading, true);
+    db->SetConnected(true);
+    EXPECT_FALSE(db->Connected());
+    db->Loaded();
+    EXPECT_EQ(db->Connected(), !designing) << "designing " << designing;
+  }
+}
+
 TEST(SQLite, QueryParametersAreBoundNeverSpliced) {
   TCustomers c;
   const std::string evil = "'; DROP TABLE customers; --";

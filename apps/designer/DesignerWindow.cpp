@@ -274,8 +274,7 @@ void TDesignerWindow::mouseDown(TMouseButton Button, TShiftState Shift, Integer 
     return;
   }
   if (FArmed) {
-    TComponent* target = FDesigner.ComponentAt(p.X, p.Y);
-    auto* parent = dynamic_cast<TWinControl*>(target);
+    TWinControl* parent = FDesigner.ContainerAt(p.X, p.Y);
     // Drop into a container under the mouse, in its own coordinates.
     Integer x = p.X, y = p.Y;
     if (parent && parent != FDesigner.Form()) {

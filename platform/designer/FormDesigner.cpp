@@ -203,6 +203,16 @@ TComponent* TFormDesigner::ComponentAt(Integer X, Integer Y) const {
   return FForm.get();
 }
 
+TWinControl* TFormDesigner::ContainerAt(Integer X, Integer Y) const {
+  for (TComponent* c = ComponentAt(X, Y); c && c != FForm.get();) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (w && w->ControlStyle().Contains(csAcceptsControls)) return w;
+    auto* ctl = dynamic_cast<TControl*>(c);
+    c = ctl ? ctl->Parent() : nullptr;
+  }
+  return FForm.get();
+}
+
 void TFormDesigner::Select(TComponent* Component, bool Add) {
   if (!Add) {
     FSelection.clear();
@@ -336,8 +346,10 @@ bool TFormDesigner::Paste(const AnsiString& Text, TWinControl* Parent) {
       }
       FForm->InsertComponent(c);
       c->SetDesigning(true, true);
-      if (auto* ctl = dynamic_cast<TControl*>(c); ctl && ctl->Parent() == clip.get()) ctl->SetParent(parent);
-      pasted.push_back(c);
+      // The pasted blocks become the selection; what they hold comes along with them.
+      auto* ctl = dynamic_cast<TControl*>(c);
+      if (!ctl || ctl->Parent() == clip.get()) pasted.push_back(c);
+      if (ctl && ctl->Parent() == clip.get()) ctl->SetParent(parent);
     }
   });
   FSelection = pasted;

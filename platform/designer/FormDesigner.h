@@ -47,6 +47,9 @@ class TFormDesigner : public TDesigner {
   TPoint IconPos(TComponent* Component) const;
   // The designed control under a point of the form's client area (the form itself where none is).
   TComponent* ComponentAt(Integer X, Integer Y) const;
+  // The container a drop at a point goes into: the innermost control there that accepts
+  // controls (a panel, a scroll box), else the form.
+  TWinControl* ContainerAt(Integer X, Integer Y) const;
 
   // ---- selection ----
   const std::vector<TComponent*>& Selection() const { return FSelection; }

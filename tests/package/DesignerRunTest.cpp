@@ -373,4 +373,39 @@ TEST_F(DesignerRun, TheWavePlayersEditorOpensItsFileList) {
   EXPECT_EQ(d.FormText().find("ding.wav"), std::string::npos);
 }
 
+TEST_F(DesignerRun, DropsIntoAContainer) {
+  TFormDesigner d;
+  auto* box = dynamic_cast<TWinControl*>(d.Drop(paletteClass("TkvScrollBox"), nullptr, 40, 40));
+  ASSERT_NE(box, nullptr);
+  box->SetBounds(40, 40, 200, 150);
+  TComponent* inner = d.Drop(paletteClass("TkvFlyOverButton"), box, 16, 16);
+  auto* ctl = dynamic_cast<TControl*>(inner);
+  EXPECT_EQ(ctl->Parent(), box);
+  EXPECT_EQ(d.ComponentAt(40 + 20, 40 + 20), inner);
+  EXPECT_EQ(d.ComponentAt(40 + 150, 40 + 120), box);
+  // Drops go into containers only: over the button inside, the box takes it; elsewhere the form.
+  EXPECT_EQ(d.ContainerAt(40 + 20, 40 + 20), box);
+  EXPECT_EQ(d.ContainerAt(300, 250), d.Form());
+  TComponent* list = d.Drop(paletteClass("TkvListBox"), nullptr, 280, 40);
+  EXPECT_EQ(d.ContainerAt(285, 45), d.Form());
+  d.Select(list);
+  d.DeleteSelection();
+  // The form text nests it; copying the container takes its child along.
+  d.Select(box);
+  AnsiString text = d.CopySelection();
+  EXPECT_NE(text.find("  object kvFlyOverButton1: TkvFlyOverButton"), std::string::npos) << text;
+  ASSERT_TRUE(d.Paste(text));
+  ASSERT_EQ(d.Selection().size(), 1u);
+  auto* copy = dynamic_cast<TWinControl*>(d.Selection()[0]);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Name(), "kvScrollBox2");
+  ASSERT_EQ(copy->ControlCount(), 1);
+  EXPECT_EQ(copy->Controls(0)->Name(), "kvFlyOverButton2");
+  // Deleting the container deletes what it holds.
+  d.Select(copy);
+  d.DeleteSelection();
+  EXPECT_EQ(d.Form()->FindComponent("kvFlyOverButton2"), nullptr);
+  EXPECT_NE(d.Form()->FindComponent("kvFlyOverButton1"), nullptr);
+}
+
 }  // namespace

@@ -413,64 +413,59 @@ void TCustomGrid::MouseToCell(Integer X, Integer Y, Longint& ACol, Longint& ARow
   ARow = g.Y;
 }
 
-// The last top row: the one from which the remaining rows just fit below the fixed ones. Only
-// the rows of one screen at the end are measured.
-Longint TCustomGrid::maxTopRow() const {
-  const Integer avail = ClientHeight() - fixedHeight();
-  const Integer lw = horzLineWidth();
+namespace {
+
+// Along one axis, cells First .. Count-1 of Size(i) pixels, each followed by a Line-wide line, in
+// Avail pixels. The last start cell: the one from which the remaining cells just fit. Only the
+// cells of one screen at the end are measured.
+template <typename F>
+Longint lastStartCell(Integer Avail, Integer Line, Longint First, Longint Count, F Size) {
   Integer used = 0;
-  Longint r = FRowCount - 1;
-  while (r >= FFixedRows) {
-    Integer h = RowHeights(r) + lw;
-    if (used + h > avail && used > 0) break;
-    used += h;
-    --r;
-    if (used >= avail) break;
+  Longint i = Count - 1;
+  while (i >= First) {
+    Integer s = Size(i) + Line;
+    if (used + s > Avail && used > 0) break;
+    used += s;
+    --i;
+    if (used >= Avail) break;
   }
-  return std::max<Longint>(FFixedRows, std::min<Longint>(r + 1, FRowCount - 1));
+  return std::max<Longint>(First, std::min<Longint>(i + 1, Count - 1));
+}
+
+// How many cells from Start on fit whole.
+template <typename F>
+Longint wholeCells(Integer Avail, Integer Line, Longint Start, Longint Count, F Size) {
+  Integer used = 0;
+  Longint n = 0;
+  for (Longint i = Start; i < Count; ++i) {
+    used += Size(i);
+    if (used > Avail) break;
+    used += Line;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+Longint TCustomGrid::maxTopRow() const {
+  return lastStartCell(ClientHeight() - fixedHeight(), horzLineWidth(), FFixedRows, FRowCount,
+                       [this](Longint r) { return RowHeights(r); });
 }
 
 Longint TCustomGrid::maxLeftCol() const {
-  const Integer avail = ClientWidth() - fixedWidth();
-  const Integer lw = vertLineWidth();
-  Integer used = 0;
-  Longint c = FColCount - 1;
-  while (c >= FFixedCols) {
-    Integer w = ColWidths(c) + lw;
-    if (used + w > avail && used > 0) break;
-    used += w;
-    --c;
-    if (used >= avail) break;
-  }
-  return std::max<Longint>(FFixedCols, std::min<Longint>(c + 1, FColCount - 1));
+  return lastStartCell(ClientWidth() - fixedWidth(), vertLineWidth(), FFixedCols, FColCount,
+                       [this](Longint c) { return ColWidths(c); });
 }
 
 Longint TCustomGrid::VisibleRowCount() const {
-  const Integer avail = ClientHeight() - fixedHeight();
-  const Integer lw = horzLineWidth();
-  Integer used = 0;
-  Longint n = 0;
-  for (Longint r = FTopLeft.Y; r < FRowCount; ++r) {
-    used += RowHeights(r);
-    if (used > avail) break;
-    used += lw;
-    ++n;
-  }
-  return n;
+  return wholeCells(ClientHeight() - fixedHeight(), horzLineWidth(), FTopLeft.Y, FRowCount,
+                    [this](Longint r) { return RowHeights(r); });
 }
 
 Longint TCustomGrid::VisibleColCount() const {
-  const Integer avail = ClientWidth() - fixedWidth();
-  const Integer lw = vertLineWidth();
-  Integer used = 0;
-  Longint n = 0;
-  for (Longint c = FTopLeft.X; c < FColCount; ++c) {
-    used += ColWidths(c);
-    if (used > avail) break;
-    used += lw;
-    ++n;
-  }
-  return n;
+  return wholeCells(ClientWidth() - fixedWidth(), vertLineWidth(), FTopLeft.X, FColCount,
+                    [this](Longint c) { return ColWidths(c); });
 }
 
 void TCustomGrid::updateScrollBars() {

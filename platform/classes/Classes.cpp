@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
+
 namespace vcl {
 
 // ---- TPersistent ----
@@ -270,6 +272,23 @@ void TList::Pack() { FItems.erase(std::remove(FItems.begin(), FItems.end(), null
 
 void TList::Sort(const std::function<Integer(void*, void*)>& Compare) {
   std::stable_sort(FItems.begin(), FItems.end(), [&](void* a, void* b) { return Compare(a, b) < 0; });
+}
+
+void TComponent::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  // Controls carry their own Left and Top; a design position is for the others.
+  if (HasParent()) return;
+  auto half = [this](bool High) { return static_cast<Smallint>(High ? (FDesignInfo >> 16) & 0xFFFF : FDesignInfo & 0xFFFF); };
+  auto setHalf = [this](bool High, Int64 V) {
+    Longint h = static_cast<Longint>(static_cast<Word>(static_cast<Smallint>(V)));
+    FDesignInfo = High ? static_cast<Longint>((FDesignInfo & 0xFFFF) | (h << 16)) : static_cast<Longint>((FDesignInfo & ~0xFFFF) | h);
+  };
+  Filer->DefineProperty(
+      "Left", [setHalf](TReader& R) { setHalf(false, R.ReadInteger()); },
+      [half](TWriter& W) { W.WriteInteger(half(false)); }, half(false) != 0);
+  Filer->DefineProperty(
+      "Top", [setHalf](TReader& R) { setHalf(true, R.ReadInteger()); },
+      [half](TWriter& W) { W.WriteInteger(half(true)); }, half(true) != 0);
 }
 
 }  // namespace vcl

@@ -137,6 +137,12 @@ class TComponent : public TPersistent {
   virtual void SetName(const AnsiString& NewName);
   Longint Tag() const { return FTag; }
   void SetTag(Longint Value) { FTag = Value; }
+  // Where a designer shows a component without a window: left in the low 16 bits, top in the
+  // high ones. Form files carry it as the component's Left and Top.
+  Longint DesignInfo() const { return FDesignInfo; }
+  void SetDesignInfo(Longint Value) { FDesignInfo = Value; }
+  // Left and Top of a component without a parent (its design position).
+  void DefineProperties(TFiler* Filer) override;
   TComponentState ComponentState() const { return FComponentState; }
 
   void InsertComponent(TComponent* AComponent);
@@ -202,6 +208,7 @@ class TComponent : public TPersistent {
   TComponent* FOwner = nullptr;
   AnsiString FName;
   Longint FTag = 0;
+  Longint FDesignInfo = 0;
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;

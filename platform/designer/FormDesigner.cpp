@@ -14,6 +14,15 @@ namespace vcl {
 
 namespace {
 
+// A design position as the component keeps it: left in the low 16 bits, top in the high ones.
+Longint packPos(TPoint P) {
+  return static_cast<Longint>(static_cast<Word>(static_cast<Smallint>(P.X)) |
+                              (static_cast<Cardinal>(static_cast<Word>(static_cast<Smallint>(P.Y))) << 16));
+}
+TPoint unpackPos(Longint Info) {
+  return TPoint{static_cast<Smallint>(Info & 0xFFFF), static_cast<Smallint>((static_cast<Cardinal>(Info) >> 16) & 0xFFFF)};
+}
+
 Integer snap(Integer V, Integer Grid) {
   if (Grid <= 1) return V;
   Integer r = V % Grid;
@@ -85,7 +94,6 @@ void TFormDesigner::newForm() {
 
 void TFormDesigner::replaceForm(std::unique_ptr<TForm> Form) {
   FSelection.clear();
-  FIconPos.clear();
   FForm = std::move(Form);
   FForm->SetDesigning(true, true);
 }
@@ -147,7 +155,7 @@ TComponent* TFormDesigner::Drop(const TComponentClass& Class, TWinControl* Paren
     } else {
       // Components without a window stand on the form as their palette icons, placed by
       // their design position.
-      FIconPos[made] = TPoint{X, Y};
+      made->SetDesignInfo(packPos(TPoint{X, Y}));
     }
   });
   FSelection = {made};
@@ -156,9 +164,8 @@ TComponent* TFormDesigner::Drop(const TComponentClass& Class, TWinControl* Paren
 }
 
 TPoint TFormDesigner::IconPos(TComponent* Component) const {
-  auto it = FIconPos.find(Component);
-  if (it != FIconPos.end()) return it->second;
-  // Components read from a file stand in a row along the top until they are moved.
+  if (Component->DesignInfo() != 0) return unpackPos(Component->DesignInfo());
+  // Components without a position of their own stand in a row along the top until moved.
   Integer k = 0;
   for (Integer i = 0; i < FForm->ComponentCount() && FForm->Components(i) != Component; ++i)
     if (!isControl(FForm->Components(i))) ++k;
@@ -257,7 +264,7 @@ void TFormDesigner::MoveSelection(Integer DX, Integer DY, bool Snap) {
         c->SetBounds(x, y, c->Width(), c->Height());
       } else if (s != FForm.get()) {
         TPoint d = IconPos(s);
-        FIconPos[s] = TPoint{d.X + DX, d.Y + DY};
+        s->SetDesignInfo(packPos(TPoint{d.X + DX, d.Y + DY}));
       }
     }
   });
@@ -291,7 +298,6 @@ void TFormDesigner::DeleteSelection() {
           for (auto* c = dynamic_cast<TControl*>(d); c && c->Parent(); c = c->Parent())
             if (c->Parent() == o) inside = true;
       if (!inside) {
-        FIconPos.erase(d);
         delete d;
       }
     }

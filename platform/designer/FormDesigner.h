@@ -123,7 +123,6 @@ class TFormDesigner : public TDesigner {
 
   std::unique_ptr<TForm> FForm;
   std::vector<TComponent*> FSelection;
-  std::map<TComponent*, TPoint> FIconPos;
   AnsiString FUndo;
   AnsiString FFileName;
   bool FModified = false;

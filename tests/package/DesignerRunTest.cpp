@@ -163,6 +163,8 @@ TEST_F(DesignerRun, DropEditSaveAndReopen) {
       "      '-3'",
       "      'x')",
       "    StartAt = 1",
+      "    Left = 100",  // the design position of a component without a window
+      "    Top = 200",
       "  end",
       "end",
   };
@@ -175,6 +177,8 @@ TEST_F(DesignerRun, DropEditSaveAndReopen) {
   ASSERT_TRUE(again.Open(file.string()));
   EXPECT_EQ(again.FormText(), d.FormText());
   EXPECT_TRUE(again.Form()->FindComponent("kvDynComp1")->ComponentState().Contains(csDesigning));
+  EXPECT_EQ(again.IconPos(again.Form()->FindComponent("kvDynComp1")).X, 100);
+  EXPECT_EQ(again.IconPos(again.Form()->FindComponent("kvDynComp1")).Y, 200);
   again.Form()->Show();
   d.Form()->Show();
   auto a = host_->Screenshot(d.Form());
@@ -236,7 +240,7 @@ TEST_F(DesignerRun, ClipboardAsFormText) {
   d.SetProperty(dyn, "ArrayType", "dtWord");
   d.Select(dyn);
   AnsiString text = d.CopySelection();
-  EXPECT_EQ(text, "object kvDynComp1: TkvDynComp\n  ArrayType = dtWord\nend\n");
+  EXPECT_EQ(text, "object kvDynComp1: TkvDynComp\n  ArrayType = dtWord\n  Left = 8\n  Top = 8\nend\n");
   ASSERT_TRUE(d.Paste(text));
   ASSERT_EQ(d.Selection().size(), 1u);
   EXPECT_EQ(d.Selection()[0]->Name(), "kvDynComp2");

@@ -606,3 +606,31 @@ TEST(FormFiles, FuzzFindingsRoundTrip) {
     EXPECT_EQ(out.DataString(), treeText(t));
   }
 }
+
+// A component without a window keeps its design position in a form file as Left and Top, as
+// form files of the classic designer carry them; controls keep their own Left and Top.
+TEST(DesignPositionFile, NonVisualComponentsCarryLeftAndTop) {
+  vcl::RegisterClass<vcl::TComponent>();
+  auto root = std::make_unique<vcl::TComponent>(nullptr);
+  root->SetName("Root1");
+  auto* c = new vcl::TComponent(root.get());
+  c->SetName("Thing1");
+  c->SetDesignInfo((24 << 16) | 16);
+  vcl::TMemoryStream s;
+  vcl::WriteComponentText(root.get(), s);
+  vcl::AnsiString text(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
+  EXPECT_NE(text.find("object Thing1: TComponent\r\n    Left = 16\r\n    Top = 24\r\n"), vcl::AnsiString::npos) << text;
+  EXPECT_EQ(text.find("Root1: TComponent\r\n  Left"), vcl::AnsiString::npos) << text;  // no position, none written
+  for (bool binary : {false, true}) {
+    vcl::TMemoryStream m;
+    if (binary)
+      vcl::WriteComponentBinary(root.get(), m);
+    else
+      vcl::WriteComponentText(root.get(), m);
+    m.SetPosition(0);
+    std::unique_ptr<vcl::TComponent> back(vcl::ReadComponent(m, nullptr));
+    vcl::TComponent* t = back->FindComponent("Thing1");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->DesignInfo(), (24 << 16) | 16) << binary;
+  }
+}

@@ -510,38 +510,32 @@ void TCustomGrid::TopLeftChanged() {
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
-void TCustomGrid::WMVScroll(TMessage& Message) {
-  const Longint page = std::max<Longint>(1, VisibleRowCount());
+// Where a scroll bar message moves the first scrolling cell of an axis; false for codes that move
+// nothing. The setters clamp what this answers.
+bool TCustomGrid::scrollTarget(const TMessage& Message, Longint Current, Longint Page, Longint First, Longint Count,
+                               Longint& To) const {
+  Page = std::max<Longint>(1, Page);
   switch (Message.ScrollCode()) {
-    case SB_LINEUP: SetTopRow(FTopLeft.Y - 1); break;
-    case SB_LINEDOWN: SetTopRow(FTopLeft.Y + 1); break;
-    case SB_PAGEUP: SetTopRow(FTopLeft.Y - page); break;
-    case SB_PAGEDOWN: SetTopRow(FTopLeft.Y + page); break;
+    case SB_LINEUP: To = Current - 1; return true;
+    case SB_LINEDOWN: To = Current + 1; return true;
+    case SB_PAGEUP: To = Current - Page; return true;
+    case SB_PAGEDOWN: To = Current + Page; return true;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      SetTopRow(FFixedRows + thumbPosition(Message));
-      break;
-    case SB_TOP: SetTopRow(FFixedRows); break;
-    case SB_BOTTOM: SetTopRow(FRowCount); break;
-    default: break;
+    case SB_THUMBTRACK: To = First + thumbPosition(Message); return true;
+    case SB_TOP: To = First; return true;
+    case SB_BOTTOM: To = Count; return true;
+    default: return false;
   }
 }
 
+void TCustomGrid::WMVScroll(TMessage& Message) {
+  Longint to = 0;
+  if (scrollTarget(Message, FTopLeft.Y, VisibleRowCount(), FFixedRows, FRowCount, to)) SetTopRow(to);
+}
+
 void TCustomGrid::WMHScroll(TMessage& Message) {
-  const Longint page = std::max<Longint>(1, VisibleColCount());
-  switch (Message.ScrollCode()) {
-    case SB_LINEUP: SetLeftCol(FTopLeft.X - 1); break;
-    case SB_LINEDOWN: SetLeftCol(FTopLeft.X + 1); break;
-    case SB_PAGEUP: SetLeftCol(FTopLeft.X - page); break;
-    case SB_PAGEDOWN: SetLeftCol(FTopLeft.X + page); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      SetLeftCol(FFixedCols + thumbPosition(Message));
-      break;
-    case SB_TOP: SetLeftCol(FFixedCols); break;
-    case SB_BOTTOM: SetLeftCol(FColCount); break;
-    default: break;
-  }
+  Longint to = 0;
+  if (scrollTarget(Message, FTopLeft.X, VisibleColCount(), FFixedCols, FColCount, to)) SetLeftCol(to);
 }
 
 void TCustomGrid::WMMouseWheel(TMessage& Message) {

@@ -218,6 +218,8 @@ class TCustomGrid : public TCustomControl {
   bool rowTop(Longint ARow, Integer& Y) const;
   TWindowScrollBars::TBarInfo barInfo(int Kind) const;
   Longint thumbPosition(const TMessage& Message) const;
+  bool scrollTarget(const TMessage& Message, Longint Current, Longint Page, Longint First, Longint Count,
+                    Longint& To) const;
   void updateScrollBars();
   void moveCurrent(Longint ACol, Longint ARow, bool MoveAnchor, bool Show);
   void scrollIntoView(Longint ACol, Longint ARow);

@@ -239,6 +239,19 @@ TEST_F(GridTest, ScrollBarsAndWheelMoveTheTopRowAndLeftColumn) {
   EXPECT_EQ(grid->TopRow(), top + 1);
   grid->Perform(WM_VSCROLL, MakeWParam(SB_BOTTOM, 0), 0);
   EXPECT_EQ(grid->TopRow(), 200000 - grid->VisibleRowCount());
+  // A page moves by the cells in view; a thumb position counts from the first scrolling cell.
+  grid->SetTopRow(10);
+  grid->Perform(WM_VSCROLL, MakeWParam(SB_PAGEDOWN, 0), 0);
+  EXPECT_EQ(grid->TopRow(), 10 + grid->VisibleRowCount());
+  grid->Perform(WM_VSCROLL, MakeWParam(SB_PAGEUP, 0), 0);
+  EXPECT_EQ(grid->TopRow(), 10);
+  grid->SetLeftCol(1);
+  grid->Perform(WM_HSCROLL, MakeWParam(SB_PAGEDOWN, 0), 0);
+  EXPECT_EQ(grid->LeftCol(), 1 + grid->VisibleColCount());
+  grid->Perform(WM_HSCROLL, MakeWParam(SB_THUMBPOSITION, 7), 0);
+  EXPECT_EQ(grid->LeftCol(), 8);
+  grid->Perform(WM_HSCROLL, MakeWParam(SB_TOP, 0), 0);
+  EXPECT_EQ(grid->LeftCol(), 1);
   // A grid that fits shows no bars and lets the wheel go on to its parent.
   grid->SetRowCount(3);
   grid->SetColCount(3);

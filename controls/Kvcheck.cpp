@@ -293,7 +293,9 @@ const TPropertyTable* TkvSuperCheck::OwnPublishedProperties() {
       Prop("LocColor", &TkvSuperCheck::LocColor, &TkvSuperCheck::SetLocColor, ColorIdents(), vcl::Default(TColor(0xFFFF00))),
       Prop("Caption", &TControl::Caption, &TControl::SetCaption, vcl::Default(AnsiString())),
       Prop("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, vcl::Default(true)),
-      Prop("Color", &TControl::Color, &TControl::SetColor, ColorIdents(), vcl::Default(TColor(clWindow))),
+      // A colour taken from the parent is the parent's to store, as for every control.
+      Prop("Color", &TControl::Color, &TControl::SetColor, ColorIdents(), vcl::Default(TColor(clWindow)),
+           TStoredOption{srPredicate, [](TPersistent* O) { return !static_cast<TControl*>(O)->ParentColor(); }}),
       Event("OnChange", &TkvSuperCheck::OnChange),
   };
   return &t;

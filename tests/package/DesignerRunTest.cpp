@@ -351,13 +351,11 @@ TEST_F(DesignerRun, EveryPaletteComponentDropsSavesAndReopensWithItsEditor) {
   ASSERT_TRUE(d.Save(file.string()));
   TFormDesigner again;
   ASSERT_TRUE(again.Open(file.string()));
-  // Each component reads back to the same text. The super check box is left out: it writes
-  // "ParentColor = False" when dropped and not after it was read back (its own defect, open).
+  // Each component reads back to the same text.
   for (auto& [c, cls] : dropped) {
     TComponent* back = again.Form()->FindComponent(c->Name());
     ASSERT_NE(back, nullptr) << c->Name();
     EXPECT_EQ(back->ClassName(), cls);
-    if (cls == "TkvSuperCheck") continue;
     d.Select(c);
     again.Select(back);
     EXPECT_EQ(again.CopySelection(), d.CopySelection()) << cls;

@@ -486,20 +486,14 @@ void TCustomGrid::updateScrollBars() {
   }
 }
 
-void TCustomGrid::SetTopRow(Longint Value) {
-  Value = std::clamp<Longint>(Value, FFixedRows, std::max<Longint>(FFixedRows, maxTopRow()));
-  if (Value == FTopLeft.Y) return;
-  FTopLeft.Y = Value;
-  updateScrollBars();
-  Invalidate();
-  placeEditor();
-  TopLeftChanged();
-}
+void TCustomGrid::SetTopRow(Longint Value) { setStart(FTopLeft.Y, Value, FFixedRows, maxTopRow()); }
 
-void TCustomGrid::SetLeftCol(Longint Value) {
-  Value = std::clamp<Longint>(Value, FFixedCols, std::max<Longint>(FFixedCols, maxLeftCol()));
-  if (Value == FTopLeft.X) return;
-  FTopLeft.X = Value;
+void TCustomGrid::SetLeftCol(Longint Value) { setStart(FTopLeft.X, Value, FFixedCols, maxLeftCol()); }
+
+void TCustomGrid::setStart(Longint& Start, Longint Value, Longint First, Longint Last) {
+  Value = std::clamp<Longint>(Value, First, std::max<Longint>(First, Last));
+  if (Value == Start) return;
+  Start = Value;
   updateScrollBars();
   Invalidate();
   placeEditor();

@@ -221,6 +221,8 @@ class TCustomGrid : public TCustomControl {
   bool scrollTarget(const TMessage& Message, Longint Current, Longint Page, Longint First, Longint Count,
                     Longint& To) const;
   void updateScrollBars();
+  // Moves the first scrolling row or column, kept within First .. Last.
+  void setStart(Longint& Start, Longint Value, Longint First, Longint Last);
   void moveCurrent(Longint ACol, Longint ARow, bool MoveAnchor, bool Show);
   void scrollIntoView(Longint ACol, Longint ARow);
   void placeEditor();

@@ -99,15 +99,7 @@ TModalResult showStringListForm(TSettingsDialogRequest& R) {
     Integer i = list->ItemIndex();
     if (i >= 0) line->SetText(list->Items()->Strings(i));
   };
-  for (auto [name, caption, result, x] : {std::tuple{"OK", "OK", mrOk, 192}, std::tuple{"Cancel", "Cancel", mrCancel, 272}}) {
-    auto* b = place<TButton>(form.get(), name, x, 254, 75, 25);
-    b->SetCaption(caption);
-    b->SetModalResult(result);
-    if (result == mrOk)
-      b->SetDefault(true);
-    else
-      b->SetCancel(true);
-  }
+  AddOkCancelButtons(form.get(), 192, 254);
   form->SetActiveControl(line);
   TModalResult mr = form->ShowModal();
   if (mr == mrOk) R.Set("Lines", joinLines(*list->Items()));
@@ -137,15 +129,7 @@ TModalResult showSetForm(TSettingsDialogRequest& R) {
     y += 22;
   }
   y += 8;
-  for (auto [bname, caption, result, x] : {std::tuple{"OK", "OK", mrOk, 76}, std::tuple{"Cancel", "Cancel", mrCancel, 156}}) {
-    auto* b = place<TButton>(form.get(), bname, x, y, 75, 25);
-    b->SetCaption(caption);
-    b->SetModalResult(result);
-    if (result == mrOk)
-      b->SetDefault(true);
-    else
-      b->SetCancel(true);
-  }
+  AddOkCancelButtons(form.get(), 76, y);
   form->SetClientWidth(244);
   form->SetClientHeight(y + 37);
   TModalResult mr = form->ShowModal();
@@ -340,15 +324,7 @@ TModalResult showFontForm(TSettingsDialogRequest& R) {
     c->SetChecked(st.Contains(TFontStyle(i)));
     checks.push_back(c);
   }
-  for (auto [bname, caption, result, x] : {std::tuple{"OK", "OK", mrOk, 132}, std::tuple{"Cancel", "Cancel", mrCancel, 212}}) {
-    auto* b = place<TButton>(form.get(), bname, x, 164, 75, 25);
-    b->SetCaption(caption);
-    b->SetModalResult(result);
-    if (result == mrOk)
-      b->SetDefault(true);
-    else
-      b->SetCancel(true);
-  }
+  AddOkCancelButtons(form.get(), 132, 164);
   TModalResult mr = form->ShowModal();
   if (mr != mrOk) return mr;
   R.Set("Name", name->Text());

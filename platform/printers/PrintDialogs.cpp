@@ -91,20 +91,7 @@ struct FormBuilder {
   }
   TModalResult run() {
     Y += 8;
-    for (auto [name, caption, result, x] : {std::tuple{"OK", "OK", mrOk, 152}, std::tuple{"Cancel", "Cancel", mrCancel, 232}}) {
-      auto* b = new TButton(Form.get());
-      b->SetName(name);
-      b->SetParent(Form.get());
-      b->SetCaption(caption);
-      b->SetBounds(x, Y, 75, 25);
-      b->SetModalResult(result);
-      if (result == mrOk) {
-        b->SetDefault(true);
-        Form->SetActiveControl(b);
-      } else {
-        b->SetCancel(true);
-      }
-    }
+    Form->SetActiveControl(AddOkCancelButtons(Form.get(), 152, Y));
     Form->SetClientHeight(Y + 37);
     return Form->ShowModal();
   }

@@ -348,15 +348,7 @@ TModalResult showFileForm(TSettingsDialogRequest& R) {
   files->SetFileEdit(name);
   if (!R.Get("FileName").empty()) name->SetText(R.Get("FileName"));
   files->OnDblClick = [&form](TObject*) { form->SetModalResult(mrOk); };
-  for (auto [bname, caption, result, x] : {std::tuple{"OK", "OK", mrOk, 272}, std::tuple{"Cancel", "Cancel", mrCancel, 352}}) {
-    auto* b = make(new TButton(form.get()), bname, x, 262, 75, 25);
-    b->SetCaption(caption);
-    b->SetModalResult(result);
-    if (result == mrOk)
-      b->SetDefault(true);
-    else
-      b->SetCancel(true);
-  }
+  AddOkCancelButtons(form.get(), 272, 262);
   form->SetActiveControl(name);
   TModalResult mr = form->ShowModal();
   if (mr != mrOk) return mr;

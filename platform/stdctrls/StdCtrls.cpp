@@ -1,5 +1,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 
+#include <tuple>
+
 #include <algorithm>
 
 namespace vcl {
@@ -865,6 +867,25 @@ void TCheckBox::DefaultHandler(TMessage& Message) {
     return;
   }
   TWinControl::DefaultHandler(Message);
+}
+
+TButton* AddOkCancelButtons(TCustomForm* Form, Integer Left, Integer Top) {
+  TButton* ok = nullptr;
+  for (auto [name, result, x] : {std::tuple{"OK", mrOk, Left}, std::tuple{"Cancel", mrCancel, Left + 80}}) {
+    auto* b = new TButton(Form);
+    b->SetName(name);
+    b->SetParent(Form);
+    b->SetBounds(x, Top, 75, 25);
+    b->SetCaption(name);
+    b->SetModalResult(result);
+    if (result == mrOk) {
+      b->SetDefault(true);
+      ok = b;
+    } else {
+      b->SetCancel(true);
+    }
+  }
+  return ok;
 }
 
 }  // namespace vcl

@@ -253,4 +253,8 @@ std::vector<TPropInfo> EditProperties();
 // calling it again is harmless).
 void RegisterStdControls();
 
+// The OK and Cancel buttons of a dialog form, named and captioned so, 75 x 25, Cancel 80 pixels
+// right of OK; OK is the default button and Cancel the cancel one. Returns the OK button.
+TButton* AddOkCancelButtons(TCustomForm* Form, Integer Left, Integer Top);
+
 }  // namespace vcl

@@ -7,17 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/system/ByteOrder.h"
+
 namespace vcl {
-
-namespace {
-
-std::uint32_t le32(const Byte* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t le16(const Byte* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-}  // namespace
 
 TPcmSound BeepTone() {
   TPcmSound s;
@@ -42,13 +34,13 @@ bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound, bool WholeDa
   if (!Data || Size < 12 || std::memcmp(Data, "RIFF", 4) != 0 || std::memcmp(Data + 8, "WAVE", 4) != 0) return false;
   // The RIFF size may claim more than the file holds (writers that never patched it); the file's end
   // bounds the chunks.
-  size_t end = std::min<size_t>(Size, static_cast<size_t>(le32(Data + 4)) + 8);
+  size_t end = std::min<size_t>(Size, static_cast<size_t>(GetLE32(Data + 4)) + 8);
   TPcmSound s;
   bool haveFormat = false;
   size_t pos = 12;
   while (pos + 8 <= end) {
     const Byte* chunk = Data + pos;
-    size_t len = le32(chunk + 4);
+    size_t len = GetLE32(chunk + 4);
     size_t body = pos + 8;
     if (len > end - body) {
       // A truncated data chunk still plays what is there; a truncated format chunk does not.
@@ -57,13 +49,13 @@ bool ReadWaveImage(const Byte* Data, size_t Size, TPcmSound& Sound, bool WholeDa
     }
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (len < 16) return false;
-      Word tag = le16(Data + body);
-      s.Channels = le16(Data + body + 2);
-      s.SampleRate = le32(Data + body + 4);
-      s.BitsPerSample = le16(Data + body + 14);
+      Word tag = GetLE16(Data + body);
+      s.Channels = GetLE16(Data + body + 2);
+      s.SampleRate = GetLE32(Data + body + 4);
+      s.BitsPerSample = GetLE16(Data + body + 14);
       // WAVE_FORMAT_PCM, or the extensible header whose sub-format is PCM.
       bool pcm = tag == 1;
-      if (tag == 0xFFFE && len >= 40) pcm = le16(Data + body + 24) == 1;
+      if (tag == 0xFFFE && len >= 40) pcm = GetLE16(Data + body + 24) == 1;
       if (!pcm || s.Channels == 0 || s.Channels > 8 || s.SampleRate < 1000 || s.SampleRate > 384000 ||
           (s.BitsPerSample != 8 && s.BitsPerSample != 16))
         return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/graphics/Codecs.h"
+#include "platform/system/ByteOrder.h"
 
 namespace vcl::detail {
 
@@ -11,8 +12,6 @@ namespace {
 
 [[noreturn]] void bad(const char* why) { throw EInvalidGraphic(AnsiString("Invalid bitmap image: ") + why); }
 
-std::uint32_t rd32(const Byte* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t rd16(const Byte* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 void wr32(std::vector<Byte>& v, std::uint32_t x) {
   for (int i = 0; i < 4; ++i) v.push_back(Byte(x >> (8 * i)));
 }
@@ -77,9 +76,9 @@ bool IsBmp(const Byte* Data, size_t Size) { return Size >= 2 && Data[0] == 'B' &
 TDecodedImage DecodeBmp(const Byte* d, size_t size) {
   if (size < 14 + 12) bad("file is truncated");
   if (!IsBmp(d, size)) bad("not a BMP file");
-  std::uint32_t fileSize = rd32(d + 2);
-  std::uint32_t offBits = rd32(d + 10);
-  std::uint32_t hdr = rd32(d + 14);
+  std::uint32_t fileSize = GetLE32(d + 2);
+  std::uint32_t offBits = GetLE32(d + 10);
+  std::uint32_t hdr = GetLE32(d + 14);
   if (hdr != 12 && hdr != 40 && hdr != 52 && hdr != 56 && hdr != 64 && hdr != 108 && hdr != 124)
     bad("unknown header size");
   if (14 + size_t(hdr) > size) bad("file is truncated");
@@ -89,17 +88,17 @@ TDecodedImage DecodeBmp(const Byte* d, size_t size) {
   std::uint32_t comp = 0, clrUsed = 0;
   bool core = hdr == 12;
   if (core) {
-    w = rd16(h + 4);
-    hgt = rd16(h + 6);
-    if (rd16(h + 8) != 1) bad("plane count is not 1");
-    bpp = rd16(h + 10);
+    w = GetLE16(h + 4);
+    hgt = GetLE16(h + 6);
+    if (GetLE16(h + 8) != 1) bad("plane count is not 1");
+    bpp = GetLE16(h + 10);
   } else {
-    w = std::int32_t(rd32(h + 4));
-    hgt = std::int32_t(rd32(h + 8));
-    if (rd16(h + 12) != 1) bad("plane count is not 1");
-    bpp = rd16(h + 14);
-    comp = rd32(h + 16);
-    clrUsed = rd32(h + 32);
+    w = std::int32_t(GetLE32(h + 4));
+    hgt = std::int32_t(GetLE32(h + 8));
+    if (GetLE16(h + 12) != 1) bad("plane count is not 1");
+    bpp = GetLE16(h + 14);
+    comp = GetLE32(h + 16);
+    clrUsed = GetLE32(h + 32);
   }
   bool topDown = hgt < 0;
   if (topDown) hgt = -hgt;
@@ -130,9 +129,9 @@ TDecodedImage DecodeBmp(const Byte* d, size_t size) {
       if (palOff + n > size) bad("file is truncated");
       palOff += n;
     }
-    rm = rd32(m);
-    gm = rd32(m + 4);
-    bm = rd32(m + 8);
+    rm = GetLE32(m);
+    gm = GetLE32(m + 4);
+    bm = GetLE32(m + 8);
   }
 
   TDecodedImage img;
@@ -229,7 +228,7 @@ TDecodedImage DecodeBmp(const Byte* d, size_t size) {
           break;
         case 16:
           for (Int64 x = 0; x < w; ++x) {
-            std::uint32_t v = rd16(s + 2 * x);
+            std::uint32_t v = GetLE16(s + 2 * x);
             o[x] = (fr.Get(v) << 16) | (fg.Get(v) << 8) | fb.Get(v);
           }
           break;
@@ -238,7 +237,7 @@ TDecodedImage DecodeBmp(const Byte* d, size_t size) {
           break;
         case 32:
           for (Int64 x = 0; x < w; ++x) {
-            std::uint32_t v = rd32(s + 4 * x);
+            std::uint32_t v = GetLE32(s + 4 * x);
             o[x] = (fr.Get(v) << 16) | (fg.Get(v) << 8) | fb.Get(v);
           }
           break;

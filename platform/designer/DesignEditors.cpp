@@ -1,5 +1,8 @@
 #include "platform/designer/DesignEditors.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/classes/TypInfo.h"
 #include "platform/designer/DesignRegistry.h"
 #include "platform/designer/StandardEditors.h"
@@ -73,7 +76,13 @@ TPropertyAttributes TPropertyEditor::GetAttributes() {
       a << paRevertable;
       if (FProp->IdentCount > 0) a << paValueList;
       break;
-    case pkClass: a << paSubProperties << paReadOnly; break;
+    case pkClass:
+      // Only a sub-object with published properties of its own has anything to unfold.
+      a << paReadOnly;
+      if (FInstance)
+        if (auto* sub = dynamic_cast<TPersistent*>(GetPropValue(FInstance, *FProp).AsObject()); sub && !GetPropList(sub).empty())
+          a << paSubProperties;
+      break;
     default: a << paRevertable; break;
   }
   if (FProp->IsReadOnly() && FProp->Kind != pkEvent) a << paReadOnly;
@@ -156,6 +165,57 @@ void TPropertyEditor::Edit() {
   for (size_t i = 0; i < values.size(); ++i)
     if (SameText(values[i], current)) next = (i + 1) % values.size();
   SetValue(values[next]);
+}
+
+void TPropertyEditor::GetProperties(const std::function<void(std::unique_ptr<TPropertyEditor>)>& Proc) {
+  if (!FProp || !FInstance) return;
+  if (FProp->Kind == pkSet && FProp->EnumType) {
+    for (size_t i = 0; i < FProp->EnumType->Names.size(); ++i)
+      Proc(std::make_unique<TSetElementProperty>(FDesigner, FInstance, FProp, Integer(i)));
+    return;
+  }
+  if (FProp->Kind != pkClass) return;
+  auto* sub = dynamic_cast<TPersistent*>(GetPropValue(FInstance, *FProp).AsObject());
+  if (!sub) return;
+  std::vector<const TPropInfo*> props = GetPropList(sub);
+  std::stable_sort(props.begin(), props.end(), [](const TPropInfo* a, const TPropInfo* b) { return CompareText(a->Name, b->Name) < 0; });
+  for (const TPropInfo* p : props) Proc(GetPropertyEditor(sub, *p, FDesigner));
+}
+
+// ---- TSetElementProperty ----
+
+bool TSetElementProperty::holds() {
+  auto bits = static_cast<std::uint64_t>(GetPropValue(GetComponent(), *GetPropInfo()).AsOrdinal());
+  return (bits >> FElement) & 1;
+}
+
+TPropertyAttributes TSetElementProperty::GetAttributes() {
+  TPropertyAttributes a{paMultiSelect, paValueList, paSortList};
+  if (GetPropInfo()->IsReadOnly()) a << paReadOnly;
+  return a;
+}
+
+AnsiString TSetElementProperty::GetName() const { return GetPropInfo()->EnumType->Names[size_t(FElement)]; }
+
+AnsiString TSetElementProperty::GetValue() { return holds() ? "True" : "False"; }
+
+void TSetElementProperty::SetValue(const AnsiString& Value) {
+  AnsiString v = Trim(Value);
+  if (!SameText(v, "True") && !SameText(v, "False")) throw EPropertyError("Invalid property value");
+  auto bits = static_cast<std::uint64_t>(GetPropValue(GetComponent(), *GetPropInfo()).AsOrdinal());
+  const std::uint64_t mask = std::uint64_t{1} << FElement;
+  bits = SameText(v, "True") ? bits | mask : bits & ~mask;
+  SetPropValue(GetComponent(), *GetPropInfo(), TValue::Ordinal(static_cast<Int64>(bits)));
+  Modified();
+}
+
+void TSetElementProperty::Edit() {
+  if (!GetPropInfo()->IsReadOnly()) SetValue(holds() ? "False" : "True");
+}
+
+void TSetElementProperty::GetValues(const std::function<void(const AnsiString&)>& Proc) {
+  Proc("False");
+  Proc("True");
 }
 
 std::vector<std::unique_ptr<TPropertyEditor>> GetComponentProperties(TPersistent* Instance, TDesigner* Designer) {

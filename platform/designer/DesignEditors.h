@@ -106,6 +106,10 @@ class TPropertyEditor : public TObject {
   // designer's code editor, value lists step to the next value.
   virtual void Edit();
   virtual void GetValues(const std::function<void(const AnsiString&)>& Proc);
+  // What a paSubProperties property unfolds into, in the order the inspector shows it: a
+  // sub-object's published properties by name (each with the editor the registry picks), a
+  // set's elements in their order, as Booleans.
+  virtual void GetProperties(const std::function<void(std::unique_ptr<TPropertyEditor>)>& Proc);
 
   TDesigner* Designer() const { return FDesigner; }
   TPersistent* GetComponent() const { return FInstance; }
@@ -120,6 +124,27 @@ class TPropertyEditor : public TObject {
   TDesigner* FDesigner;
   TPersistent* FInstance;
   const TPropInfo* FProp;
+};
+
+// One element of a set property as a Boolean row under it: True while the set holds the element;
+// setting it adds or takes out that element only.
+class TSetElementProperty : public TPropertyEditor {
+  VCL_CLASS(TSetElementProperty, TPropertyEditor)
+ public:
+  TSetElementProperty(TDesigner* ADesigner, TPersistent* AInstance, const TPropInfo* ASetProp, Integer AElement)
+      : TPropertyEditor(ADesigner, AInstance, ASetProp), FElement(AElement) {}
+  TPropertyAttributes GetAttributes() override;
+  AnsiString GetName() const override;
+  AnsiString GetValue() override;
+  void SetValue(const AnsiString& Value) override;
+  // Flips the element.
+  void Edit() override;
+  void GetValues(const std::function<void(const AnsiString&)>& Proc) override;
+  void GetProperties(const std::function<void(std::unique_ptr<TPropertyEditor>)>& Proc) override { (void)Proc; }
+
+ private:
+  bool holds();
+  Integer FElement;
 };
 
 // The published properties of a component, in the order the object inspector lists them, each

@@ -100,10 +100,12 @@ void TFormDesigner::replaceForm(std::unique_ptr<TForm> Form) {
 
 void TFormDesigner::Modified() {
   FModified = true;
+  ++FModifiedCount;
   changed();
 }
 
 void TFormDesigner::changed() {
+  forgetUnfoldingOfOtherSelection();
   if (OnChange) OnChange(nullptr);
 }
 
@@ -122,6 +124,8 @@ void TFormDesigner::change(F&& Do) {
   }
   changed();
 }
+
+void TFormDesigner::changeBy(const std::function<void()>& Do) { change(Do); }
 
 AnsiString TFormDesigner::FormText() const {
   TStringStream s;
@@ -383,21 +387,13 @@ std::vector<std::unique_ptr<TPropertyEditor>> TFormDesigner::Inspect(TComponent*
   return editors;
 }
 
-namespace {
-std::unique_ptr<TPropertyEditor> editorOf(TComponent* C, const AnsiString& Name, TDesigner* D) {
-  const TPropInfo* p = GetPropInfo(C, Name);
-  if (!p) return nullptr;
-  return GetPropertyEditor(C, *p, D);
-}
-}  // namespace
-
 AnsiString TFormDesigner::GetProperty(TComponent* Component, const AnsiString& Name) {
-  auto e = editorOf(Component, Name, this);
+  auto e = RowEditor(Component, Name);
   return e ? e->GetValue() : AnsiString();
 }
 
 bool TFormDesigner::SetProperty(TComponent* Component, const AnsiString& Name, const AnsiString& Value) {
-  auto e = editorOf(Component, Name, this);
+  auto e = RowEditor(Component, Name);
   if (!e) {
     MessageDlg("There is no property " + Name + ".", mtError, TMsgDlgButtons{mbOK}, 0);
     return false;
@@ -408,7 +404,7 @@ bool TFormDesigner::SetProperty(TComponent* Component, const AnsiString& Name, c
 }
 
 void TFormDesigner::EditProperty(TComponent* Component, const AnsiString& Name) {
-  auto e = editorOf(Component, Name, this);
+  auto e = RowEditor(Component, Name);
   if (e) change([&] { e->Edit(); });
 }
 

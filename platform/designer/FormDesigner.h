@@ -17,6 +17,17 @@
 
 namespace vcl {
 
+// One line of the object inspector.
+struct TInspectorRow {
+  AnsiString Path;  // the names from the component down, dotted: "Font.Style.fsBold"
+  AnsiString Name;
+  AnsiString Value;  // empty where the selected components differ
+  Integer Depth = 0;  // 0 for the component's own properties
+  bool Expandable = false;  // the editor has sub-properties
+  bool Expanded = false;
+  TPropertyAttributes Attributes;
+};
+
 class TFormDesigner : public TDesigner {
  public:
   TFormDesigner();
@@ -86,6 +97,24 @@ class TFormDesigner : public TDesigner {
   bool SetProperty(TComponent* Component, const AnsiString& Name, const AnsiString& Value);
   // The ellipsis button: runs the editor's Edit.
   void EditProperty(TComponent* Component, const AnsiString& Name);
+  // (The three above also take a sub-property's path, "Font.Size".)
+
+  // What the inspector shows: the selection, or the form when nothing is selected.
+  std::vector<TComponent*> Inspected() const;
+  // The properties every inspected component has (with several, only those that allow it, and
+  // not Name), sorted by name; each unfolded one is followed by its sub-properties a level deeper.
+  std::vector<TInspectorRow> InspectorRows();
+  // Unfolding is kept while the selection stays the same.
+  void SetExpanded(const AnsiString& Path, bool Expanded);
+  bool IsExpanded(const AnsiString& Path) const;
+  // The editor of a row of a component; null when the component has no such row.
+  std::unique_ptr<TPropertyEditor> RowEditor(TComponent* Component, const AnsiString& Path);
+  // Sets a row on every inspected component that has it, as one change. A value one of them
+  // refuses is reported and every one keeps its old value.
+  bool SetRowValue(const AnsiString& Path, const AnsiString& Value);
+  // The ellipsis of a row: the first inspected component's editor runs, and the others take what
+  // it chose.
+  void EditRow(const AnsiString& Path);
 
   // ---- component editors ----
   void DoubleClick(TComponent* Component);
@@ -119,6 +148,9 @@ class TFormDesigner : public TDesigner {
   template <typename F>
   void change(F&& Do);
   void changed();
+  void changeBy(const std::function<void()>& Do);
+  void forgetUnfoldingOfOtherSelection();
+  void addRows(TPropertyEditor& Editor, const AnsiString& Path, Integer Depth, std::vector<TInspectorRow>& Rows);
   std::unique_ptr<TForm> readForm(const AnsiString& Text) const;
 
   std::unique_ptr<TForm> FForm;
@@ -126,6 +158,11 @@ class TFormDesigner : public TDesigner {
   AnsiString FUndo;
   AnsiString FFileName;
   bool FModified = false;
+  // How often editors have told of a change: an editor's dialog that was cancelled did not.
+  Integer FModifiedCount = 0;
+  // The unfolded rows, and the selection they belong to.
+  std::vector<AnsiString> FExpanded;
+  std::vector<TComponent*> FExpandedFor;
 };
 
 }  // namespace vcl

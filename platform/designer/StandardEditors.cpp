@@ -286,6 +286,9 @@ bool styleOf(const AnsiString& Text, TFontStyles& S) {
   return true;
 }
 
+// A point size the font dialog and the Size row take.
+bool fontSizeOf(const AnsiString& Text, Integer& Size) { return TryStrToInt(Trim(Text), Size) && Size >= 1 && Size <= 1638; }
+
 AnsiString colorText(TColor C) {
   AnsiString ident;
   return ColorToIdent(C, ident) ? ident : IntToStr(Integer(C));
@@ -343,7 +346,7 @@ void RegisterFontDialogForm() {
   if (!SettingsDialogRegistered("Font")) RegisterSettingsDialog("Font", showFontForm);
 }
 
-TPropertyAttributes TFontProperty::GetAttributes() { return TPropertyAttributes{paDialog, paSubProperties, paReadOnly}; }
+TPropertyAttributes TFontProperty::GetAttributes() { return TPropertyAttributes{paMultiSelect, paDialog, paSubProperties, paReadOnly}; }
 
 AnsiString TFontProperty::GetValue() { return "(TFont)"; }
 
@@ -367,7 +370,7 @@ void TFontProperty::Edit() {
   Integer number = 0;
   AnsiString c = Trim(r.Get("Color"));
   bool colorOk = IdentToColor(c, color) || (TryStrToInt(c, number) && (color = TColor(number), true));
-  if (!TryStrToInt(Trim(r.Get("Size")), size) || size < 1 || size > 1638) {
+  if (!fontSizeOf(r.Get("Size"), size)) {
     MessageDlg("'" + r.Get("Size") + "' is not a valid font size.", mtError, TMsgDlgButtons{mbOK}, 0);
     return;
   }
@@ -386,11 +389,18 @@ void TFontProperty::Edit() {
   Modified();
 }
 
+void TFontSizeProperty::SetValue(const AnsiString& Value) {
+  Integer size = 0;
+  if (!fontSizeOf(Value, size)) throw EPropertyError("'" + Value + "' is not a valid font size.");
+  TPropertyEditor::SetValue(IntToStr(size));
+}
+
 void RegisterStandardPropertyEditors() {
   RegisterPropertyEditor(PropertyTypeOf<TStrings>(), nullptr, "", PropertyEditorClassOf<TStringListProperty>());
   RegisterPropertyEditor(PropertyTypeOf<TPicture>(), nullptr, "", PropertyEditorClassOf<TGraphicProperty>());
   RegisterPropertyEditor(PropertyTypeOf<TBitmap>(), nullptr, "", PropertyEditorClassOf<TGraphicProperty>());
   RegisterPropertyEditor(PropertyTypeOf<TFont>(), nullptr, "", PropertyEditorClassOf<TFontProperty>());
+  RegisterPropertyEditor(PropertyTypeNamed("Integer"), &TFont::StaticClass(), "Size", PropertyEditorClassOf<TFontSizeProperty>());
 }
 
 }  // namespace vcl

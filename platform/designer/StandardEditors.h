@@ -56,6 +56,14 @@ class TFontProperty : public TPropertyEditor {
   AnsiString GetValue() override;
   void Edit() override;
 };
+// A font's Size row: whole points from 1 to 1638, as the font dialog takes them; anything else
+// is refused with the dialog's message.
+class TFontSizeProperty : public TPropertyEditor {
+  VCL_CLASS(TFontSizeProperty, TPropertyEditor)
+ public:
+  using TPropertyEditor::TPropertyEditor;
+  void SetValue(const AnsiString& Value) override;
+};
 // The font dialog's form where forms are shown. Registered once.
 void RegisterFontDialogForm();
 

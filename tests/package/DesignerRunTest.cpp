@@ -57,6 +57,36 @@ class TFaultyWriter : public TComponent {
   }
 };
 
+// Two components with a Level of different ranges, so one can take a value the other refuses.
+class TWideLevel : public TComponent {
+  VCL_CLASS(TWideLevel, TComponent)
+ public:
+  using TComponent::TComponent;
+  Integer Level() const { return FLevel; }
+  void SetLevel(Integer V) { FLevel = V; }
+  static const TPropertyTable* OwnPublishedProperties() {
+    static const TPropertyTable t{Prop("Level", &TWideLevel::Level, &TWideLevel::SetLevel)};
+    return &t;
+  }
+
+ private:
+  Integer FLevel = 1;
+};
+class TByteLevel : public TComponent {
+  VCL_CLASS(TByteLevel, TComponent)
+ public:
+  using TComponent::TComponent;
+  Byte Level() const { return FLevel; }
+  void SetLevel(Byte V) { FLevel = V; }
+  static const TPropertyTable* OwnPublishedProperties() {
+    static const TPropertyTable t{Prop("Level", &TByteLevel::Level, &TByteLevel::SetLevel)};
+    return &t;
+  }
+
+ private:
+  Byte FLevel = 1;
+};
+
 class DesignerRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -408,6 +438,194 @@ TEST_F(DesignerRun, DropsIntoAContainer) {
   d.DeleteSelection();
   EXPECT_EQ(d.Form()->FindComponent("kvFlyOverButton2"), nullptr);
   EXPECT_NE(d.Form()->FindComponent("kvFlyOverButton1"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> rowText(const std::vector<TInspectorRow>& Rows, Integer FromDepth = 1) {
+  std::vector<std::string> out;
+  for (const TInspectorRow& r : Rows)
+    if (r.Depth >= FromDepth) out.push_back(std::string(size_t(r.Depth) * 2, ' ') + r.Name + " = " + r.Value + (r.Expandable ? (r.Expanded ? " -" : " +") : ""));
+  return out;
+}
+
+const TInspectorRow* rowOf(const std::vector<TInspectorRow>& Rows, const char* Path) {
+  for (const TInspectorRow& r : Rows)
+    if (r.Path == Path) return &r;
+  return nullptr;
+}
+
+TEST_F(DesignerRun, TheFontUnfoldsIntoItsPropertiesAndItsStyleIntoElements) {
+  TFormDesigner d;
+  TComponent* fly = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 8, 8);
+  auto rows = d.InspectorRows();
+  const TInspectorRow* font = rowOf(rows, "Font");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->Value, "(TFont)");
+  EXPECT_TRUE(font->Expandable);
+  EXPECT_FALSE(font->Expanded);
+  EXPECT_TRUE(font->Attributes.Contains(paDialog));  // the font dialog stays
+  EXPECT_TRUE(rowText(rows).empty());
+  EXPECT_FALSE(rowOf(rows, "Caption")->Expandable);
+
+  d.SetExpanded("Font", true);
+  d.SetExpanded("Font.Style", true);
+  rows = d.InspectorRows();
+  EXPECT_EQ(rowText(rows), (std::vector<std::string>{
+                               "  Charset = DEFAULT_CHARSET", "  Color = clWindowText", "  Height = -11",
+                               "  Name = MS Sans Serif", "  Pitch = fpDefault", "  Size = 8", "  Style = [] -",
+                               "    fsBold = False", "    fsItalic = False", "    fsUnderline = False", "    fsStrikeOut = False"}));
+  // The sub-rows sit right under their property.
+  size_t at = size_t(rowOf(rows, "Font") - rows.data());
+  EXPECT_EQ(rows[at + 1].Path, "Font.Charset");
+  EXPECT_TRUE(rows[at].Expanded);
+
+  EXPECT_TRUE(d.SetRowValue("Font.Size", "12"));
+  EXPECT_TRUE(d.SetRowValue("Font.Style.fsBold", "True"));
+  EXPECT_TRUE(d.SetRowValue("Font.Style.fsItalic", "True"));
+  EXPECT_TRUE(d.SetRowValue("Font.Style.fsItalic", "False"));
+  EXPECT_TRUE(d.IsModified());
+  rows = d.InspectorRows();
+  EXPECT_EQ(rowOf(rows, "Font.Style")->Value, "[fsBold]");
+  EXPECT_EQ(rowOf(rows, "Font.Style.fsBold")->Value, "True");
+  EXPECT_EQ(rowOf(rows, "Font.Height")->Value, "-16");
+  // Unfolding is kept over a refresh of the same selection, not for another one.
+  EXPECT_TRUE(d.IsExpanded("Font.Style"));
+  d.Select(fly);
+  EXPECT_TRUE(rowOf(d.InspectorRows(), "Font")->Expanded);
+  d.ClearSelection();
+  EXPECT_FALSE(d.IsExpanded("Font"));
+  d.Select(fly);
+  EXPECT_FALSE(rowOf(d.InspectorRows(), "Font")->Expanded);
+  d.SetExpanded("Font", true);
+  // The last change is the undo step: the italic element comes back.
+  AnsiString saved = d.FormText();
+  ASSERT_TRUE(d.Undo());
+  fly = d.Form()->FindComponent("kvFlyOverButton1");
+  EXPECT_EQ(d.GetProperty(fly, "Font.Style"), "[fsBold,fsItalic]");
+  d.Select(fly);
+  EXPECT_TRUE(d.SetRowValue("Font.Style.fsItalic", "False"));
+  EXPECT_EQ(d.FormText(), saved);
+
+  // Values a row cannot take are refused with a message, the old value kept.
+  struct Bad {
+    const char* path;
+    const char* value;
+    const char* message;
+  } bad[] = {
+      {"Font.Size", "0", "'0' is not a valid font size."},
+      {"Font.Size", "1639", "'1639' is not a valid font size."},
+      {"Font.Size", "twelve", "'twelve' is not a valid font size."},
+      {"Font.Style.fsBold", "maybe", "Invalid property value"},
+      {"Font.Color", "clNoSuchColour", "Invalid property value"},
+  };
+  for (const Bad& b : bad) {
+    AnsiString before = d.GetProperty(fly, b.path);
+    HeadlessDialogs().QueueAnswer(mrOk);
+    EXPECT_FALSE(d.SetRowValue(b.path, b.value)) << b.path << " " << b.value;
+    EXPECT_EQ(d.GetProperty(fly, b.path), before) << b.path;
+    EXPECT_EQ(messages().back(), b.message);
+  }
+  EXPECT_EQ(d.FormText(), saved);
+
+
+  fs::path file = dir_ / "font.dfm";
+  ASSERT_TRUE(d.Save(file.string()));
+  std::string text = readFile(file);
+  const char* block =
+      "  object kvFlyOverButton1: TkvFlyOverButton\r\n"
+      "    Left = 8\r\n"
+      "    Top = 8\r\n"
+      "    Width = 50\r\n"
+      "    Height = 40\r\n"
+      "    Color = clBtnFace\r\n"
+      "    Font.Charset = DEFAULT_CHARSET\r\n"
+      "    Font.Color = clWindowText\r\n"
+      "    Font.Height = -16\r\n"
+      "    Font.Name = 'MS Sans Serif'\r\n"
+      "    Font.Style = [fsBold]\r\n"
+      "    ParentFont = False\r\n"
+      "    Caption = 'kvFlyOverButton1'\r\n"
+      "  end\r\n";
+  EXPECT_NE(text.find(block), std::string::npos) << text;
+  TFormDesigner again;
+  ASSERT_TRUE(again.Open(file.string()));
+  EXPECT_EQ(again.GetProperty(again.Form()->FindComponent("kvFlyOverButton1"), "Font.Size"), "12");
+}
+
+TEST_F(DesignerRun, SeveralSelectedTakeARowTogether) {
+  TFormDesigner d;
+  TComponent* a = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 8, 8);
+  TComponent* b = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 120, 8);
+  TComponent* dyn = d.Drop(paletteClass("TkvDynComp"), nullptr, 8, 200);
+  d.SetProperty(a, "Caption", "One");
+  d.Select(a);
+  d.Select(b, true);
+  d.SetExpanded("Font", true);
+  d.SetExpanded("Font.Style", true);
+  auto rows = d.InspectorRows();
+  EXPECT_EQ(rowOf(rows, "Name"), nullptr);  // names stay one's own
+  ASSERT_NE(rowOf(rows, "Caption"), nullptr);
+  EXPECT_EQ(rowOf(rows, "Caption")->Value, "");  // they differ
+  EXPECT_EQ(rowOf(rows, "Width")->Value, "50");
+  ASSERT_NE(rowOf(rows, "Font.Style.fsUnderline"), nullptr);
+
+  EXPECT_TRUE(d.SetRowValue("Font.Style.fsUnderline", "True"));
+  EXPECT_EQ(d.GetProperty(a, "Font.Style"), "[fsUnderline]");
+  EXPECT_EQ(d.GetProperty(b, "Font.Style"), "[fsUnderline]");
+  ASSERT_TRUE(d.Undo());  // one step for both
+  EXPECT_EQ(d.FormText().find("fsUnderline"), std::string::npos);
+  a = d.Form()->FindComponent("kvFlyOverButton1");
+  b = d.Form()->FindComponent("kvFlyOverButton2");
+  dyn = d.Form()->FindComponent("kvDynComp1");
+
+  // With a component that lacks the font, the rows are what they share; a refusal keeps all.
+  d.Select(a);
+  d.Select(dyn, true);
+  rows = d.InspectorRows();
+  EXPECT_EQ(rowOf(rows, "Font"), nullptr);
+  EXPECT_EQ(rowOf(rows, "Caption"), nullptr);
+  ASSERT_NE(rowOf(rows, "Tag"), nullptr);
+  AnsiString before = d.FormText();
+  HeadlessDialogs().QueueAnswer(mrOk);
+  EXPECT_FALSE(d.SetRowValue("Tag", "x"));
+  EXPECT_EQ(d.FormText(), before);
+  EXPECT_TRUE(d.SetRowValue("Tag", "7"));
+  EXPECT_EQ(d.GetProperty(a, "Tag"), "7");
+  EXPECT_EQ(d.GetProperty(dyn, "Tag"), "7");
+  // The second one refusing puts the first one back.
+  TComponent* wide = d.Drop(ComponentClassOf<TWideLevel>(), nullptr, 200, 200);
+  TComponent* narrow = d.Drop(ComponentClassOf<TByteLevel>(), nullptr, 240, 200);
+  d.Select(wide);
+  d.Select(narrow, true);
+  HeadlessDialogs().QueueAnswer(mrOk);
+  EXPECT_FALSE(d.SetRowValue("Level", "300"));
+  EXPECT_EQ(d.GetProperty(wide, "Level"), "1");
+  EXPECT_TRUE(d.SetRowValue("Level", "200"));
+  EXPECT_EQ(d.GetProperty(wide, "Level"), "200");
+  EXPECT_EQ(d.GetProperty(narrow, "Level"), "200");
+
+  // The font dialog from the ellipsis: the others take the font chosen for the first; a
+  // cancelled dialog leaves every font as it was.
+  d.Select(a);
+  d.Select(b, true);
+  d.SetRowValue("Font.Style.fsItalic", "True");
+  d.Select(b);
+  d.SetRowValue("Font.Size", "20");
+  d.Select(a);
+  d.Select(b, true);
+  before = d.FormText();
+  HeadlessDialogs().QueueSettingsAnswer(mrCancel);
+  d.EditRow("Font");
+  EXPECT_EQ(d.FormText(), before);
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Size", "14"}, {"Style", "fsBold"}});
+  d.EditRow("Font");
+  for (TComponent* c : {a, b}) {
+    EXPECT_EQ(d.GetProperty(c, "Font.Size"), "14") << c->Name();
+    EXPECT_EQ(d.GetProperty(c, "Font.Style"), "[fsBold]") << c->Name();
+  }
 }
 
 }  // namespace

@@ -72,6 +72,43 @@ class TFancyWidget : public TWidget {
   }
 };
 
+enum TEdge { edLeft, edTop, edRight };
+VCL_ENUM_NAMES(TEdge, "edLeft", "edTop", "edRight")
+using TEdges = Set<TEdge>;
+
+// A sub-object with properties of its own, the way a font hangs off a control.
+class TFrameLook : public TPersistent {
+  VCL_CLASS(TFrameLook, TPersistent)
+ public:
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer V) { FWidth = V; }
+  TEdges Edges() const { return FEdges; }
+  void SetEdges(TEdges V) { FEdges = V; }
+  static const TPropertyTable* OwnPublishedProperties() {
+    static const TPropertyTable t{Prop("Width", &TFrameLook::Width, &TFrameLook::SetWidth),
+                                  Prop("Edges", &TFrameLook::Edges, &TFrameLook::SetEdges)};
+    return &t;
+  }
+
+ private:
+  Integer FWidth = 1;
+  TEdges FEdges;
+};
+
+class TFramed : public TComponent {
+  VCL_CLASS(TFramed, TComponent)
+ public:
+  using TComponent::TComponent;
+  TFrameLook* Look() const { return FLook.get(); }
+  static const TPropertyTable* OwnPublishedProperties() {
+    static const TPropertyTable t{Prop("Look", &TFramed::Look, nullptr)};
+    return &t;
+  }
+
+ private:
+  std::unique_ptr<TFrameLook> FLook = std::make_unique<TFrameLook>();
+};
+
 class TGizmo : public TComponent {
   VCL_CLASS(TGizmo, TComponent)
  public:
@@ -351,7 +388,7 @@ TEST_F(Designer, PlainPropertyEditorShowsAndTakesTextAndTellsTheDesigner) {
       {"Caption", {paMultiSelect, paRevertable}},
       {"Shade", {paMultiSelect, paValueList, paSortList, paRevertable}},
       {"Visible", {paMultiSelect, paValueList, paSortList, paRevertable}},
-      {"Doc", {paMultiSelect, paSubProperties, paReadOnly}},
+      {"Doc", {paMultiSelect, paReadOnly}},  // a sub-object without published properties has nothing to unfold
       {"OnClick", {paMultiSelect, paValueList, paSortList, paRevertable}},
   };
   for (const auto& c : cases) EXPECT_EQ(editorOf(c.prop).GetAttributes().Bits(), c.attributes.Bits()) << c.prop;
@@ -376,3 +413,65 @@ TEST_F(Designer, PlainPropertyEditorShowsAndTakesTextAndTellsTheDesigner) {
   EXPECT_THROW(editorOf("Shade").SetValue("shPurple"), EPropertyError);
   EXPECT_EQ(w.Shade(), shNone);
 }
+
+namespace {
+
+std::vector<std::unique_ptr<TPropertyEditor>> subEditors(TPropertyEditor& E) {
+  std::vector<std::unique_ptr<TPropertyEditor>> subs;
+  E.GetProperties([&](std::unique_ptr<TPropertyEditor> S) { subs.push_back(std::move(S)); });
+  return subs;
+}
+
+TEST_F(Designer, SubObjectsAndSetsUnfoldIntoTheirOwnEditors) {
+  TTestDesigner d;
+  TFramed f(nullptr);
+  auto look = GetPropertyEditor(&f, *GetPropInfo(&f, "Look"), &d);
+  EXPECT_TRUE(look->GetAttributes().Contains(paSubProperties));
+  EXPECT_EQ(look->GetValue(), "(TFrameLook)");
+  // The sub-object's properties by name, each edited on the sub-object.
+  auto subs = subEditors(*look);
+  ASSERT_EQ(subs.size(), 2u);
+  EXPECT_EQ(subs[0]->GetName(), "Edges");
+  EXPECT_EQ(subs[1]->GetName(), "Width");
+  subs[1]->SetValue("3");
+  EXPECT_EQ(f.Look()->Width(), 3);
+  EXPECT_EQ(d.modified, 1);
+
+  // A set unfolds into one Boolean per element, in the elements' order.
+  TPropertyEditor& edges = *subs[0];
+  EXPECT_TRUE(edges.GetAttributes().Contains(paSubProperties));
+  auto elements = subEditors(edges);
+  ASSERT_EQ(elements.size(), 3u);
+  EXPECT_EQ(elements[2]->GetName(), "edRight");
+  EXPECT_FALSE(elements[0]->GetAttributes().Contains(paSubProperties));
+  EXPECT_TRUE(elements[0]->GetAttributes().Contains(paValueList));
+  std::vector<std::string> values;
+  elements[0]->GetValues([&](const AnsiString& v) { values.push_back(v); });
+  EXPECT_EQ(values, (std::vector<std::string>{"False", "True"}));
+  struct Step {
+    int element;
+    const char* value;
+    const char* set;
+  } steps[] = {
+      {2, "True", "[edRight]"},
+      {0, "true", "[edLeft,edRight]"},
+      {2, "True", "[edLeft,edRight]"},  // already in: stays
+      {2, "False", "[edLeft]"},
+      {1, "False", "[edLeft]"},
+  };
+  for (const Step& s : steps) {
+    elements[size_t(s.element)]->SetValue(s.value);
+    EXPECT_EQ(edges.GetValue(), s.set) << s.element << " " << s.value;
+  }
+  EXPECT_EQ(elements[0]->GetValue(), "True");
+  EXPECT_EQ(elements[1]->GetValue(), "False");
+  // Not a Boolean: refused, the set as it was.
+  EXPECT_THROW(elements[1]->SetValue("maybe"), EPropertyError);
+  EXPECT_EQ(edges.GetValue(), "[edLeft]");
+  // A double-click flips the element.
+  elements[1]->Edit();
+  EXPECT_EQ(edges.GetValue(), "[edLeft,edTop]");
+  EXPECT_EQ(d.modified, 7);
+}
+
+}  // namespace

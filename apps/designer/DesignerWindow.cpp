@@ -80,9 +80,8 @@ void TDesignerWindow::build() {
   FEllipsis->SetCaption("...");
   FEllipsis->SetBounds(228, 4, 28, 21);
   FEllipsis->OnClick = [this](TObject*) {
-    Integer i = FInspector->ItemIndex();
-    if (i >= 0 && size_t(i) < FInspectorNames.size() && inspected())
-      FDesigner.EditProperty(inspected(), FInspectorNames[size_t(i)]);
+    AnsiString path = currentPath();
+    if (!path.empty()) FDesigner.EditRow(path);
   };
   FValues = new TComboBox(left);
   FValues->SetName("Values");
@@ -90,19 +89,31 @@ void TDesignerWindow::build() {
   FValues->SetStyle(csDropDownList);
   FValues->SetBounds(4, 30, 252, 21);
   FValues->OnChange = [this](TObject*) {
-    Integer i = FInspector->ItemIndex(), v = FValues->ItemIndex();
-    if (i >= 0 && size_t(i) < FInspectorNames.size() && v >= 0)
-      FDesigner.SetProperty(inspected(), FInspectorNames[size_t(i)], FValues->Items()->Strings(v));
+    AnsiString path = currentPath();
+    Integer v = FValues->ItemIndex();
+    if (!path.empty() && v >= 0) FDesigner.SetRowValue(path, FValues->Items()->Strings(v));
   };
   FInspector = new TListBox(left);
   FInspector->SetName("Inspector");
   FInspector->SetParent(left);
   FInspector->SetBounds(4, 56, 252, 514);
+  FInspector->SetStyle(lbOwnerDrawFixed);
+  FInspector->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
+    drawInspectorRow(Index, Rect, State);
+  };
   FInspector->OnClick = [this](TObject*) { inspectorClick(); };
+  FInspector->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
+    if (Button == mbLeft) inspectorMouseDown(X, Y);
+  };
+  FInspector->OnKeyPress = [this](TObject*, char& Key) { inspectorKeyPress(Key); };
   FInspector->OnDblClick = [this](TObject*) {
+    // A row that unfolds folds and unfolds; the others run their editor as the ellipsis does.
     Integer i = FInspector->ItemIndex();
-    if (i >= 0 && size_t(i) < FInspectorNames.size() && inspected())
-      FDesigner.EditProperty(inspected(), FInspectorNames[size_t(i)]);
+    if (i < 0 || size_t(i) >= FRows.size()) return;
+    if (FRows[size_t(i)].Expandable)
+      ToggleRow(i);
+    else
+      FDesigner.EditRow(AnsiString(FRows[size_t(i)].Path));
   };
 
   FSurfaceBox = new TScrollBox(FWindow);
@@ -369,57 +380,113 @@ void TDesignerWindow::keyDown(Word& Key, TShiftState Shift) {
   Key = 0;
 }
 
-TComponent* TDesignerWindow::inspected() const {
-  return FDesigner.Selection().size() == 1 ? FDesigner.Selection()[0] : FDesigner.Form();
+AnsiString TDesignerWindow::currentPath() const {
+  Integer i = FInspector->ItemIndex();
+  return i >= 0 && size_t(i) < FRows.size() ? FRows[size_t(i)].Path : AnsiString();
 }
 
 void TDesignerWindow::inspect() {
-  Integer keep = FInspector->ItemIndex();
+  // The current row stays current by its path, wherever unfolding moved it.
+  AnsiString keep = currentPath();
+  FRows = FDesigner.InspectorRows();
   FInspector->Items()->BeginUpdate();
   FInspector->Items()->Clear();
-  FInspectorNames.clear();
-  TComponent* c = inspected();
-  for (auto& e : FDesigner.Inspect(c)) {
-    FInspectorNames.push_back(e->GetName());
-    FInspector->Items()->Add(e->GetName() + " = " + e->GetValue());
-  }
+  for (const TInspectorRow& r : FRows) FInspector->Items()->Add(r.Name + " = " + r.Value);
   FInspector->Items()->EndUpdate();
-  if (keep >= 0 && keep < FInspector->Items()->Count()) FInspector->SetItemIndex(keep);
+  for (size_t i = 0; i < FRows.size(); ++i)
+    if (!keep.empty() && SameText(FRows[i].Path, keep)) FInspector->SetItemIndex(Integer(i));
   inspectorClick();
 }
 
 void TDesignerWindow::inspectorClick() {
-  Integer i = FInspector->ItemIndex();
-  TComponent* c = inspected();
-  if (i < 0 || size_t(i) >= FInspectorNames.size() || !c) {
-    FEllipsis->SetEnabled(false);
-    FValues->Items()->Clear();
-    FValues->SetEnabled(false);
-    return;
-  }
-  const TPropInfo* p = GetPropInfo(c, FInspectorNames[size_t(i)]);
-  auto e = p ? GetPropertyEditor(c, *p, &FDesigner) : nullptr;
-  FValue->SetText(e ? e->GetValue() : AnsiString());
-  FEllipsis->SetEnabled(e && e->GetAttributes().Contains(paDialog));
+  AnsiString path = currentPath();
+  std::vector<TComponent*> inspected = FDesigner.Inspected();
+  auto e = path.empty() ? nullptr : FDesigner.RowEditor(inspected.front(), path);
+  const TInspectorRow* row = e ? &FRows[size_t(FInspector->ItemIndex())] : nullptr;
+  FValue->SetText(row ? row->Value : AnsiString());
+  FEllipsis->SetEnabled(row && row->Attributes.Contains(paDialog));
   auto onChange = FValues->OnChange;
   FValues->OnChange = nullptr;
   FValues->Items()->Clear();
-  if (e && e->GetAttributes().Contains(paValueList)) {
+  if (row && row->Attributes.Contains(paValueList)) {
     std::vector<AnsiString> values;
     e->GetValues([&](const AnsiString& v) { values.push_back(v); });
-    if (e->GetAttributes().Contains(paSortList))
+    if (row->Attributes.Contains(paSortList))
       std::sort(values.begin(), values.end(), [](const AnsiString& a, const AnsiString& b) { return CompareText(a, b) < 0; });
     for (const AnsiString& v : values) FValues->Items()->Add(v);
-    FValues->SetItemIndex(FValues->Items()->IndexOf(e->GetValue()));
+    FValues->SetItemIndex(FValues->Items()->IndexOf(row->Value));
   }
   FValues->SetEnabled(FValues->Items()->Count() > 0);
   FValues->OnChange = onChange;
 }
 
-void TDesignerWindow::ApplyValue() {
+namespace {
+constexpr Integer kIndent = 12;       // each level of sub-properties stands this much further in
+constexpr Integer kMarker = 9;        // the "+" / "-" box
+constexpr Integer kValueColumn = 120;  // where values start
+}  // namespace
+
+TRect TDesignerWindow::MarkerRect(Integer Row) {
+  TRect r = FInspector->ItemRect(Row);
+  if (Row < 0 || size_t(Row) >= FRows.size() || r.Bottom <= r.Top) return TRect{};
+  Integer x = r.Left + 2 + FRows[size_t(Row)].Depth * kIndent, y = (r.Top + r.Bottom - kMarker) / 2;
+  return TRect{x, y, x + kMarker, y + kMarker};
+}
+
+void TDesignerWindow::drawInspectorRow(Integer Index, TRect Rect, TOwnerDrawState State) {
+  TCanvas* c = FInspector->Canvas();
+  c->Font()->Assign(FInspector->Font());
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(State.Contains(odSelected) ? clHighlight : FInspector->Color());
+  c->FillRect(Rect);
+  if (Index < 0 || size_t(Index) >= FRows.size()) return;
+  const TInspectorRow& row = FRows[size_t(Index)];
+  TRect m = MarkerRect(Index);
+  if (row.Expandable) {
+    c->Brush()->SetColor(clWindow);
+    c->Pen()->SetColor(clBtnShadow);
+    c->Rectangle(m);
+    Integer cx = (m.Left + m.Right) / 2, cy = (m.Top + m.Bottom) / 2;
+    c->Pen()->SetColor(clWindowText);
+    c->MoveTo(m.Left + 2, cy);
+    c->LineTo(m.Right - 2, cy);
+    if (!row.Expanded) {
+      c->MoveTo(cx, m.Top + 2);
+      c->LineTo(cx, m.Bottom - 2);
+    }
+  }
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->SetColor(State.Contains(odSelected) ? clHighlightText : clWindowText);
+  Integer valueX = Rect.Left + kValueColumn;
+  c->TextRect(TRect{m.Right + 3, Rect.Top, valueX - 2, Rect.Bottom}, m.Right + 3, Rect.Top, row.Name);
+  c->TextRect(TRect{valueX, Rect.Top, Rect.Right, Rect.Bottom}, valueX, Rect.Top, row.Value);
+}
+
+void TDesignerWindow::inspectorMouseDown(Integer X, Integer Y) {
+  Integer i = FInspector->ItemAtPos(TPoint{X, Y}, true);
+  if (i < 0 || size_t(i) >= FRows.size() || !FRows[size_t(i)].Expandable) return;
+  // The box and a little round it: it is small to hit.
+  TRect m = MarkerRect(i);
+  if (X >= m.Left - 2 && X < m.Right + 2) ToggleRow(i);
+}
+
+void TDesignerWindow::inspectorKeyPress(char& Key) {
   Integer i = FInspector->ItemIndex();
-  if (i < 0 || size_t(i) >= FInspectorNames.size()) return;
-  FDesigner.SetProperty(inspected(), FInspectorNames[size_t(i)], FValue->Text());
+  if ((Key != '+' && Key != '-') || i < 0 || size_t(i) >= FRows.size()) return;
+  if (FRows[size_t(i)].Expandable && FRows[size_t(i)].Expanded != (Key == '+')) ToggleRow(i);
+  Key = 0;
+}
+
+void TDesignerWindow::ToggleRow(Integer Row) {
+  if (Row < 0 || size_t(Row) >= FRows.size() || !FRows[size_t(Row)].Expandable) return;
+  FInspector->SetItemIndex(Row);
+  AnsiString path = FRows[size_t(Row)].Path;
+  FDesigner.SetExpanded(path, !FRows[size_t(Row)].Expanded);
+}
+
+void TDesignerWindow::ApplyValue() {
+  AnsiString path = currentPath();
+  if (!path.empty()) FDesigner.SetRowValue(path, FValue->Text());
 }
 
 bool TDesignerWindow::Open(const AnsiString& FileName) { return FDesigner.Open(FileName); }

@@ -42,6 +42,12 @@ class TDesignerWindow {
   vcl::TButton* EllipsisButton() const { return FEllipsis; }
   // The current property's values (enumerations, Booleans, colour names, components of the form).
   vcl::TComboBox* ValueList() const { return FValues; }
+  // The inspector's rows as shown, one per line of Inspector().
+  const std::vector<vcl::TInspectorRow>& InspectorRows() const { return FRows; }
+  // Where the "+" / "-" box of an unfolding row is drawn, in the inspector's client area.
+  vcl::TRect MarkerRect(Integer Row);
+  // Unfolds a folded row and folds an unfolded one.
+  void ToggleRow(Integer Row);
   // Where the form's client area starts on the surface.
   vcl::TPoint ClientOffset() const;
 
@@ -66,7 +72,11 @@ class TDesignerWindow {
   void keyDown(vcl::Word& Key, vcl::TShiftState Shift);
   void inspect();
   void inspectorClick();
-  vcl::TComponent* inspected() const;
+  void drawInspectorRow(Integer Index, vcl::TRect Rect, vcl::TOwnerDrawState State);
+  void inspectorMouseDown(Integer X, Integer Y);
+  void inspectorKeyPress(char& Key);
+  // The path of the inspector's current row; empty for none.
+  AnsiString currentPath() const;
   // The grab handle of the single selected control under a surface point: 0..7 clockwise from
   // the top left, or -1.
   int handleAt(Integer X, Integer Y) const;
@@ -86,7 +96,7 @@ class TDesignerWindow {
   vcl::TComboBox* FValues = nullptr;
   vcl::TPopupMenu* FVerbs = nullptr;
   vcl::TMainMenu* FMenu = nullptr;
-  std::vector<AnsiString> FInspectorNames;
+  std::vector<vcl::TInspectorRow> FRows;
   std::unique_ptr<vcl::TBitmap> FPicture;
   // The mouse on the surface: what the press started.
   enum { None, Moving, Sizing, Band } FDrag = None;

@@ -248,3 +248,150 @@ TEST_F(DesignerWindow, MenuCommandsAndTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+Integer rowIndex(const kvdesign::TDesignerWindow& W, const char* Path) {
+  const auto& rows = W.InspectorRows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].Path == Path) return Integer(i);
+  return -1;
+}
+
+TEST_F(DesignerWindow, TheInspectorUnfoldsTheFontAndItsStyle) {
+  kvdesign::TDesignerWindow& w = *win_;
+  TSpeedButton* flyButton = nullptr;
+  for (TSpeedButton* b : w.PaletteButtons())
+    if (b->Hint() == "TkvFlyOverButton") flyButton = b;
+  ASSERT_NE(flyButton, nullptr);
+  host_->Click(flyButton);
+  clickSurface(40, 30);
+  TListBox* insp = w.Inspector();
+  Integer font = rowIndex(w, "Font");
+  ASSERT_GE(font, 0);
+  EXPECT_EQ(insp->Items()->Strings(font), "Font = (TFont)");
+  EXPECT_EQ(rowIndex(w, "Font.Size"), -1);
+
+  // What the inspector draws: a "+" box on a folded row, a "-" box once unfolded, and the
+  // sub-rows' names further in.
+  auto pixels = [&] { return host_->Screenshot(w.Window()); };
+  auto toWindow = [&](TPoint P) { return w.Window()->ScreenToClient(insp->ClientToScreen(P)); };
+  auto dark = [&](TBitmap& Shot, Integer X, Integer Y) {
+    TPoint p = toWindow(TPoint{X, Y});
+    TColor c = ColorToRGB(Shot.Canvas()->Pixels(p.X, p.Y));
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+  };
+  TRect m = w.MarkerRect(font);
+  Integer cx = (m.Left + m.Right) / 2, cy = (m.Top + m.Bottom) / 2;
+  {
+    auto shot = pixels();
+    EXPECT_TRUE(dark(*shot, m.Left + 2, cy));  // the bar of the "+"
+    EXPECT_TRUE(dark(*shot, cx, m.Top + 2));   // its upright
+  }
+  host_->Click(insp, cx, cy);  // the box unfolds
+  EXPECT_TRUE(w.InspectorRows()[size_t(font)].Expanded);
+  EXPECT_EQ(insp->Items()->Strings(font + 1), "Charset = DEFAULT_CHARSET");
+  Integer size = rowIndex(w, "Font.Size"), style = rowIndex(w, "Font.Style");
+  ASSERT_GT(size, font);
+  EXPECT_EQ(w.MarkerRect(style).Left, m.Left + 12);
+  {
+    auto shot = pixels();
+    EXPECT_TRUE(dark(*shot, m.Left + 2, cy));
+    EXPECT_FALSE(dark(*shot, cx, m.Top + 2));  // "-": no upright
+    // The depth-0 row's name starts right after its box; a sub-row's only a level further in.
+    auto inkFrom = [&](Integer Row) {
+      TRect r = insp->ItemRect(Row);
+      for (Integer x = r.Left; x < r.Left + 60; ++x)
+        for (Integer y = r.Top; y < r.Bottom; ++y)
+          if (dark(*shot, x, y)) return x;
+      return Integer(-1);
+    };
+    Integer top = inkFrom(rowIndex(w, "Caption")), sub = inkFrom(size);
+    EXPECT_GE(top, m.Right);
+    EXPECT_GE(sub, top + 12);
+  }
+
+  // The Size row through the value line: taken, refused when out of range.
+  host_->Click(insp, 60, insp->ItemRect(size).Top + 2);
+  EXPECT_EQ(w.ValueEdit()->Text(), "8");
+  w.ValueEdit()->SetText("12");
+  w.ApplyValue();
+  TComponent* fly = w.Designer().Form()->FindComponent("kvFlyOverButton1");
+  EXPECT_EQ(w.Designer().GetProperty(fly, "Font.Height"), "-16");
+  EXPECT_EQ(insp->ItemIndex(), size);  // the refresh keeps the row and the unfolding
+  EXPECT_TRUE(w.InspectorRows()[size_t(font)].Expanded);
+  EXPECT_EQ(insp->Items()->Strings(size), "Size = 12");
+  w.ValueEdit()->SetText("5000");
+  HeadlessDialogs().QueueAnswer(mrOk);
+  w.ApplyValue();
+  EXPECT_EQ(HeadlessDialogs().Shown().back().Text, "'5000' is not a valid font size.");
+  EXPECT_EQ(w.Designer().GetProperty(fly, "Font.Size"), "12");
+  EXPECT_EQ(w.ValueEdit()->Text(), "12");
+
+  // Style: a double-click on its name unfolds it, "-" and "+" fold and unfold it.
+  TPoint name = toWindow(TPoint{60, insp->ItemRect(style).Top + 2});
+  host_->DoubleClick(w.Window(), name.X, name.Y);
+  ASSERT_TRUE(w.InspectorRows()[size_t(style)].Expanded);
+  w.Window()->SetActiveControl(insp);
+  host_->TypeText("-");
+  EXPECT_FALSE(w.InspectorRows()[size_t(style)].Expanded);
+  EXPECT_EQ(rowIndex(w, "Font.Style.fsBold"), -1);
+  host_->TypeText("+");
+  ASSERT_TRUE(w.InspectorRows()[size_t(style)].Expanded);
+
+  // Its elements as True / False from the value list; one set, then one set and cleared.
+  auto pick = [&](const char* Path, const char* Value) {
+    Integer row = rowIndex(w, Path);
+    ASSERT_GE(row, 0) << Path;
+    host_->Click(insp, 60, insp->ItemRect(row).Top + 2);
+    TComboBox* values = w.ValueList();
+    ASSERT_TRUE(values->Enabled()) << Path;
+    values->SetItemIndex(values->Items()->IndexOf(Value));
+    values->OnChange(values);
+  };
+  pick("Font.Style.fsBold", "True");
+  pick("Font.Style.fsItalic", "True");
+  EXPECT_EQ(insp->Items()->Strings(style), "Style = [fsBold,fsItalic]");
+  pick("Font.Style.fsItalic", "False");
+  EXPECT_EQ(insp->Items()->Strings(style), "Style = [fsBold]");
+  EXPECT_EQ(w.Window()->Caption(), "Form1* - kvdesign");
+
+  std::string file = ::testing::TempDir() + "kvdesign_font_" + std::to_string(::getpid()) + ".dfm";
+  ASSERT_TRUE(w.Designer().Save(file));
+  std::string text;
+  {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, f)) text.append(buf, n);
+    std::fclose(f);
+  }
+  std::remove(file.c_str());
+  const char* block =
+      "  object kvFlyOverButton1: TkvFlyOverButton\r\n"
+      "    Left = 40\r\n"
+      "    Top = 32\r\n"
+      "    Width = 50\r\n"
+      "    Height = 40\r\n"
+      "    Color = clBtnFace\r\n"
+      "    Font.Charset = DEFAULT_CHARSET\r\n"
+      "    Font.Color = clWindowText\r\n"
+      "    Font.Height = -16\r\n"
+      "    Font.Name = 'MS Sans Serif'\r\n"
+      "    Font.Style = [fsBold]\r\n"
+      "    ParentFont = False\r\n"
+      "    Caption = 'kvFlyOverButton1'\r\n"
+      "  end\r\n";
+  EXPECT_NE(text.find(block), std::string::npos) << text;
+  // The parent row's ellipsis is the font dialog still.
+  Integer fontRow = rowIndex(w, "Font");
+  host_->Click(insp, 60, insp->ItemRect(fontRow).Top + 2);
+  EXPECT_TRUE(w.EllipsisButton()->Enabled());
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Size", "10"}});
+  host_->Click(w.EllipsisButton());
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "Font");
+  EXPECT_EQ(w.Designer().GetProperty(fly, "Font.Size"), "10");
+  EXPECT_EQ(HeadlessDialogs().PendingAnswers(), 0u);
+}
+
+}  // namespace

@@ -46,10 +46,7 @@ AnsiString TopicField(const Byte* Record, size_t Offset, size_t FieldSize) {
 }
 
 TkvHelp::TkvHelp(TComponent* AOwner) : TComponent(AOwner) {
-  if (AOwner) {
-    FForm = dynamic_cast<TForm*>(AOwner);
-    if (!FForm) throw EInvalidCast("Invalid class typecast");
-  }
+  if (AOwner && !dynamic_cast<TForm*>(AOwner)) throw EInvalidCast("Invalid class typecast");
 }
 
 bool TkvHelp::Execute() {
@@ -63,32 +60,35 @@ bool TkvHelp::Execute() {
 }
 
 bool TkvHelp::Checkformtopics() {
-  if (!FEnabled || !FForm) return false;
+  TForm* form = Form();
+  if (!FEnabled || !form) return false;
   auto list = openProject(FProjectFile);
   if (!list) return false;
   for (Longint i = 0; i < list->Count(); ++i)
-    if (SameText(formNameOf(*list, i), FForm->Name())) return true;
+    if (SameText(formNameOf(*list, i), form->Name())) return true;
   return false;
 }
 
 void TkvHelp::Removeformtopics(bool ShowDone) {
-  if (!FEnabled || !FForm || !FileExists(FProjectFile)) return;
+  TForm* form = Form();
+  if (!FEnabled || !form || !FileExists(FProjectFile)) return;
   Kvdynhug::TkvDynHuge list(kTopicSize);
   list.LoadFromFile(FProjectFile);
   ShowMessage(IntToStr(list.Count()));
   for (Longint i = list.Count() - 1; i >= 0; --i)
-    if (SameText(formNameOf(list, i), FForm->Name())) list.Delete(i);
+    if (SameText(formNameOf(list, i), form->Name())) list.Delete(i);
   ShowMessage(IntToStr(list.Count()));
   list.SaveToFile(FProjectFile);
   if (ShowDone) MessageDlg(kSaved, mtInformation, {mbOK}, 0);
 }
 
 void TkvHelp::FillList() {
-  if (!FForm) return;
+  TForm* form = Form();
+  if (!form) return;
   auto list = openProject(FProjectFile);
   if (!list) return;
-  for (Integer i = 0; i < FForm->ComponentCount(); ++i) {
-    auto* c = dynamic_cast<TWinControl*>(FForm->Components(i));
+  for (Integer i = 0; i < form->ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TWinControl*>(form->Components(i));
     if (!c) continue;
     Byte rec[kTopicSize] = {};
     putField(rec, Topic::TopicName, Topic::NameField, c->Name());
@@ -100,7 +100,7 @@ void TkvHelp::FillList() {
     if (parent && dynamic_cast<TPage*>(parent) && dynamic_cast<TNotebook*>(parent->Parent())) parent = parent->Parent();
     if (parent && dynamic_cast<TNotebook*>(parent)) parent = parent->Parent();
     putField(rec, Topic::ParentName, Topic::NameField, parent ? parent->Name() : AnsiString());
-    putField(rec, Topic::FormName, Topic::NameField, FForm->Name());
+    putField(rec, Topic::FormName, Topic::NameField, form->Name());
     list->Add(rec);
   }
   list->SaveToFile(FProjectFile);
@@ -108,15 +108,16 @@ void TkvHelp::FillList() {
 }
 
 void TkvHelp::Setcontextnumbers() {
-  if (!FEnabled || !FForm) return;
+  TForm* form = Form();
+  if (!FEnabled || !form) return;
   auto list = openProject(FProjectFile);
   if (!list) return;
   for (Longint i = 0; i < list->Count(); ++i) {
     const auto* rec = static_cast<const Byte*>(list->GetItems(i));
-    if (!SameText(TopicField(rec, Topic::FormName, Topic::NameField), FForm->Name())) continue;
+    if (!SameText(TopicField(rec, Topic::FormName, Topic::NameField), form->Name())) continue;
     const AnsiString name = TopicField(rec, Topic::TopicName, Topic::NameField);
     if (name.empty()) continue;
-    if (auto* c = dynamic_cast<TWinControl*>(FForm->FindComponent(name))) c->SetHelpContext(GetLEInt32(rec + Topic::ContextNumber));
+    if (auto* c = dynamic_cast<TWinControl*>(form->FindComponent(name))) c->SetHelpContext(GetLEInt32(rec + Topic::ContextNumber));
   }
 }
 

@@ -34,7 +34,9 @@ class TkvHelp : public TComponent {
   // At most 255 characters, as the short string it is kept in.
   const AnsiString& ProjectFile() const { return FProjectFile; }
   void SetProjectFile(const AnsiString& Value) { FProjectFile = Value.substr(0, 255); }
-  TForm* Form() const { return FForm; }
+  // The form that owns it now: a designer moves pasted components to another form after they
+  // were made.
+  TForm* Form() const { return dynamic_cast<TForm*>(Owner()); }
 
   bool Execute();
   bool Checkformtopics();
@@ -45,7 +47,6 @@ class TkvHelp : public TComponent {
   static const TPropertyTable* OwnPublishedProperties();
 
  private:
-  TForm* FForm = nullptr;
   bool FAutoActive = true;
   bool FEnabled = true;
   AnsiString FProjectFile;

@@ -10,6 +10,7 @@
 #include "containers/kvDyncmp.h"
 #include "controls/kvFlyovr.h"
 #include "controls/kvTabset.h"
+#include "helpers/Kvhelp.h"
 #include "package/KelvReg.h"
 #include "platform/classes/DialogService.h"
 #include "platform/designer/DesignRegistry.h"
@@ -626,6 +627,136 @@ TEST_F(DesignerRun, SeveralSelectedTakeARowTogether) {
     EXPECT_EQ(d.GetProperty(c, "Font.Size"), "14") << c->Name();
     EXPECT_EQ(d.GetProperty(c, "Font.Style"), "[fsBold]") << c->Name();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The topics of a help project file as "name context parent form", one per record.
+std::vector<std::string> topics(const fs::path& File) {
+  std::string bytes = readFile(File);
+  std::vector<std::string> out;
+  for (size_t at = 0; at + 605 <= bytes.size(); at += 605) {
+    const auto* r = reinterpret_cast<const Byte*>(bytes.data() + at);
+    using namespace Kvhelp;
+    std::int32_t context = 0;
+    for (int i = 3; i >= 0; --i) context = std::int32_t(std::uint32_t(context) << 8 | r[Topic::ContextNumber + size_t(i)]);
+    out.push_back(std::string(TopicField(r, Topic::TopicName, Topic::NameField)) + " " + std::to_string(context) + " " +
+                  std::string(TopicField(r, Topic::ParentName, Topic::NameField)) + " " +
+                  std::string(TopicField(r, Topic::FormName, Topic::NameField)));
+  }
+  if (bytes.size() % 605 != 0) out.push_back("a partial record");
+  return out;
+}
+
+// A record as the help tool writes it back, with the context number the author chose.
+std::string topicRecord(const std::string& Name, std::int32_t Context, const std::string& Form) {
+  std::string r(605, '\0');
+  auto put = [&](size_t At, const std::string& S) {
+    r[At] = char(S.size());
+    r.replace(At + 1, S.size(), S);
+  };
+  put(Kvhelp::Topic::TopicName, Name);
+  for (int i = 0; i < 4; ++i) r[Kvhelp::Topic::ContextNumber + size_t(i)] = char(std::uint32_t(Context) >> (8 * i));
+  put(Kvhelp::Topic::TopicTitle, Name);
+  put(Kvhelp::Topic::FormName, Form);
+  return r;
+}
+
+TEST_F(DesignerRun, TheHelpAssistantsVerbsRunFromTheDesigner) {
+  TFormDesigner d;
+  auto* box = dynamic_cast<TWinControl*>(d.Drop(paletteClass("TkvScrollBox"), nullptr, 8, 8));
+  ASSERT_NE(box, nullptr);
+  box->SetBounds(8, 8, 200, 150);
+  d.Drop(paletteClass("TkvListBox"), box, 8, 8);
+  d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 240, 8);  // no window: no topic
+  d.Drop(paletteClass("TkvListBox"), nullptr, 240, 80);
+  TComponent* help = d.Drop(paletteClass("TkvHelp"), nullptr, 300, 200);
+  fs::path project = dir_ / "help.prj";
+  ASSERT_TRUE(d.SetProperty(help, "ProjectFile", project.string()));
+  EXPECT_EQ(d.Verbs(help), (std::vector<AnsiString>{"Build project topics for this form", "Remove project topics for this form",
+                                                    "Set component context numbers"}));
+  ASSERT_TRUE(d.Save((dir_ / "help.dfm").string()));
+
+  // Build: no project yet, so it asks to start one (for the check and for the build), writes a
+  // topic per windowed control in the form's component order and says so. The form is as it was.
+  const std::vector<std::string> built{"kvScrollBox1 0 Form1 Form1", "kvListBox1 0 kvScrollBox1 Form1", "kvListBox2 1 Form1 Form1"};
+  AnsiString form = d.FormText();
+  for (TModalResult a : {mrYes, mrYes, mrOk}) HeadlessDialogs().QueueAnswer(a);
+  d.ExecuteVerb(help, 0);
+  EXPECT_EQ(topics(project), built);
+  const std::string ask = "File does not exist : " + project.string() + ", create?";
+  EXPECT_EQ(messages(), (std::vector<AnsiString>{ask, ask, "File saved, proceed to Topicsmith Pro"}));
+  EXPECT_FALSE(d.IsModified());
+  EXPECT_EQ(d.FormText(), form);
+
+  // Building again asks to remove the form's topics first; No keeps them beside the new ones.
+  for (TModalResult a : {mrNo, mrOk}) HeadlessDialogs().QueueAnswer(a);
+  d.ExecuteVerb(help, 0);
+  EXPECT_EQ(messages()[3], "There are declarations for this form already included in the project, remove?");
+  std::vector<std::string> twice = built;
+  twice.insert(twice.end(), built.begin(), built.end());
+  EXPECT_EQ(topics(project), twice);
+
+  // Remove: the counts before and after, another form's topics kept, the closing message.
+  {
+    std::ofstream(project, std::ios::binary | std::ios::app) << topicRecord("Other1", 5, "Form2");
+  }
+  HeadlessDialogs().Reset();
+  for (TModalResult a : {mrOk, mrOk, mrOk}) HeadlessDialogs().QueueAnswer(a);
+  d.ExecuteVerb(help, 1);
+  EXPECT_EQ(messages(), (std::vector<AnsiString>{"7", "1", "File saved, proceed to Topicsmith Pro"}));
+  EXPECT_EQ(topics(project), (std::vector<std::string>{"Other1 5  Form2"}));  // no parent
+
+  // Set context numbers: the author's numbers go into the controls (a topic of a control that is
+  // gone and one of another form are passed over); the file is not written; the designer sees
+  // the change, marks the form and can take it back.
+  const std::string numbered = topicRecord("kvListBox1", 42, "form1") + topicRecord("Gone1", 9, "Form1") +
+                               topicRecord("kvListBox2", 77, "Form2") + topicRecord("kvScrollBox1", 3, "Form1");
+  { std::ofstream(project, std::ios::binary | std::ios::trunc) << numbered; }
+  HeadlessDialogs().Reset();
+  d.ExecuteVerb(help, 2);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(readFile(project), numbered);
+  EXPECT_EQ(d.GetProperty(d.Form()->FindComponent("kvListBox1"), "HelpContext"), "42");
+  EXPECT_EQ(d.GetProperty(d.Form()->FindComponent("kvScrollBox1"), "HelpContext"), "3");
+  EXPECT_EQ(d.GetProperty(d.Form()->FindComponent("kvListBox2"), "HelpContext"), "0");
+  EXPECT_TRUE(d.IsModified());
+  EXPECT_EQ(d.Title(), "help.dfm*");
+  EXPECT_NE(d.FormText().find("HelpContext = 42"), std::string::npos);
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.FormText().find("HelpContext"), std::string::npos);
+
+  // Switched off, no verb does or shows anything; a double-click builds as the first verb does.
+  help = d.Form()->FindComponent("kvHelp1");
+  ASSERT_TRUE(d.SetProperty(help, "Enabled", "False"));
+  HeadlessDialogs().Reset();
+  for (Integer v = 0; v < 3; ++v) d.ExecuteVerb(help, v);
+  d.DoubleClick(help);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(readFile(project), numbered);
+  ASSERT_TRUE(d.SetProperty(help, "Enabled", "True"));
+  fs::remove(project);
+  for (TModalResult a : {mrYes, mrYes, mrOk}) HeadlessDialogs().QueueAnswer(a);
+  d.DoubleClick(help);
+  EXPECT_EQ(topics(project), built);
+}
+
+TEST_F(DesignerRun, APastedHelpAssistantWorksOnTheFormItWasPastedInto) {
+  TFormDesigner d;
+  d.Drop(paletteClass("TkvListBox"), nullptr, 8, 8);
+  TComponent* help = d.Drop(paletteClass("TkvHelp"), nullptr, 300, 200);
+  fs::path project = dir_ / "pasted.prj";
+  d.SetProperty(help, "ProjectFile", project.string());
+  d.Select(help);
+  ASSERT_TRUE(d.Paste(d.CutSelection()));
+  TComponent* pasted = d.Form()->FindComponent("kvHelp1");
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(dynamic_cast<Kvhelp::TkvHelp*>(pasted)->Form(), d.Form());
+  for (TModalResult a : {mrYes, mrYes, mrOk}) HeadlessDialogs().QueueAnswer(a);
+  d.ExecuteVerb(pasted, 0);
+  EXPECT_EQ(topics(project), (std::vector<std::string>{"kvListBox1 0 Form1 Form1"}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/designer/DesignRegistry.h"
 #include "platform/designer/StandardEditors.h"
 #include "platform/hosts/headless/HeadlessHost.h"
+#include "platform/stdctrls/Menus.h"
 
 using namespace vcl;
 
@@ -392,6 +393,71 @@ TEST_F(DesignerWindow, TheInspectorUnfoldsTheFontAndItsStyle) {
   EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "Font");
   EXPECT_EQ(w.Designer().GetProperty(fly, "Font.Size"), "10");
   EXPECT_EQ(HeadlessDialogs().PendingAnswers(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerWindow, TheHelpAssistantsVerbsFromItsContextMenu) {
+  kvdesign::TDesignerWindow& w = *win_;
+  auto button = [&](const char* Class) -> TSpeedButton* {
+    for (TSpeedButton* b : w.PaletteButtons())
+      if (b->Hint() == Class) return b;
+    return nullptr;
+  };
+  ASSERT_NE(button("TkvListBox"), nullptr);
+  host_->Click(button("TkvListBox"));
+  clickSurface(16, 64);
+  w.ShowPage(1);
+  ASSERT_NE(button("TkvHelp"), nullptr);
+  host_->Click(button("TkvHelp"));
+  clickSurface(200, 16);
+  TComponent* help = w.Designer().Form()->FindComponent("kvHelp1");
+  ASSERT_NE(help, nullptr);
+  std::string project = ::testing::TempDir() + "kvdesign_help_" + std::to_string(::getpid()) + ".prj";
+  {
+    // One topic for the list box, numbered 31 by the author.
+    std::string r(605, '\0');
+    const std::string name = "kvListBox1", form = "Form1";
+    r[0] = char(name.size());
+    r.replace(1, name.size(), name);
+    r[101] = 31;
+    r[462] = char(form.size());
+    r.replace(463, form.size(), form);
+    FILE* f = std::fopen(project.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(r.data(), 1, r.size(), f);
+    std::fclose(f);
+  }
+  ASSERT_TRUE(w.Designer().SetProperty(help, "ProjectFile", project));
+  ASSERT_TRUE(w.Designer().Save(::testing::TempDir() + "kvdesign_help_" + std::to_string(::getpid()) + ".dfm"));
+  std::remove((::testing::TempDir() + "kvdesign_help_" + std::to_string(::getpid()) + ".dfm").c_str());
+
+  // A right click on its icon lists the three verbs; choosing the last one runs it.
+  std::vector<std::string> captions;
+  host_->QueueStep([&] {
+    auto open = OpenMenuWindows();
+    ASSERT_EQ(open.size(), 1u);
+    TMenuItem* chosen = nullptr;
+    for (TMenuItem* i : open[0]->Shown()) {
+      captions.push_back(i->Caption());
+      chosen = i;
+    }
+    ASSERT_NE(chosen, nullptr);
+    TRect r = open[0]->ItemRect(chosen);
+    host_->MouseMove(open[0], r.Left + 4, r.Top + 4);
+    host_->Click(open[0], r.Left + 4, r.Top + 4);
+  });
+  TPoint p = at(204, 20);
+  host_->MouseDown(w.Surface(), p.X, p.Y, mbRight);
+  host_->MouseUp(w.Surface(), p.X, p.Y, mbRight);
+  EXPECT_EQ(host_->PendingSteps(), 0u);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Build project topics for this form", "Remove project topics for this form",
+                                                "Set component context numbers"}));
+  EXPECT_EQ(w.Designer().GetProperty(w.Designer().Form()->FindComponent("kvListBox1"), "HelpContext"), "31");
+  EXPECT_EQ(w.Window()->Caption().rfind('*'), w.Window()->Caption().find(" - kvdesign") - 1);
+  std::remove(project.c_str());
 }
 
 }  // namespace

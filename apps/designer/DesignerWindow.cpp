@@ -63,9 +63,16 @@ void TDesignerWindow::build() {
   left->SetAlign(alLeft);
   left->SetWidth(260);
   left->SetCaption("");
+  // The value line over the rows, which take whatever height the window leaves them.
+  auto* valueBar = new TPanel(left);
+  valueBar->SetParent(left);
+  valueBar->SetAlign(alTop);
+  valueBar->SetHeight(56);
+  valueBar->SetBevelOuter(bvNone);
+  valueBar->SetCaption("");
   FValue = new TEdit(left);
   FValue->SetName("Value");
-  FValue->SetParent(left);
+  FValue->SetParent(valueBar);
   FValue->SetBounds(4, 4, 220, 21);
   FValue->SetText("");
   FValue->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
@@ -76,7 +83,7 @@ void TDesignerWindow::build() {
   };
   FEllipsis = new TButton(left);
   FEllipsis->SetName("Ellipsis");
-  FEllipsis->SetParent(left);
+  FEllipsis->SetParent(valueBar);
   FEllipsis->SetCaption("...");
   FEllipsis->SetBounds(228, 4, 28, 21);
   FEllipsis->OnClick = [this](TObject*) {
@@ -85,7 +92,7 @@ void TDesignerWindow::build() {
   };
   FValues = new TComboBox(left);
   FValues->SetName("Values");
-  FValues->SetParent(left);
+  FValues->SetParent(valueBar);
   FValues->SetStyle(csDropDownList);
   FValues->SetBounds(4, 30, 252, 21);
   FValues->OnChange = [this](TObject*) {
@@ -96,7 +103,7 @@ void TDesignerWindow::build() {
   FInspector = new TListBox(left);
   FInspector->SetName("Inspector");
   FInspector->SetParent(left);
-  FInspector->SetBounds(4, 56, 252, 514);
+  FInspector->SetAlign(alClient);
   FInspector->SetStyle(lbOwnerDrawFixed);
   FInspector->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
     drawInspectorRow(Index, Rect, State);
@@ -426,11 +433,17 @@ constexpr Integer kMarker = 9;        // the "+" / "-" box
 constexpr Integer kValueColumn = 120;  // where values start
 }  // namespace
 
+namespace {
+TRect markerIn(const TRect& Row, Integer Depth) {
+  Integer x = Row.Left + 2 + Depth * kIndent, y = (Row.Top + Row.Bottom - kMarker) / 2;
+  return TRect{x, y, x + kMarker, y + kMarker};
+}
+}  // namespace
+
 TRect TDesignerWindow::MarkerRect(Integer Row) {
   TRect r = FInspector->ItemRect(Row);
   if (Row < 0 || size_t(Row) >= FRows.size() || r.Bottom <= r.Top) return TRect{};
-  Integer x = r.Left + 2 + FRows[size_t(Row)].Depth * kIndent, y = (r.Top + r.Bottom - kMarker) / 2;
-  return TRect{x, y, x + kMarker, y + kMarker};
+  return markerIn(r, FRows[size_t(Row)].Depth);
 }
 
 void TDesignerWindow::drawInspectorRow(Integer Index, TRect Rect, TOwnerDrawState State) {
@@ -441,7 +454,7 @@ void TDesignerWindow::drawInspectorRow(Integer Index, TRect Rect, TOwnerDrawStat
   c->FillRect(Rect);
   if (Index < 0 || size_t(Index) >= FRows.size()) return;
   const TInspectorRow& row = FRows[size_t(Index)];
-  TRect m = MarkerRect(Index);
+  TRect m = markerIn(Rect, row.Depth);
   if (row.Expandable) {
     c->Brush()->SetColor(clWindow);
     c->Pen()->SetColor(clBtnShadow);

@@ -461,3 +461,35 @@ TEST_F(DesignerWindow, TheHelpAssistantsVerbsFromItsContextMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerWindow, SeveralSelectedShowTheRowsTheyShare) {
+  kvdesign::TDesignerWindow& w = *win_;
+  TSpeedButton* fly = nullptr;
+  for (TSpeedButton* b : w.PaletteButtons())
+    if (b->Hint() == "TkvFlyOverButton") fly = b;
+  ASSERT_NE(fly, nullptr);
+  host_->Click(fly);
+  clickSurface(16, 16);
+  host_->Click(fly);
+  clickSurface(160, 16);
+  clickSurface(20, 20);
+  clickSurface(164, 20, {ssShift});
+  ASSERT_EQ(w.Designer().Selection().size(), 2u);
+  EXPECT_EQ(rowIndex(w, "Name"), -1);
+  Integer width = rowIndex(w, "Width");
+  ASSERT_GE(width, 0);
+  // The last rows are in reach: the list ends inside the window.
+  w.Inspector()->SetTopIndex(width);
+  TPoint bottom = w.Window()->ScreenToClient(w.Inspector()->ClientToScreen(TPoint{0, w.Inspector()->ClientHeight()}));
+  EXPECT_LE(bottom.Y, w.Window()->ClientHeight());
+  host_->Click(w.Inspector(), 60, w.Inspector()->ItemRect(width).Top + 2);
+  EXPECT_EQ(w.ValueEdit()->Text(), "50");
+  w.ValueEdit()->SetText("72");
+  w.ApplyValue();
+  for (const char* name : {"kvFlyOverButton1", "kvFlyOverButton2"})
+    EXPECT_EQ(dynamic_cast<TControl*>(w.Designer().Form()->FindComponent(name))->Width(), 72) << name;
+}
+
+}  // namespace

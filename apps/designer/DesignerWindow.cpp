@@ -6,6 +6,8 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Application.h"
 #include "platform/designer/DesignRegistry.h"
+#include "platform/designer/DesignSurface.h"
+#include "platform/designer/OrderDialogs.h"
 #include "platform/designer/StandardEditors.h"
 #include "platform/stdctrls/FileCtrl.h"
 
@@ -142,7 +144,7 @@ void TDesignerWindow::build() {
   FMenu = new TMainMenu(FWindow);
   const std::vector<std::pair<const char*, std::vector<const char*>>> menus{
       {"&File", {"&New", "&Open...", "&Save", "Save &As...", "-", "&Preview", "-", "E&xit"}},
-      {"&Edit", {"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete"}},
+      {"&Edit", {"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Tab &Order...", "Creation O&rder..."}},
   };
   for (const auto& [title, items] : menus) {
     auto* top = new TMenuItem(FMenu);
@@ -190,11 +192,11 @@ void TDesignerWindow::ShowPage(Integer Index) {
   FArmed = false;
 }
 
+TPoint TDesignerWindow::FrameOffset() const { return TPoint{kMargin, kMargin}; }
+
 TPoint TDesignerWindow::ClientOffset() const {
-  TForm* f = FDesigner.Form();
-  Integer frameX = FPicture ? (FPicture->Width() - f->ClientWidth()) / 2 : 0;
-  Integer frameY = FPicture ? FPicture->Height() - f->ClientHeight() - frameX : 0;
-  return TPoint{kMargin + frameX, kMargin + frameY};
+  TRect in = FDesigner.Form()->BorderInsets();
+  return TPoint{kMargin + in.Left, kMargin + in.Top};
 }
 
 TRect TDesignerWindow::surfaceRect(TControl* C) const {
@@ -209,8 +211,8 @@ TRect TDesignerWindow::surfaceRect(TControl* C) const {
 
 void TDesignerWindow::Refresh() {
   FPicture = FDesigner.Form()->Snapshot();
-  FSurface->SetBounds(0, 0, std::max<Integer>(FPicture->Width() + 2 * kMargin, 200),
-                      std::max<Integer>(FPicture->Height() + 2 * kMargin, 200));
+  TForm* f = FDesigner.Form();
+  FSurface->SetBounds(0, 0, std::max<Integer>(f->Width() + 2 * kMargin, 200), std::max<Integer>(f->Height() + 2 * kMargin, 200));
   FSurface->Invalidate();
   FWindow->SetCaption(FDesigner.Title() + " - kvdesign");
   inspect();
@@ -220,9 +222,10 @@ void TDesignerWindow::paintSurface() {
   TCanvas* c = FSurface->Canvas();
   c->Brush()->SetColor(clAppWorkSpace);
   c->FillRect(TRect{0, 0, FSurface->Width(), FSurface->Height()});
-  if (FPicture) c->Draw(kMargin, kMargin, FPicture.get());
-  TPoint o = ClientOffset();
   TForm* f = FDesigner.Form();
+  PaintFormFrame(*c, *f, FrameOffset().X, FrameOffset().Y);
+  TPoint o = ClientOffset();
+  if (FPicture) c->Draw(o.X, o.Y, FPicture.get());
   // Components without a window: their palette icons.
   for (Integer i = 0; i < f->ComponentCount(); ++i) {
     TComponent* comp = f->Components(i);
@@ -274,21 +277,33 @@ void TDesignerWindow::mouseDown(TMouseButton Button, TShiftState Shift, Integer 
   TPoint o = ClientOffset();
   TPoint p{X - o.X, Y - o.Y};
   FDown = FLast = p;
+  // The title bar and the frame edges stand for the form; nothing drops there.
+  TForm* form = FDesigner.Form();
+  TRect in = form->BorderInsets();
+  TPoint fo = FrameOffset();
+  bool onFrame = PtInRect(Bounds(fo.X, fo.Y, form->Width(), form->Height()), Point(X, Y)) &&
+                 !PtInRect(Bounds(o.X, o.Y, form->Width() - in.Left - in.Right, form->Height() - in.Top - in.Bottom), Point(X, Y));
   if (Button == mbRight) {
-    TComponent* c = FDesigner.ComponentAt(p.X, p.Y);
+    TComponent* c = onFrame ? form : FDesigner.ComponentAt(p.X, p.Y);
     FDesigner.Select(c);
     FVerbs->Items()->Clear();
-    std::vector<AnsiString> verbs = FDesigner.Verbs(c);
-    for (size_t i = 0; i < verbs.size(); ++i) {
+    auto add = [this](const AnsiString& Caption, std::function<void()> Run) {
       auto* item = new TMenuItem(FVerbs);
-      item->SetCaption(verbs[i]);
-      item->OnClick = [this, c, i](TObject*) { FDesigner.ExecuteVerb(c, Integer(i)); };
+      item->SetCaption(Caption);
+      if (Run) item->OnClick = [Run](TObject*) { Run(); };
       FVerbs->Items()->Add(item);
-    }
-    if (!verbs.empty()) {
-      TPoint s = FSurface->ClientToScreen(Point(X, Y));
-      FVerbs->Popup(s.X, s.Y);
-    }
+    };
+    std::vector<AnsiString> verbs = FDesigner.Verbs(c);
+    for (size_t i = 0; i < verbs.size(); ++i) add(verbs[i], [this, c, i] { FDesigner.ExecuteVerb(c, Integer(i)); });
+    if (!verbs.empty()) add("-", nullptr);
+    add("Tab &Order...", [this] { Command("Tab Order..."); });
+    add("Creation O&rder...", [this] { Command("Creation Order..."); });
+    TPoint s = FSurface->ClientToScreen(Point(X, Y));
+    FVerbs->Popup(s.X, s.Y);
+    return;
+  }
+  if (onFrame) {
+    FDesigner.Select(form);
     return;
   }
   if (FArmed) {
@@ -532,6 +547,10 @@ void TDesignerWindow::Command(const AnsiString& Name) {
     if (host) FDesigner.Paste(host->ClipboardText());
   } else if (Name == "Delete") {
     FDesigner.DeleteSelection();
+  } else if (Name == "Tab Order...") {
+    EditTabOrder(FDesigner, TabOrderContainer(FDesigner));
+  } else if (Name == "Creation Order...") {
+    EditCreationOrder(FDesigner);
   }
 }
 

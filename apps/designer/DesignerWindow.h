@@ -48,8 +48,10 @@ class TDesignerWindow {
   vcl::TRect MarkerRect(Integer Row);
   // Unfolds a folded row and folds an unfolded one.
   void ToggleRow(Integer Row);
-  // Where the form's client area starts on the surface.
+  // Where the form's client area starts on the surface, below the frame and title bar the
+  // form is shown with; the frame's outer top left.
   vcl::TPoint ClientOffset() const;
+  vcl::TPoint FrameOffset() const;
 
   // Takes the edit line's text into the inspector's current property.
   void ApplyValue();
@@ -62,6 +64,8 @@ class TDesignerWindow {
   // The menu bar's commands, by caption without the ampersand ("Open...", "Undo").
   void Command(const AnsiString& Name);
   vcl::TMainMenu* MainMenu() const { return FMenu; }
+  // The surface's context menu: the component editor's verbs, then the order dialogs.
+  vcl::TPopupMenu* ContextMenu() const { return FVerbs; }
 
  private:
   void build();

@@ -1074,6 +1074,10 @@ void TWinControl::WMPaint(TMessage& Message) {
   (void)Message;
   if (!gPaint) return;
   TPaintContext ctx = *gPaint;
+  // Between the container's own picture and its children, which all paint after this.
+  if (ComponentState().Contains(csDesigning) && FControlStyle.Contains(csAcceptsControls))
+    if (TDesignPaintHook* hook = DesignPaintHook())
+      if (TCanvas* c = PaintCanvas()) hook->PaintContainer(this, *c);
   PaintControls(*ctx.Surface, ctx.Client, ctx.Clip);
 }
 

@@ -341,6 +341,16 @@ class TControl : public TComponent {
 
 using TTabOrder = Smallint;
 
+// What a form designer adds to the picture of the form it designs (its grid): drawn over each
+// container's own painting and under the controls on it. Only a form being designed has one,
+// so a form at run time, a preview and anything rendered for saving never show it.
+class TDesignPaintHook {
+ public:
+  virtual ~TDesignPaintHook() = default;
+  // Canvas covers Container's client area, its origin at the client area's top left.
+  virtual void PaintContainer(TWinControl* Container, TCanvas& Canvas) = 0;
+};
+
 class TWinControl : public TControl {
   VCL_CLASS(TWinControl, TControl)
  public:
@@ -411,6 +421,8 @@ class TWinControl : public TControl {
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+  // The designer's paint hook of the form this control is on (null when none designs it).
+  virtual TDesignPaintHook* DesignPaintHook() const { return Parent() ? Parent()->DesignPaintHook() : nullptr; }
   // Paints this control and its children into Surface's canvas with the clip given in surface
   // coordinates. The form calls it for its invalid region.
   void PaintWindow(TCanvas& Surface, const TRect& SurfaceClip);

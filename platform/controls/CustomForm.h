@@ -124,6 +124,11 @@ class TCustomForm : public TScrollingWinControl {
   bool TakesActivation() const { return !FNoActivate; }
   // Creates or resizes the surface to the client size.
   void ensureSurface();
+  // The designer that designs this form draws its grid through the hook; it is not owned.
+  void SetDesignPaintHook(TDesignPaintHook* Hook) { FDesignPaintHook = Hook; }
+  TDesignPaintHook* DesignPaintHook() const override {
+    return FDesignPaintHook ? FDesignPaintHook : TScrollingWinControl::DesignPaintHook();
+  }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -187,6 +192,7 @@ class TCustomForm : public TScrollingWinControl {
   std::unique_ptr<THostWindow> FHostWindow;
   TRect FInvalid;
   bool FInHostResize = false;
+  TDesignPaintHook* FDesignPaintHook = nullptr;
  protected:
   // Shown without taking the activation from the form that has it (hint windows).
   bool FNoActivate = false;

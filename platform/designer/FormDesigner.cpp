@@ -96,6 +96,13 @@ void TFormDesigner::replaceForm(std::unique_ptr<TForm> Form) {
   FSelection.clear();
   FForm = std::move(Form);
   FForm->SetDesigning(true, true);
+  FForm->SetDesignPaintHook(this);
+}
+
+void TFormDesigner::PaintContainer(TWinControl* Container, TCanvas& Canvas) {
+  // A component's own inner containers are part of its picture, not places to drop on.
+  if (!ShowGrid || (Container != FForm.get() && Container->Owner() != FForm.get())) return;
+  PaintDesignGrid(Canvas, Container->ClientRect(), GridSize, Container->Color());
 }
 
 void TFormDesigner::Modified() {
@@ -432,6 +439,41 @@ void TFormDesigner::SetTabOrder(TWinControl* Control, Integer Order) {
 
 void TFormDesigner::SetCreationOrder(TComponent* Component, Integer Index) {
   change([&] { Component->SetComponentIndex(Index); });
+}
+
+void TFormDesigner::SetTabOrder(const std::vector<TWinControl*>& Order) {
+  if (Order.empty() || !Order[0]->Parent()) return;
+  TWinControl* parent = Order[0]->Parent();
+  std::vector<TWinControl*> tabs;
+  for (Integer i = 0; i < parent->ControlCount(); ++i)
+    if (auto* w = dynamic_cast<TWinControl*>(parent->Controls(i)); w && w->TabOrder() >= 0) tabs.push_back(w);
+  std::sort(tabs.begin(), tabs.end(), [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+  std::vector<size_t> places;
+  for (TWinControl* w : Order)
+    if (auto it = std::find(tabs.begin(), tabs.end(), w); it != tabs.end()) places.push_back(size_t(it - tabs.begin()));
+  std::sort(places.begin(), places.end());
+  // A list that names one twice or leaves its container would drop another from the order.
+  if (places.size() != Order.size() || std::adjacent_find(places.begin(), places.end()) != places.end()) return;
+  for (size_t k = 0; k < places.size(); ++k) tabs[places[k]] = Order[k];
+  change([&] {
+    for (size_t i = 0; i < tabs.size(); ++i) tabs[i]->SetTabOrder(TTabOrder(i));
+  });
+}
+
+void TFormDesigner::SetCreationOrder(const std::vector<TComponent*>& Order) {
+  std::vector<TComponent*> all;
+  for (Integer i = 0; i < FForm->ComponentCount(); ++i) all.push_back(FForm->Components(i));
+  std::vector<size_t> places;
+  for (TComponent* c : Order)
+    if (auto it = std::find(all.begin(), all.end(), c); it != all.end()) places.push_back(size_t(it - all.begin()));
+  std::sort(places.begin(), places.end());
+  // A list that names one twice or leaves its container would drop another from the order.
+  if (places.size() != Order.size() || std::adjacent_find(places.begin(), places.end()) != places.end()) return;
+  for (size_t k = 0; k < places.size(); ++k) all[places[k]] = Order[k];
+  // Placing each in turn from the front leaves the ones already placed where they are.
+  change([&] {
+    for (size_t i = 0; i < all.size(); ++i) all[i]->SetComponentIndex(Integer(i));
+  });
 }
 
 void TFormDesigner::New() {

@@ -14,6 +14,7 @@
 #include "platform/classes/FormFiles.h"
 #include "platform/controls/Forms.h"
 #include "platform/designer/DesignEditors.h"
+#include "platform/designer/DesignSurface.h"
 
 namespace vcl {
 
@@ -28,7 +29,7 @@ struct TInspectorRow {
   TPropertyAttributes Attributes;
 };
 
-class TFormDesigner : public TDesigner {
+class TFormDesigner : public TDesigner, public TDesignPaintHook {
  public:
   TFormDesigner();
   ~TFormDesigner() override;
@@ -47,8 +48,11 @@ class TFormDesigner : public TDesigner {
   TNotifyEvent OnChange;
 
   // ---- placing ----
-  Integer GridSize = 8;
+  Integer GridSize = DesignGridSize;
   bool SnapToGrid = true;
+  // The grid's dots over the form and its containers (never in a preview or a saved form).
+  bool ShowGrid = true;
+  void PaintContainer(TWinControl* Container, TCanvas& Canvas) override;
   // A fresh name for a component of the class: the class name without its 'T', then 1, 2, ...
   AnsiString UniqueName(const AnsiString& ClassName) const;
   // Creates a component of the class on the form; a control goes into Parent (the form when
@@ -125,6 +129,10 @@ class TFormDesigner : public TDesigner {
   void SetTabOrder(TWinControl* Control, Integer Order);
   // The position in the form's component list, the order the components are created in.
   void SetCreationOrder(TComponent* Component, Integer Index);
+  // Both as one change: the controls (children of one container) or components take, in the
+  // order given, the tab order places or component list places they hold among themselves.
+  void SetTabOrder(const std::vector<TWinControl*>& Order);
+  void SetCreationOrder(const std::vector<TComponent*>& Order);
 
   // ---- files ----
   // An empty form in place of the current one (ask CloseQuery first).

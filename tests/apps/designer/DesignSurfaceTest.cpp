@@ -1,0 +1,223 @@
+// The design surface's picture: the grid's dots over the form and its containers, under the
+// controls and never at run time; the frame and title bar the form is shown in; and the order
+// dialogs reached from the Edit menu and the surface's context menu.
+#include <gtest/gtest.h>
+
+#include "apps/designer/DesignerWindow.h"
+#include "package/KelvReg.h"
+#include "platform/classes/DialogService.h"
+#include "platform/classes/Streams.h"
+#include "platform/designer/DesignRegistry.h"
+#include "platform/designer/StandardEditors.h"
+#include "platform/hosts/headless/HeadlessHost.h"
+
+using namespace vcl;
+
+namespace {
+
+const TComponentClass& paletteClass(const char* Name) {
+  static std::vector<TComponentClass> keep;
+  for (const TPalettePage& p : PalettePages())
+    for (const TPaletteItem& i : p.Items)
+      if (i.Class.ClassName() == Name) {
+        keep.push_back(i.Class);
+        return keep.back();
+      }
+  throw Exception(AnsiString("not on the palette: ") + Name);
+}
+
+class DesignSurface : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = &InstallHeadlessHost();
+    InitControls();
+    HeadlessDialogs().Reset();
+    ClearDesignRegistry();
+    RegisterStandardPropertyEditors();
+    KelvReg::Register();
+    win_ = std::make_unique<kvdesign::TDesignerWindow>(Application);
+    win_->Window()->Show();
+  }
+  void TearDown() override {
+    win_.reset();
+    EXPECT_EQ(HeadlessDialogs().PendingAnswers(), 0u);
+    HeadlessDialogs().Reset();
+    ClearDesignRegistry();
+  }
+  TFormDesigner& designer() { return win_->Designer(); }
+  // The window as shown; Pixel reads it at a point of the surface.
+  void shoot() { shot_ = win_->Window()->Snapshot(); }
+  TColor pixel(Integer SurfaceX, Integer SurfaceY) {
+    TPoint w = win_->Window()->ScreenToClient(win_->Surface()->ClientToScreen(Point(SurfaceX, SurfaceY)));
+    return shot_->Canvas()->Pixels(w.X, w.Y);
+  }
+  // At a point of the designed form's client area.
+  TColor clientPixel(Integer X, Integer Y) {
+    TPoint o = win_->ClientOffset();
+    return pixel(o.X + X, o.Y + Y);
+  }
+  void clickSurface(Integer X, Integer Y, TMouseButton Button = mbLeft) {
+    host_->MouseDown(win_->Surface(), X, Y, Button);
+    host_->MouseUp(win_->Surface(), X, Y, Button);
+  }
+  // Presses the palette button of the class: the next click on the surface drops one.
+  void arm(const char* ClassName) {
+    for (TSpeedButton* b : win_->PaletteButtons())
+      if (b->Hint() == ClassName) {
+        host_->Click(b);
+        return;
+      }
+    FAIL() << ClassName << " is not on the palette page";
+  }
+  THeadlessHost* host_ = nullptr;
+  std::unique_ptr<kvdesign::TDesignerWindow> win_;
+  std::unique_ptr<TBitmap> shot_;
+};
+
+TEST_F(DesignSurface, GridDotsOverFormAndContainersUnderControlsNotAtRunTime) {
+  TForm* f = designer().Form();
+  auto* box = dynamic_cast<TWinControl*>(designer().Drop(paletteClass("TkvScrollBox"), nullptr, 160, 96));
+  auto* list = dynamic_cast<TWinControl*>(designer().Drop(paletteClass("TkvListBox"), nullptr, 16, 160));
+  // A graphic control painting a face of the form's colour: the dots stay under it.
+  auto* fly = dynamic_cast<TControl*>(designer().Drop(ComponentClassOf<TSpeedButton>(), nullptr, 16, 96));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(fly, nullptr);
+  box->SetColor(clBlack);
+  win_->Refresh();
+  shoot();
+  const TColor face = ColorToRGB(f->Color());
+  struct Case {
+    const char* what;
+    Integer x, y;  // in the form's client area
+    TColor expect;
+  } cases[] = {
+      {"form grid point", 16, 16, clBlack},
+      {"form grid point far down", 376, 264, clBlack},
+      {"between grid points", 20, 16, face},
+      {"between grid points", 16, 12, face},
+      {"off the grid diagonally", 19, 21, face},
+      // The box's client area starts inside its border; its grid is its own.
+      {"dark container: white dots", box->Left() + 2 + 16, box->Top() + 2 + 16, clWhite},
+      {"dark container between dots", box->Left() + 2 + 12, box->Top() + 2 + 16, clBlack},
+      {"under a windowed control: none", list->Left() + 16, list->Top() + 16, ColorToRGB(list->Color())},
+      {"under a graphic control: none", fly->Left() + 8, fly->Top() + 8, face},
+  };
+  for (const Case& c : cases) EXPECT_EQ(clientPixel(c.x, c.y), c.expect) << c.what << " at " << c.x << "," << c.y;
+
+  // The grid follows the one the designer snaps to.
+  designer().GridSize = 12;
+  win_->Refresh();
+  shoot();
+  EXPECT_EQ(clientPixel(24, 24), clBlack);
+  EXPECT_EQ(clientPixel(16, 16), face);
+  designer().GridSize = DesignGridSize;
+  designer().ShowGrid = false;
+  win_->Refresh();
+  shoot();
+  EXPECT_EQ(clientPixel(16, 16), face);
+  designer().ShowGrid = true;
+
+  // The preview runs the form as at run time: no dots; the form text never carries them.
+  TColor previewed = clRed;
+  host_->QueueModal([&](TCustomForm& p) {
+    std::unique_ptr<TBitmap> b = p.Snapshot();
+    previewed = b->Canvas()->Pixels(16, 16);
+    p.SetModalResult(mrOk);
+  });
+  designer().Preview();
+  EXPECT_EQ(previewed, face);
+  EXPECT_EQ(host_->PendingSteps(), 0u);
+  EXPECT_EQ(designer().FormText().find("Grid"), AnsiString::npos);
+}
+
+TEST_F(DesignSurface, TitleBarShowsTheCaptionSelectsTheFormAndLeavesClientCoordinates) {
+  TForm* f = designer().Form();
+  const TColor bar = ColorToRGB(clActiveCaption), text = ColorToRGB(clCaptionText);
+  designer().SnapToGrid = false;
+  struct Case {
+    const char* style;
+    Integer barHeight;  // 0: no bar
+  } cases[] = {{"bsSizeable", 18}, {"bsDialog", 18}, {"bsToolWindow", 15}, {"bsNone", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    ASSERT_TRUE(designer().SetProperty(f, "BorderStyle", c.style));
+    shoot();
+    // The bar as drawn: the caption colour's rows and first column, well right of the text.
+    TPoint frame = win_->FrameOffset();
+    Integer top = -1, bottom = -1, left = -1;
+    for (Integer y = frame.Y; y < frame.Y + 40; ++y)
+      if (pixel(frame.X + 200, y) == bar) {
+        if (top < 0) top = y;
+        bottom = y + 1;
+      }
+    for (Integer x = frame.X; top >= 0 && x < frame.X + 20 && left < 0; ++x)
+      if (pixel(x, top + 2) == bar) left = x;
+    TPoint client = frame;
+    if (c.barHeight == 0) {
+      EXPECT_EQ(top, -1);
+    } else {
+      ASSERT_GE(top, 0);
+      EXPECT_EQ(bottom - top, c.barHeight);
+      // One row of the frame's face under the bar, then the client area.
+      client = TPoint{left, bottom + 1};
+    }
+    // An armed click on the bar drops nothing and selects the form; one under it drops at the
+    // client point the picture shows there.
+    arm("TkvListBox");
+    if (c.barHeight) {
+      clickSurface(left + 30, top + 4);
+      EXPECT_EQ(f->ComponentCount(), 0);
+      EXPECT_EQ(designer().Selection(), std::vector<TComponent*>{f});
+    }
+    clickSurface(client.X + 17, client.Y + 3);
+    ASSERT_EQ(f->ComponentCount(), 1);
+    auto* made = dynamic_cast<TControl*>(f->Components(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Left(), 17);
+    EXPECT_EQ(made->Top(), 3);
+    // A drag moves it by the mouse's way in client coordinates.
+    TPoint from{client.X + 20, client.Y + 6};
+    host_->MouseDown(win_->Surface(), from.X, from.Y);
+    host_->MouseUp(win_->Surface(), from.X + 5, from.Y + 9);
+    EXPECT_EQ(made->Left(), 22);
+    EXPECT_EQ(made->Top(), 12);
+    if (c.barHeight) {
+      clickSurface(left + 30, top + 4);
+      EXPECT_EQ(designer().Selection(), std::vector<TComponent*>{f});
+      EXPECT_EQ(made->Left(), 22);
+    }
+    designer().Select(made);
+    designer().DeleteSelection();
+  }
+
+  // The caption in the bar follows the form's Caption as the inspector sets it.
+  ASSERT_TRUE(designer().SetProperty(f, "BorderStyle", "bsSizeable"));
+  auto whiteInBar = [&] {
+    shoot();
+    TPoint frame = win_->FrameOffset();
+    TRect b = FormTitleBar(*f);
+    Integer n = 0;
+    for (Integer y = frame.Y + b.Top; y < frame.Y + b.Bottom; ++y)
+      for (Integer x = frame.X + b.Left; x < frame.X + b.Left + 200; ++x) n += pixel(x, y) == text;
+    return n;
+  };
+  Integer before = whiteInBar();
+  EXPECT_GT(before, 0);
+  designer().Select(f);
+  TListBox* insp = win_->Inspector();
+  Integer caption = -1;
+  for (Integer i = 0; i < insp->Items()->Count(); ++i)
+    if (insp->Items()->Strings(i).rfind("Caption = ", 0) == 0) caption = i;
+  ASSERT_GE(caption, 0);
+  insp->SetItemIndex(caption);
+  win_->ValueEdit()->SetText("Customer orders WWWW");
+  win_->ApplyValue();
+  Integer after = whiteInBar();
+  EXPECT_GT(after, before * 2) << before;
+  // The bar never moves what is saved.
+  EXPECT_NE(designer().FormText().find("Left = 200"), AnsiString::npos);
+  EXPECT_NE(designer().FormText().find("Top = 120"), AnsiString::npos);
+}
+
+}  // namespace

@@ -114,6 +114,7 @@ void TWinControl::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  fixupTabList();
   if (FControlState.Contains(csAlignmentNeeded)) Realign();
 }
 

@@ -1128,6 +1128,9 @@ TTabOrder TWinControl::TabOrder() const {
 }
 
 void TWinControl::SetTabOrder(TTabOrder Value) {
+  // Each read places one control among the siblings read so far, which cannot give every order
+  // (2, 1, 0 would come out as 1, 2, 0); the parent sorts by the values read once all are in.
+  if (ComponentState().Contains(csLoading)) FLoadedTabOrder = Value;
   if (!Parent()) return;
   auto& l = Parent()->FTabList;
   auto it = std::find(l.begin(), l.end(), this);
@@ -1135,6 +1138,21 @@ void TWinControl::SetTabOrder(TTabOrder Value) {
   l.erase(it);
   Integer v = std::clamp<Integer>(Value < 0 ? static_cast<Integer>(l.size()) : Value, 0, static_cast<Integer>(l.size()));
   l.insert(l.begin() + v, this);
+}
+
+void TWinControl::fixupTabList() {
+  bool any = false;
+  for (TWinControl* w : FTabList) any = any || w->FLoadedTabOrder >= 0;
+  if (!any) return;
+  // Controls the file did not place (made by a component itself) keep the place they have.
+  std::vector<std::pair<Integer, TWinControl*>> keyed;
+  for (size_t i = 0; i < FTabList.size(); ++i) {
+    TWinControl* w = FTabList[i];
+    keyed.emplace_back(w->FLoadedTabOrder >= 0 ? Integer(w->FLoadedTabOrder) : Integer(i), w);
+    w->FLoadedTabOrder = -1;
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) FTabList[i] = keyed[i].second;
 }
 
 void TWinControl::SetTabStop(bool Value) {

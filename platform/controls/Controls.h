@@ -545,6 +545,9 @@ class TWinControl : public TControl {
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FWinControls;
   std::vector<TWinControl*> FTabList;
+  // The tab order a form file gave, kept until the parent's Loaded sorts its list by it.
+  TTabOrder FLoadedTabOrder = -1;
+  void fixupTabList();
   HWND FHandle = 0;
   DWORD FStyle = 0;
   DWORD FExStyle = 0;

@@ -3,6 +3,9 @@
 // dialogs reached from the Edit menu and the surface's context menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "apps/designer/DesignerWindow.h"
 #include "package/KelvReg.h"
 #include "platform/classes/DialogService.h"
@@ -218,6 +221,54 @@ TEST_F(DesignSurface, TitleBarShowsTheCaptionSelectsTheFormAndLeavesClientCoordi
   // The bar never moves what is saved.
   EXPECT_NE(designer().FormText().find("Left = 200"), AnsiString::npos);
   EXPECT_NE(designer().FormText().find("Top = 120"), AnsiString::npos);
+}
+
+TEST_F(DesignSurface, OrderDialogsFromTheEditMenuAndTheContextMenu) {
+  TMenuItem* edit = win_->MainMenu()->Items()->Items(1);
+  std::vector<AnsiString> captions;
+  for (Integer i = 0; i < edit->Count(); ++i) captions.push_back(edit->Items(i)->Caption());
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "Tab &Order..."), captions.end());
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "Creation O&rder..."), captions.end());
+
+  auto* a = dynamic_cast<TWinControl*>(designer().Drop(paletteClass("TkvListBox"), nullptr, 16, 16));
+  auto* b = dynamic_cast<TWinControl*>(designer().Drop(paletteClass("TkvSuperEdit"), nullptr, 16, 160));
+  ASSERT_TRUE(designer().Save(::testing::TempDir() + "kv_surface_order.dfm"));
+  // The context menu of a control: its editor's verbs, then the order dialogs; the keys pick
+  // Tab Order, which lists the control's container.
+  std::vector<AnsiString> menu;
+  host_->QueueStep([&] {
+    TMenu* m = win_->ContextMenu();
+    Integer before = 0;
+    bool found = false;
+    for (Integer i = 0; i < m->Items()->Count(); ++i) {
+      AnsiString c = m->Items()->Items(i)->Caption();
+      menu.push_back(c);
+      if (c == "Tab &Order...") found = true;
+      if (!found && c != "-") ++before;
+    }
+    for (Integer i = 0; i <= before; ++i) host_->PressKey(VK_DOWN);
+    host_->PressKey(VK_RETURN);
+  });
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Items", "kvSuperEdit1\nkvListBox1"}});
+  TPoint o = win_->ClientOffset();
+  clickSurface(o.X + b->Left() + 4, o.Y + b->Top() + 4, mbRight);
+  ASSERT_GE(menu.size(), 2u);
+  EXPECT_EQ(menu[menu.size() - 2], "Tab &Order...");
+  EXPECT_EQ(menu.back(), "Creation O&rder...");
+  ASSERT_FALSE(HeadlessDialogs().SettingsShown().empty());
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Get("Items"), "kvListBox1: TkvListBox\nkvSuperEdit1: TkvSuperEdit");
+  EXPECT_EQ(b->TabOrder(), 0);
+  EXPECT_EQ(a->TabOrder(), 1);
+  EXPECT_EQ(win_->Window()->Caption(), "kv_surface_order.dfm* - kvdesign");
+  std::remove((::testing::TempDir() + "kv_surface_order.dfm").c_str());
+
+  // Creation order from the menu command lists the components without a window.
+  designer().Drop(paletteClass("TkvDynComp"), nullptr, 200, 8);
+  HeadlessDialogs().QueueSettingsAnswer(mrCancel);
+  win_->Command("Creation Order...");
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "CreationOrder");
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Get("Items"), "kvDynComp1: TkvDynComp");
+  EXPECT_EQ(host_->PendingSteps(), 0u);
 }
 
 }  // namespace

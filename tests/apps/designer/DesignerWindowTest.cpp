@@ -440,9 +440,12 @@ TEST_F(DesignerWindow, TheHelpAssistantsVerbsFromItsContextMenu) {
     auto open = OpenMenuWindows();
     ASSERT_EQ(open.size(), 1u);
     TMenuItem* chosen = nullptr;
+    // The verbs come first, before the designer's own entries.
+    bool verbs = true;
     for (TMenuItem* i : open[0]->Shown()) {
       captions.push_back(i->Caption());
-      chosen = i;
+      verbs = verbs && i->Caption() != "-";
+      if (verbs) chosen = i;
     }
     ASSERT_NE(chosen, nullptr);
     TRect r = open[0]->ItemRect(chosen);
@@ -454,7 +457,8 @@ TEST_F(DesignerWindow, TheHelpAssistantsVerbsFromItsContextMenu) {
   host_->MouseUp(w.Surface(), p.X, p.Y, mbRight);
   EXPECT_EQ(host_->PendingSteps(), 0u);
   EXPECT_EQ(captions, (std::vector<std::string>{"Build project topics for this form", "Remove project topics for this form",
-                                                "Set component context numbers"}));
+                                                "Set component context numbers", "-", "Tab &Order...",
+                                                "Creation O&rder..."}));
   EXPECT_EQ(w.Designer().GetProperty(w.Designer().Form()->FindComponent("kvListBox1"), "HelpContext"), "31");
   EXPECT_EQ(w.Window()->Caption().rfind('*'), w.Window()->Caption().find(" - kvdesign") - 1);
   std::remove(project.c_str());

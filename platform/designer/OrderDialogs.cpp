@@ -87,7 +87,7 @@ TModalResult showOrderForm(TSettingsDialogRequest& R, const char* Heading) {
     b->SetParent(form.get());
     b->SetBounds(240, y, 50, 25);
     b->SetCaption(caption);
-    b->OnClick = [move, by](TObject*) { move(by); };
+    b->OnClick = [move, step = by](TObject*) { move(step); };
     y += 32;
   }
   AddOkCancelButtons(form.get(), 60, 224);

@@ -1,6 +1,6 @@
 // Printing: the 2500-object page through the printer canvas into a PDF document, against Cairo
 // drawing the same primitives straight onto a PDF surface (hatched shapes with a repeating tile); and kfm fill of 1000 rows (pages per
-// second) with its peak memory at 1000 and at 10,000 rows, each run in a process of its own.
+// second) with its peak memory at 1000, 10,000 and 100,000 rows, each run in a process of its own.
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <sys/resource.h>
@@ -137,17 +137,21 @@ int main(int argc, char** argv) {
   TKFM form;
   OrderForm::Load(form);
   form.SaveToFile(dir + "/form.kfm");
-  FillRun small = fill(dir, 1000);
-  FillRun large = fill(dir, 10000);
+  const int rowCounts[] = {1000, 10000, 100000};
+  FillRun runs[3];
+  for (int i = 0; i < 3; ++i) runs[i] = fill(dir, rowCounts[i]);
   std::filesystem::remove_all(dir);
-  if (small.Status != 0 || large.Status != 0) {
-    std::printf("kfm fill failed (status %d, %d)\n", small.Status, large.Status);
-    return 1;
-  }
-  std::printf("kfm_fill: 1000 rows in %.2f s (%.0f pages/s), peak %ld KiB; 10000 rows in %.2f s (%.0f pages/s), "
-              "peak %ld KiB\n",
-              small.Seconds, 1000 / small.Seconds, small.PeakKiB, large.Seconds, 10000 / large.Seconds, large.PeakKiB);
-  std::printf("ratio kfm_fill_peak_memory_10000_vs_1000 %.3f\n", double(large.PeakKiB) / double(small.PeakKiB));
+  for (int i = 0; i < 3; ++i)
+    if (runs[i].Status != 0) {
+      std::printf("kfm fill of %d rows failed (status %d)\n", rowCounts[i], runs[i].Status);
+      return 1;
+    }
+  for (int i = 0; i < 3; ++i)
+    std::printf("kfm_fill: %d rows in %.2f s (%.0f pages/s), peak %ld KiB\n", rowCounts[i], runs[i].Seconds,
+                rowCounts[i] / runs[i].Seconds, runs[i].PeakKiB);
+  // Pages stream out as they are made: ten and a hundred times the rows need no more memory.
+  std::printf("ratio kfm_fill_peak_memory_10000_vs_1000 %.3f\n", double(runs[1].PeakKiB) / double(runs[0].PeakKiB));
+  std::printf("ratio kfm_fill_peak_memory_100000_vs_1000 %.3f\n", double(runs[2].PeakKiB) / double(runs[0].PeakKiB));
   benchmark::Shutdown();
   return 0;
 }

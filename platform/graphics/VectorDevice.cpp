@@ -13,6 +13,7 @@
 
 #include "platform/graphics/Codecs.h"
 #include "platform/graphics/FontEngine.h"
+#include "platform/graphics/PdfJoin.h"
 #include "platform/system/CodePage.h"
 
 #if KV_WITH_CAIRO
@@ -117,14 +118,21 @@ void roundRectPath(cairo_t* C, double L, double T, double R, double B, double Rx
 struct TVectorDevice::TImpl {
   TWriteFunc Write;
   Integer Copies = 1;
+  // Every part embeds its own font subsets: parts of a thousand pages keep that within a few
+  // per cent of the file, and what Cairo keeps per page of a part to well under a megabyte.
+  Integer PagesPerPart = 1024;
+  // The part being drawn: a document of up to PagesPerPart pages, spooled to Parts from
+  // PartStart on, and joined to the printed document when it is full.
   cairo_surface_t* Pdf = nullptr;
   cairo_t* Cr = nullptr;
-  cairo_surface_t* Recording = nullptr;
-  struct Page {
-    cairo_surface_t* Surface;
-    double W, H;
-  };
-  std::vector<Page> Kept;
+  Integer PartPages = 0;
+  std::unique_ptr<TScratchFile> Parts;
+  std::uint64_t PartStart = 0, PartEnd = 0;  // PartEnd counts what waits in Spooled too
+  std::string Spooled;
+  // With copies the parts stay in Parts and are joined again for every further copy.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> KeptParts;
+  std::unique_ptr<TPdfJoiner> Join;
+  bool GivingUp = false;
   AnsiString Error;
   bool Finished = false;
   std::map<std::tuple<AnsiString, Integer, bool, bool>, cairo_font_face_t*> Faces;
@@ -132,25 +140,89 @@ struct TVectorDevice::TImpl {
 
   ~TImpl() {
     if (Cr) cairo_destroy(Cr);
-    if (Recording) cairo_surface_destroy(Recording);
-    for (Page& p : Kept) cairo_surface_destroy(p.Surface);
     for (auto& f : Faces) cairo_font_face_destroy(f.second);
     for (auto& h : HatchTiles) cairo_surface_destroy(h.second);
     if (Pdf) {
-      // A document given up half way: nothing more may reach the writer.
-      Write = nullptr;
+      // A document given up half way: Cairo's last words are not wanted.
+      GivingUp = true;
       cairo_surface_destroy(Pdf);
     }
   }
 
-  static cairo_status_t writeCb(void* Closure, const unsigned char* Data, unsigned int Length) {
+  void fail(const AnsiString& Message) {
+    if (Error.empty()) Error = Message;
+  }
+
+  static cairo_status_t spoolCb(void* Closure, const unsigned char* Data, unsigned int Length) {
     auto* self = static_cast<TImpl*>(Closure);
-    if (!self->Write) return CAIRO_STATUS_WRITE_ERROR;
-    if (!self->Write(Data, Length)) {
-      if (self->Error.empty()) self->Error = "The printed document could not be written";
-      return CAIRO_STATUS_WRITE_ERROR;
-    }
+    if (self->GivingUp || !self->Error.empty()) return CAIRO_STATUS_WRITE_ERROR;
+    // Cairo writes in small pieces: they go to the file in larger ones.
+    self->Spooled.append(reinterpret_cast<const char*>(Data), Length);
+    self->PartEnd += Length;
+    if (self->Spooled.size() >= 64 * 1024 && !self->flushSpool()) return CAIRO_STATUS_WRITE_ERROR;
     return CAIRO_STATUS_SUCCESS;
+  }
+
+  bool flushSpool() {
+    try {
+      Parts->WriteAt(PartEnd - Spooled.size(), Spooled.data(), Spooled.size());
+    } catch (const Exception& e) {
+      fail("The printed document could not be spooled: " + e.Message());
+      return false;
+    }
+    Spooled.clear();
+    return true;
+  }
+
+  bool output(const unsigned char* Data, size_t Size) {
+    if (Write(Data, Size)) return true;
+    fail("The printed document could not be written");
+    return false;
+  }
+
+  void openPart(double W, double H) {
+    try {
+      if (!Parts) Parts = std::make_unique<TScratchFile>();
+    } catch (const Exception& e) {
+      fail("The printed document could not be spooled: " + e.Message());
+      throw EVectorDevice(Error);
+    }
+    PartStart = PartEnd;
+    PartPages = 0;
+    Pdf = cairo_pdf_surface_create_for_stream(&TImpl::spoolCb, this, W, H);
+    cairo_pdf_surface_restrict_to_version(Pdf, CAIRO_PDF_VERSION_1_5);
+  }
+
+  // Appends a spooled part to the printed document.
+  void join(std::uint64_t Start, std::uint64_t End) {
+    if (!Error.empty()) return;
+    try {
+      if (!Join) Join = std::make_unique<TPdfJoiner>([this](const unsigned char* D, size_t N) { return output(D, N); });
+      Join->AddPart(*Parts, Start, End);
+    } catch (const Exception& e) {
+      fail(e.Message());
+    }
+  }
+
+  void closePart() {
+    cairo_surface_finish(Pdf);
+    note(cairo_surface_status(Pdf));
+    cairo_surface_destroy(Pdf);
+    Pdf = nullptr;
+    if (Error.empty()) flushSpool();
+    Spooled.clear();
+    join(PartStart, PartEnd);
+    if (Copies > 1) {
+      KeptParts.emplace_back(PartStart, PartEnd);
+      return;
+    }
+    // Written out: the space can go back.
+    PartStart = PartEnd = 0;
+    try {
+      Parts->Clear();
+    } catch (const Exception& e) {
+      fail("The printed document could not be spooled: " + e.Message());
+    }
   }
 
   void note(cairo_status_t St) {
@@ -384,21 +456,9 @@ struct TVectorDevice::TImpl {
   }
 
   void newPage(double W, double H, Integer Dpi) {
-    cairo_surface_t* target;
-    if (Copies > 1) {
-      cairo_rectangle_t extents{0, 0, W, H};
-      Recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-      target = Recording;
-    } else {
-      if (!Pdf) {
-        Pdf = cairo_pdf_surface_create_for_stream(&TImpl::writeCb, this, W, H);
-        cairo_pdf_surface_restrict_to_version(Pdf, CAIRO_PDF_VERSION_1_5);
-      } else {
-        cairo_pdf_surface_set_size(Pdf, W, H);
-      }
-      target = Pdf;
-    }
-    Cr = cairo_create(target);
+    if (!Pdf) openPart(W, H);
+    else cairo_pdf_surface_set_size(Pdf, W, H);
+    Cr = cairo_create(Pdf);
     cairo_scale(Cr, 72.0 / Dpi, 72.0 / Dpi);
     cairo_font_options_t* fo = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
@@ -407,49 +467,35 @@ struct TVectorDevice::TImpl {
     cairo_font_options_destroy(fo);
   }
 
-  void endPage(double W, double H) {
+  void endPage() {
     if (!Cr) return;
-    if (Recording) {
-      note(cairo_status(Cr));
-      cairo_destroy(Cr);
-      Cr = nullptr;
-      Kept.push_back(Page{Recording, W, H});
-      Recording = nullptr;
-      return;
-    }
     cairo_show_page(Cr);
     note(cairo_status(Cr));
     cairo_destroy(Cr);
     Cr = nullptr;
     note(cairo_surface_status(Pdf));
+    if (++PartPages >= PagesPerPart) closePart();
   }
 
   void finish() {
     if (Finished) return;
     Finished = true;
-    if (!Kept.empty()) {
-      for (Integer copy = 0; copy < Copies && Error.empty(); ++copy)
-        for (const Page& p : Kept) {
-          if (!Pdf) {
-            Pdf = cairo_pdf_surface_create_for_stream(&TImpl::writeCb, this, p.W, p.H);
-            cairo_pdf_surface_restrict_to_version(Pdf, CAIRO_PDF_VERSION_1_5);
-          } else {
-            cairo_pdf_surface_set_size(Pdf, p.W, p.H);
-          }
-          cairo_t* c = cairo_create(Pdf);
-          cairo_set_source_surface(c, p.Surface, 0, 0);
-          cairo_paint(c);
-          cairo_show_page(c);
-          note(cairo_status(c));
-          cairo_destroy(c);
-        }
-    }
-    if (!Pdf) {
+    if (!Pdf && KeptParts.empty() && !Join && Error.empty()) {
       // A job without pages still makes a document: one empty letter page.
-      Pdf = cairo_pdf_surface_create_for_stream(&TImpl::writeCb, this, 612, 792);
+      openPart(612, 792);
+      cairo_t* c = cairo_create(Pdf);
+      cairo_show_page(c);
+      cairo_destroy(c);
     }
-    cairo_surface_finish(Pdf);
-    note(cairo_surface_status(Pdf));
+    if (Pdf) closePart();
+    for (Integer copy = 1; copy < Copies; ++copy)
+      for (const auto& part : KeptParts) join(part.first, part.second);
+    if (!Error.empty()) return;
+    try {
+      Join->Finish();
+    } catch (const Exception& e) {
+      fail(e.Message());
+    }
   }
 };
 
@@ -467,16 +513,16 @@ void TVectorDevice::BeginPage(double WidthPt, double HeightPt) {
   Check();
   FImpl->newPage(WidthPt, HeightPt, FPixelsPerInch);
   FSize = TSize{Integer(std::lround(WidthPt * FPixelsPerInch / 72.0)), Integer(std::lround(HeightPt * FPixelsPerInch / 72.0))};
-  FCurrentW = WidthPt;
-  FCurrentH = HeightPt;
   FInPage = true;
 }
+
+void TVectorDevice::SetPagesPerPart(Integer Pages) { FImpl->PagesPerPart = std::max(Pages, 1); }
 
 void TVectorDevice::EndPage() {
   if (!FInPage) return;
   FInPage = false;
   ++FPages;
-  FImpl->endPage(FCurrentW, FCurrentH);
+  FImpl->endPage();
   Check();
 }
 
@@ -881,6 +927,7 @@ TVectorDevice::TVectorDevice(TWriteFunc, Integer PixelsPerInch, Integer) : FPixe
 TVectorDevice::~TVectorDevice() = default;
 void TVectorDevice::BeginPage(double, double) { noCairo(); }
 void TVectorDevice::EndPage() {}
+void TVectorDevice::SetPagesPerPart(Integer) {}
 void TVectorDevice::Finish() {}
 void TVectorDevice::Check() const {}
 void TVectorDevice::SetPixel(const TDrawState&, Integer, Integer, TColor) { noCairo(); }

@@ -17,11 +17,13 @@ bool VectorDeviceAvailable();
 
 class TVectorDevice : public TCanvasDevice {
  public:
-  // Takes the PDF bytes as Cairo makes them; false stops the document with a write error.
+  // Takes the PDF bytes as they are made; false stops the document with a write error.
   using TWriteFunc = std::function<bool(const unsigned char* Data, size_t Size)>;
 
-  // Pages are drawn at PixelsPerInch device pixels per inch. With Copies above 1 every page is
-  // kept (as recorded drawing) and the whole run written Copies times, collated, by Finish.
+  // Pages are drawn at PixelsPerInch device pixels per inch. They are made in parts of a few
+  // hundred pages, each spooled to a scratch file and then joined to the document, so a run of
+  // any length streams out in bounded memory. With Copies above 1 the parts are kept (on disk)
+  // and the whole run written Copies times, collated, by Finish.
   TVectorDevice(TWriteFunc Write, Integer PixelsPerInch, Integer Copies = 1);
   ~TVectorDevice() override;
   TVectorDevice(const TVectorDevice&) = delete;
@@ -31,6 +33,8 @@ class TVectorDevice : public TCanvasDevice {
   void BeginPage(double WidthPt, double HeightPt);
   void EndPage();
   bool InPage() const { return FInPage; }
+  // The pages of one part (at least 1); takes effect from the next part.
+  void SetPagesPerPart(Integer Pages);
   Integer PageCount() const { return FPages; }
   // Ends an open page, writes what is left and closes the document. Raises EVectorDevice when
   // anything failed on the way (the first error is the one reported).
@@ -66,7 +70,6 @@ class TVectorDevice : public TCanvasDevice {
   TSize FSize{};
   bool FInPage = false;
   Integer FPages = 0;
-  double FCurrentW = 0, FCurrentH = 0;
 };
 
 // A device that measures texts at a resolution and draws nothing: the printer's canvas between

@@ -416,6 +416,7 @@ void TPdfJoiner::TImpl::addPart(const TScratchFile& File, std::uint64_t Start, s
     std::uint64_t Num, Offset;
   };
   std::vector<Entry> entries;
+  std::uint64_t tableLines = 0;
   for (;;) {
     Token t = p.Take();
     if (t.Kind == Tok::Keyword && l.Text(t) == "trailer") break;
@@ -425,6 +426,7 @@ void TPdfJoiner::TImpl::addPart(const TScratchFile& File, std::uint64_t Start, s
     size_t at = c.Stop;
     while (at < xr.size() && isWs(static_cast<unsigned char>(xr[at]))) ++at;
     if (count > (xr.size() - at) / 20) damaged("the cross-reference table is cut short");
+    tableLines += count;
     for (std::uint64_t i = 0; i < count; ++i, at += 20) {
       const char* e = xr.data() + at;
       bool ok = e[10] == ' ' && e[16] == ' ' && (e[17] == 'n' || e[17] == 'f') &&
@@ -461,7 +463,8 @@ void TPdfJoiner::TImpl::addPart(const TScratchFile& File, std::uint64_t Start, s
   if (!sizeV || sizeV->K != Value::Number || !rootV || rootV->K != Value::Ref || (infoV && infoV->K != Value::Ref))
     damaged("the trailer lacks /Size or /Root");
   const std::uint64_t count = sizeV->Num;
-  if (count > 10'000'000) unsupported("more than ten million objects in one part");
+  // The table lists every number below /Size: a larger /Size is garbage.
+  if (count > tableLines) damaged("/Size is larger than the cross-reference table");
 
   std::vector<std::uint64_t> offsets(size_t(count), 0);
   std::vector<std::pair<std::uint64_t, std::uint64_t>> order;  // offset, number
@@ -583,6 +586,7 @@ void TPdfJoiner::TImpl::addPart(const TScratchFile& File, std::uint64_t Start, s
       out = std::to_string(g) + " 0 obj";
       if (objectHeader(ol, num)) r = rewriteBody(ol, out, map);
       if (r.Kind != Rewritten::More) break;
+      if (bytes.size() == len) damaged("object " + std::to_string(num) + " is cut short");
       if (len > kMaxPlainObject) unsupported("object " + std::to_string(num) + " is too large a dictionary");
       bytes = read(offset, len);
     }

@@ -364,6 +364,13 @@ long peakKiB(int Pages) {
 }
 
 TEST(PdfJoin, MemoryStaysFlatOverManyPages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer holds freed memory back: peak memory means nothing under it";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer holds freed memory back: peak memory means nothing under it";
+#endif
+#endif
   const long small = peakKiB(2000), large = peakKiB(20000);
   // Kept per page, even 64 bytes would be over a megabyte here.
   EXPECT_LT(large - small, 512) << small << " KiB for 2000 pages, " << large << " KiB for 20000";

@@ -116,8 +116,9 @@ std::vector<TWinControl*> TabOrderControls(const TFormDesigner& Designer, TWinCo
 std::vector<TComponent*> CreationOrderComponents(const TFormDesigner& Designer) {
   std::vector<TComponent*> list;
   TForm* form = Designer.Form();
+  // Those with a parent of their own (menu items) are made by that parent, not in this order.
   for (Integer i = 0; i < form->ComponentCount(); ++i)
-    if (!dynamic_cast<TControl*>(form->Components(i))) list.push_back(form->Components(i));
+    if (TComponent* c = form->Components(i); !dynamic_cast<TControl*>(c) && !c->HasParent()) list.push_back(c);
   return list;
 }
 

@@ -12,7 +12,8 @@ namespace vcl {
 
 // The designed windowed controls Container (the form when null) parents, in tab order.
 std::vector<TWinControl*> TabOrderControls(const TFormDesigner& Designer, TWinControl* Container);
-// The designed form's components without a window, in creation order.
+// The designed form's components without a window that stand on the form itself (not menu
+// items), in creation order.
 std::vector<TComponent*> CreationOrderComponents(const TFormDesigner& Designer);
 // The container whose tab order the selection asks for: a selected container itself, the
 // container of a selected control, else the form.

@@ -14,6 +14,7 @@
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/ListBox.h"
+#include "platform/stdctrls/Menus.h"
 
 using namespace vcl;
 namespace fs = std::filesystem;
@@ -149,6 +150,15 @@ TEST_F(DesignerOrder, CreationOrderDialogReordersComponentsWithoutAWindow) {
   drop("TkvListBox");
   d_.Drop(paletteClass("TkvDynComp"), nullptr, 48, 8);
   d_.Drop(paletteClass("TkvWavePlayer"), nullptr, 88, 8);
+  // A menu's items belong to their menu; the menu itself is one of the components.
+  auto* menu = dynamic_cast<TPopupMenu*>(d_.Drop(ComponentClassOf<TPopupMenu>(), nullptr, 128, 8));
+  ASSERT_NE(menu, nullptr);
+  auto* item = new TMenuItem(d_.Form());
+  item->SetName("Item1");
+  menu->Items()->Add(item);
+  EXPECT_EQ(creationNames(), (Names{"kvDynComp1", "kvDynComp2", "kvWavePlayer1", "PopupMenu1"}));
+  d_.Select(menu);
+  d_.DeleteSelection();
   ASSERT_EQ(creationNames(), (Names{"kvDynComp1", "kvDynComp2", "kvWavePlayer1"}));
   AnsiString before = d_.FormText();
 

@@ -75,6 +75,9 @@ void TkvSuperCombo::Resize() {
   c->SetPixels(4, 2, clBlack);
   FButton->SetGlyph(&glyph);
   FButton->OnClick = [this](TObject* Sender) { ButtonClick(Sender); };
+  // The text stops short of the button instead of running under it.
+  TRect text{0, 0, FButton->Left() - 2, Height()};
+  Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&text));
 }
 
 void TkvSuperCombo::Loaded() {

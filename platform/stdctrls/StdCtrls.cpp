@@ -634,6 +634,16 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
     if (userCanEdit()) Undo();
     Message.Result = 1;
     return;
+  } else if (Message.Msg == EM_SETRECT) {
+    const auto* r = reinterpret_cast<const TRect*>(Message.LParam);
+    FHasFormatRect = r != nullptr;
+    if (r) FFormatRect = *r;
+    FScroll = 0;
+    Invalidate();
+    return;
+  } else if (Message.Msg == EM_GETRECT) {
+    if (auto* r = reinterpret_cast<TRect*>(Message.LParam)) *r = formatRect();
+    return;
   }
   TWinControl::DefaultHandler(Message);
 }
@@ -644,23 +654,26 @@ AnsiString TCustomEdit::displayText() const {
   return t;
 }
 
+TRect TCustomEdit::formatRect() { return FHasFormatRect ? FFormatRect : ClientRect(); }
+
 Integer TCustomEdit::textOrigin(const std::vector<Integer>& Xs) {
-  const Integer avail = ClientWidth() - 3;
+  const TRect area = formatRect();
+  const Integer avail = std::max<Integer>(area.Width() - 3, 0);
   const Integer total = Xs.back();
   if (total <= avail) {
     // Short text sits where the alignment style puts it and never scrolls.
     FScroll = 0;
     DWORD style = HandleAllocated() ? WindowStyle() : currentParams().Style;
-    if (style & ES_RIGHT) return 1 + avail - total;
-    if (style & ES_CENTER) return 1 + (avail - total) / 2;
-    return 1;
+    if (style & ES_RIGHT) return area.Left + 1 + avail - total;
+    if (style & ES_CENTER) return area.Left + 1 + (avail - total) / 2;
+    return area.Left + 1;
   }
   // Longer text scrolls just enough to keep the caret in view, and no further than its end.
   Integer cx = Xs[static_cast<size_t>(std::min<Integer>(caretPos(), static_cast<Integer>(Xs.size()) - 1))];
   if (cx - FScroll > avail) FScroll = cx - avail;
   if (cx - FScroll < 0) FScroll = cx;
   FScroll = std::clamp(FScroll, 0, total - avail);
-  return 1 - FScroll;
+  return area.Left + 1 - FScroll;
 }
 
 Integer TCustomEdit::CharAtX(Integer X) {
@@ -690,10 +703,11 @@ void TCustomEdit::WMPaint(TMessage& Message) {
     std::vector<Integer> xs(adv.size() + 1, 0);
     for (size_t i = 0; i < adv.size(); ++i) xs[i + 1] = xs[i] + adv[i];
     Integer caret = caretPos();
-    Integer x0 = textOrigin(xs), y0 = 1;
+    const TRect area = formatRect();
+    Integer x0 = textOrigin(xs), y0 = area.Top + 1;
     Integer cx = xs[static_cast<size_t>(std::clamp<Integer>(caret, 0, static_cast<Integer>(t.size())))];
     c->Brush()->SetStyle(bsClear);
-    c->TextOut(x0, y0, t);
+    c->TextRect(area, x0, y0, t);
     bool showSel = FSelLength > 0 && (Focused() || !FHideSelection);
     if (showSel) {
       Integer a = xs[static_cast<size_t>(FSelStart)], b = xs[static_cast<size_t>(FSelStart + FSelLength)];
@@ -701,9 +715,12 @@ void TCustomEdit::WMPaint(TMessage& Message) {
       c->Brush()->SetColor(clHighlight);
       c->Font()->SetColor(clHighlightText);
       TRect sel = Rect(x0 + a, y0, x0 + b, y0 + c->TextHeight("Wg"));
-      c->TextRect(sel, x0 + a, y0, t.substr(static_cast<size_t>(FSelStart), static_cast<size_t>(FSelLength)));
+      sel.Left = std::max(sel.Left, area.Left);
+      sel.Right = std::min(sel.Right, area.Right);
+      if (!IsRectEmpty(sel))
+        c->TextRect(sel, x0 + a, y0, t.substr(static_cast<size_t>(FSelStart), static_cast<size_t>(FSelLength)));
     }
-    if (Focused()) {
+    if (Focused() && x0 + cx >= area.Left && x0 + cx < area.Right) {
       c->Pen()->SetColor(clBlack);
       c->Pen()->SetWidth(1);
       c->MoveTo(x0 + cx, y0);

@@ -6,6 +6,11 @@
 
 namespace vcl {
 
+// The edit's formatting rectangle, in client pixels: the text is laid out, scrolled and clipped
+// inside it, so a control drawn over part of an edit (a drop button) never hides the text.
+constexpr UINT EM_GETRECT = 0x00B2;  // LParam TRect* receives the rectangle
+constexpr UINT EM_SETRECT = 0x00B3;  // LParam const TRect*; null gives the whole client area back
+
 // Draws the classic raised or sunken two-pixel frame inside R and returns the rectangle inside it.
 TRect DrawButtonFace(TCanvas* Canvas, const TRect& R, bool Pressed, bool IsDefault);
 
@@ -190,11 +195,15 @@ class TCustomEdit : public TWinControl {
   bool FModified = false;
   bool FHideSelection = true;
   Integer FScroll = 0;
+  bool FHasFormatRect = false;
+  TRect FFormatRect{};
   bool FSelecting = false;
   bool FCanUndo = false;
   bool FUserChange = false;
   AnsiString FUndoText;
   Integer FUndoSelStart = 0;
+  // Where the text goes: the rectangle EM_SETRECT gave, else the client area.
+  TRect formatRect();
   // The left end of the text in client pixels for the given extents, scrolled so the caret shows.
   Integer textOrigin(const std::vector<Integer>& Xs);
   // Word boundaries around a character index, for double clicks and Ctrl+arrows.

@@ -179,6 +179,10 @@ TEST_F(SuperComboTest, ButtonLayoutAndCodesInTheText) {
   EXPECT_EQ(C->Button()->Height(), 20);
   EXPECT_EQ(C->Button()->Width(), 16);
   EXPECT_EQ(C->Button()->Left(), C->Width() - 16 - 4);
+  // The text area stops short of the button.
+  TRect text{};
+  C->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  EXPECT_EQ(text, Rect(0, 0, C->Button()->Left() - 2, 24));
   EXPECT_TRUE(C->ReadOnly());
   C->Items()->Clear();
   C->Items()->Add("~BSales\t^1East");

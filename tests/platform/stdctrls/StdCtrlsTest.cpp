@@ -2,6 +2,8 @@
 // accelerators, check boxes and the 3-D painting.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -249,6 +251,45 @@ TEST_F(StdCtrlsTest, EditWordsUndoMouseAndScrolling) {
   host->PressKey(VK_HOME);
   EXPECT_EQ(edit->CharAtX(2), 0);
   EXPECT_EQ(leftColumn(), start);
+}
+
+TEST_F(StdCtrlsTest, EditFormattingRectangleBoundsTheText) {
+  form->Show();
+  edit->SetText("abcdefghijklmnopqrstuvwxyz0123456789");
+  TPoint o = edit->ClientToScreen(Point(0, 0)), f = form->ClientToScreen(Point(0, 0));
+  // Columns of the edit's client area that hold text pixels.
+  auto inkColumns = [&] {
+    auto shot = host->Screenshot(form);
+    std::vector<bool> ink(static_cast<size_t>(edit->ClientWidth()), false);
+    for (Integer x = 0; x < edit->ClientWidth(); ++x)
+      for (Integer y = 2; y < edit->ClientHeight() - 2; ++y)
+        if (shot->GetPixel(o.X - f.X + x, o.Y - f.Y + y) == 0) ink[static_cast<size_t>(x)] = true;
+    return ink;
+  };
+  auto lastInk = [](const std::vector<bool>& Ink) {
+    for (Integer x = static_cast<Integer>(Ink.size()) - 1; x >= 0; --x)
+      if (Ink[static_cast<size_t>(x)]) return x;
+    return Integer(-1);
+  };
+  edit->SetSelStart(0);
+  ASSERT_GT(lastInk(inkColumns()), 120) << "the long text fills the whole box at first";
+  TRect narrow{0, 0, 100, edit->ClientHeight()};
+  edit->Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&narrow));
+  TRect back{};
+  edit->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&back));
+  EXPECT_EQ(back, narrow);
+  EXPECT_LT(lastInk(inkColumns()), 100);
+  // Scrolled to its end, the text ends inside the rectangle, where a click finds the end.
+  host->PressKey(VK_END);
+  Integer end = lastInk(inkColumns());
+  EXPECT_LT(end, 100);
+  EXPECT_GT(end, 90);
+  EXPECT_EQ(edit->CharAtX(98), 36);
+  edit->Perform(EM_SETRECT, 0, 0);
+  edit->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&back));
+  EXPECT_EQ(back, edit->ClientRect());
+  host->PressKey(VK_HOME);
+  EXPECT_GT(lastInk(inkColumns()), 120);
 }
 
 }  // namespace

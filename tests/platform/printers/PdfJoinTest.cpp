@@ -202,6 +202,15 @@ TEST(PdfJoin, CopiesOverSeveralPartsComeOutCollated) {
   }
 }
 
+TEST(PdfJoin, ADocumentWithoutPagesIsOneEmptyLetterPage) {
+  pdftest::Scratch dir;
+  makeDocument(dir.File("empty.pdf"), 2, 1, 0);
+  pdftest::PdfInfo info = pdftest::Info(dir.File("empty.pdf"));
+  ASSERT_EQ(info.Pages, 1) << info.Raw;
+  EXPECT_NEAR(info.Sizes[0].W, 612, 0.05);
+  EXPECT_NEAR(info.Sizes[0].H, 792, 0.05);
+}
+
 TEST(PdfJoin, ReferencesAreRenumberedOnlyWhereTheyAre) {
   pdftest::Scratch dir;
   Joined j = join({trickyPart(), trickyPart()});

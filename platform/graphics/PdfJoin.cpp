@@ -22,7 +22,7 @@ namespace {
   throw EPdfJoin("The parts of the PDF document cannot be joined: " + What);
 }
 
-constexpr size_t kChunk = 256 * 1024;
+constexpr size_t kChunk = 64 * 1024;
 // Dictionaries of the page tree and the catalog are small; a bigger one is no part we wrote.
 constexpr std::uint64_t kMaxPlainObject = 16u << 20;
 // The widest an offset can be in a cross-reference line.

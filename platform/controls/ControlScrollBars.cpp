@@ -29,7 +29,8 @@ void TControlScrollBar::SetVisible(bool Value) {
 bool TControlScrollBar::IsScrollBarVisible() const {
   if (!FVisible) return false;
   TRect b = FControl->BorderInsets();
-  Integer view = FKind == SB_HORZ ? FControl->Width() - b.Left - b.Right : FControl->Height() - b.Top - b.Bottom;
+  Integer view = FKind == SB_HORZ ? FControl->Width() - b.Left - b.Right
+                                  : FControl->Height() - b.Top - b.Bottom - FControl->HeaderHeight();
   return Range() > view;
 }
 
@@ -83,6 +84,7 @@ void TScrollingWinControl::ScrollBy(Integer DX, Integer DY) {
   FScrolling = true;
   for (Integer i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
+    if (!IsContent(c)) continue;
     c->SetBounds(c->Left() + DX, c->Top() + DY, c->Width(), c->Height());
   }
   FScrolling = false;
@@ -126,7 +128,7 @@ void TScrollingWinControl::updateRanges(bool AlwaysInvalidate) {
   Integer w = 0, h = 0;
   for (Integer i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
-    if (!c->Visible() || c->Align() != alNone) continue;
+    if (!c->Visible() || c->Align() != alNone || !IsContent(c)) continue;
     w = std::max(w, c->Left() + c->Width() + FHorz->FPosition);
     h = std::max(h, c->Top() + c->Height() + FVert->FPosition);
   }
@@ -403,7 +405,8 @@ TWindowScrollBars::TBarInfo TScrollingWinControl::barInfo(int Kind) const {
 void TScrollingWinControl::PaintNonClient(TCanvas& Surface, const TRect& Outer) {
   TWinControl::PaintNonClient(Surface, Outer);
   TRect b = BorderInsets();
-  FBars->Paint(Surface, TRect{Outer.Left + b.Left, Outer.Top + b.Top, Outer.Right - b.Right, Outer.Bottom - b.Bottom});
+  FBars->Paint(Surface, TRect{Outer.Left + b.Left, Outer.Top + b.Top + HeaderHeight(), Outer.Right - b.Right,
+                              Outer.Bottom - b.Bottom});
 }
 
 void TScrollingWinControl::ScrollThumbExtent(int Kind, Integer& Start, Integer& Length) const {

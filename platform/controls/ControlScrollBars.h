@@ -121,6 +121,9 @@ class TScrollingWinControl : public TWinControl {
   // Recomputes the ranges from the children when AutoScroll is on.
   void UpdateScrollBars();
   TRect NonClientInsets() const override;
+  // Rows between the top border and the client area that belong to the window, not to its
+  // content: a form's menu bar. The vertical bar starts below them.
+  virtual Integer HeaderHeight() const { return 0; }
   // AutoScroll and the two scroll bars.
   static const TPropertyTable* OwnPublishedProperties();
 
@@ -139,6 +142,12 @@ class TScrollingWinControl : public TWinControl {
   // the horizontal bar shows. Without a bar to scroll the wheel goes on to the parent.
   void WMMouseWheel(TMessage& Message) override;
   void PaintNonClient(TCanvas& Surface, const TRect& Outer) override;
+  // Whether a child belongs to the scrolled content (the window's own parts, such as a form's
+  // menu bar, neither scroll nor count towards the range).
+  virtual bool IsContent(const TControl* Child) const {
+    (void)Child;
+    return true;
+  }
   // A press on a bar scrolls as a real window's bar does: arrows and page areas send their code
   // at once and again while held, the thumb tracks the mouse, the release ends the scroll.
   void WMLButtonDown(TMessage& Message) override;

@@ -496,7 +496,7 @@ class TWinControl : public TControl {
   void SetZOrder(bool TopMost) override;
   void BoundsChanged(bool Moved, bool Sized) override;
   // Invalidates a rectangle of the client area (client coordinates).
-  void InvalidateRect(const TRect& R);
+  virtual void InvalidateRect(const TRect& R);
   // An unaligned child moved, resized, came or went: scrolling containers recompute their range.
   virtual void ChildPlacementChanged(TControl* Child) { (void)Child; }
 

@@ -44,6 +44,15 @@ TRect TCustomForm_frame(TFormBorderStyle S) {
   return TRect{};
 }
 
+TFormMenuHook gFormMenuHook = nullptr;
+
+// The menus unit defines the main menu class; this layer knows it by name.
+bool inheritsFromName(const TObject* Obj, const char* Name) {
+  for (const TClassInfo* c = &Obj->ClassInfo(); c; c = c->Parent)
+    if (SameText(c->Name, Name)) return true;
+  return false;
+}
+
 // The forms of the process in z-order, the active one and the modal ones.
 std::vector<TCustomForm*>& formList() {
   static auto* v = new std::vector<TCustomForm*>();
@@ -70,6 +79,8 @@ TSize screenSize() {
 void setFocusWindow(HWND Wnd) { WindowManager().SetFocus(Wnd); }
 
 }  // namespace
+
+void SetFormMenuHook(TFormMenuHook Hook) { gFormMenuHook = Hook; }
 
 const std::vector<TCustomForm*>& FormsInZOrder() { return formList(); }
 TCustomForm* ActiveTopLevelForm() { return gActiveForm; }
@@ -101,6 +112,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
 
 void TCustomForm::Loaded() {
   TScrollingWinControl::Loaded();
+  // Menu was held while the file was read: its bar goes up now that the menu is complete.
+  showMenu();
   DoCreate();
   if (FShowWhenLoaded) {
     FShowWhenLoaded = false;
@@ -126,6 +139,7 @@ TCustomForm::~TCustomForm() {
   eraseFrom(formList(), this);
   FActiveControl = nullptr;
   FFocusedControl = nullptr;
+  FMenu = nullptr;
   // Children and owned components (timers among them) go before the window they live in.
   destroyChildren();
   DestroyComponents();
@@ -196,6 +210,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 
 TRect TCustomForm::NonClientInsets() const {
   TRect r = BorderInsets();
+  r.Top += MenuBarHeight();
   if (VertScrollBar()->IsScrollBarVisible()) r.Right += 16;
   if (HorzScrollBar()->IsScrollBarVisible()) r.Bottom += 16;
   return r;
@@ -204,7 +219,96 @@ TRect TCustomForm::NonClientInsets() const {
 TPoint TCustomForm::ClientOrigin() const {
   if (Parent()) return TWinControl::ClientOrigin();
   TRect b = BorderInsets();
-  return Point(FLeft + b.Left, FTop + b.Top);
+  return Point(FLeft + b.Left, FTop + b.Top + MenuBarHeight());
+}
+
+TPoint TCustomForm::ClientInSurface() const { return Point(0, MenuBarHeight()); }
+
+TPoint TCustomForm::SurfaceOffset() const {
+  if (Parent()) return TScrollingWinControl::SurfaceOffset();
+  return ClientInSurface();
+}
+
+// ---- the main menu and its bar ----
+
+void TCustomForm::SetMenu(TComponent* Value) {
+  if (FMenu == Value) return;
+  if (Value && !inheritsFromName(Value, "TMainMenu")) throw EInvalidOperation("Invalid property value");
+  if (FMenu) FMenu->RemoveFreeNotification(this);
+  FMenu = Value;
+  if (Value) Value->FreeNotification(this);
+  if (!ComponentState().Contains(csLoading)) showMenu();
+}
+
+void TCustomForm::showMenu() {
+  if (gFormMenuHook) gFormMenuHook(this);
+}
+
+TWinControl* TCustomForm::MenuBar() const {
+  auto* bar = static_cast<TWinControl*>(FMenuBar.Get());
+  return bar && bar->Parent() == this ? bar : nullptr;
+}
+
+void TCustomForm::SetMenuBar(TWinControl* Bar) {
+  if (MenuBar() == Bar) {
+    placeMenuBar();
+    return;
+  }
+  FMenuBar = TControlRef(Bar);
+  if (Bar && Bar->Parent() != this) Bar->SetParent(this);
+  menuBarChanged();
+}
+
+void TCustomForm::menuBarChanged() {
+  // The client area moves down or up by the bar; the frame keeps its size, as when the menu of a
+  // shown window changes.
+  placeMenuBar();
+  if (FSurface) FInvalid = Rect(0, 0, FSurface->Width(), FSurface->Height());
+  if (ComponentState().Contains(csDestroying)) return;
+  Realign();
+  UpdateScrollBars();
+  Invalidate();
+}
+
+Integer TCustomForm::MenuBarHeight() const {
+  TWinControl* bar = MenuBar();
+  return bar && bar->Visible() ? bar->Height() : 0;
+}
+
+void TCustomForm::placeMenuBar() {
+  TWinControl* bar = MenuBar();
+  if (!bar) return;
+  TRect b = BorderInsets();
+  const Integer w = std::max(0, FWidth - b.Left - b.Right), h = bar->Height();
+  if (bar->Left() != 0 || bar->Top() != -h || bar->Width() != w) bar->SetBounds(0, -h, w, h);
+}
+
+void TCustomForm::BoundsChanged(bool Moved, bool Sized) {
+  if (Sized) placeMenuBar();
+  TScrollingWinControl::BoundsChanged(Moved, Sized);
+}
+
+void TCustomForm::InvalidateRect(const TRect& R) {
+  TWinControl* bar = MenuBar();
+  if (bar && bar->Visible()) {
+    // The strip is invalidated on its own: the client area's clipping would drop it.
+    TRect strip = intersectR(R, bar->BoundsRect());
+    if (!IsRectEmpty(strip)) {
+      // A form placed on a control repaints whole: its parent knows nothing of the strip.
+      if (!Parent())
+        InvalidateSurface(strip);
+      else
+        Invalidate();
+    }
+  }
+  TScrollingWinControl::InvalidateRect(R);
+}
+
+void TCustomForm::PaintNonClient(TCanvas& Surface, const TRect& Outer) {
+  TScrollingWinControl::PaintNonClient(Surface, Outer);
+  // The bar lies outside the client area, where the children's painting does not reach.
+  TWinControl* bar = MenuBar();
+  if (bar && bar->Visible()) bar->PaintWindow(Surface, Surface.ClipRect());
 }
 
 bool TCustomForm::Showing() const {
@@ -235,9 +339,8 @@ void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
 
 void TCustomForm::syncHostBounds() {
   if (!FHostWindow) return;
-  TPoint o = ClientOrigin();
   TRect b = BorderInsets();
-  FHostWindow->SetClientBounds(Bounds(o.X, o.Y, FWidth - b.Left - b.Right, FHeight - b.Top - b.Bottom));
+  FHostWindow->SetClientBounds(Bounds(FLeft + b.Left, FTop + b.Top, FWidth - b.Left - b.Right, FHeight - b.Top - b.Bottom));
 }
 
 void TCustomForm::OpenHostWindow() {
@@ -307,7 +410,8 @@ void TCustomForm::InvalidateSurface(const TRect& R) {
     Invalidate();
     return;
   }
-  FInvalid = unionR(FInvalid, R);
+  const TPoint o = ClientInSurface();
+  FInvalid = unionR(FInvalid, TRect{R.Left + o.X, R.Top + o.Y, R.Right + o.X, R.Bottom + o.Y});
 }
 
 void TCustomForm::PaintInvalid() {
@@ -586,6 +690,14 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove) {
     if (AComponent == FActiveControl) FActiveControl = nullptr;
     if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+    if (AComponent == FMenu) {
+      FMenu = nullptr;
+      // The freed menu took its bar along: the client area grows back over the strip.
+      if (!ComponentState().Contains(csDestroying)) {
+        showMenu();
+        menuBarChanged();
+      }
+    }
   }
 }
 

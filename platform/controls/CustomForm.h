@@ -65,6 +65,17 @@ class TCustomForm : public TScrollingWinControl {
   Integer PixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
   TCanvas* Canvas() const { return FCanvas.get(); }
+  // The main menu whose bar the form shows between its caption and its client area (a
+  // TMainMenu of the menus unit, held as a component: this layer lies below that unit).
+  TComponent* Menu() const { return FMenu; }
+  void SetMenu(TComponent* Value);
+  // The control that draws the menu bar; the menus unit gives it when the form's Menu changes.
+  // It lies above the client area, at a negative Top in client coordinates, spans the width
+  // inside the frame and is neither aligned nor scrolled.
+  TWinControl* MenuBar() const;
+  void SetMenuBar(TWinControl* Bar);
+  // The height of the menu bar shown now (0 without one).
+  Integer MenuBarHeight() const;
 
   void Show();
   void Hide();
@@ -83,7 +94,9 @@ class TCustomForm : public TScrollingWinControl {
 
   void SetVisible(bool Value) override;
   bool Showing() const override;
+  // The frame and caption, the menu bar and the scroll bars.
   TRect NonClientInsets() const override;
+  Integer HeaderHeight() const override { return MenuBarHeight(); }
   // The frame and caption around the client area (the part of the window the host draws).
   TRect BorderInsets() const override;
   TPoint ClientOrigin() const override;
@@ -102,19 +115,25 @@ class TCustomForm : public TScrollingWinControl {
   static const TPropertyTable* OwnPublishedProperties();
 
   // ---- the surface of a top-level form ----
+  // The window inside its frame and caption: the menu bar, then the client area (and the scroll
+  // bars). The host shows it, and its input positions are surface positions.
   TBitmap* Surface() const { return FSurface.get(); }
+  // Where the client area's (0, 0) lies on the surface (below the menu bar).
+  TPoint ClientInSurface() const;
   // Paints what is invalid now and hands it to the host window.
   void PaintInvalid();
   bool HasInvalid() const { return !IsRectEmpty(FInvalid); }
   TRect InvalidRect() const { return FInvalid; }
-  // The whole form painted into a new bitmap of its client size (a screenshot).
+  // The whole surface painted into a new bitmap (a screenshot): the menu bar on top, then the
+  // client area.
   std::unique_ptr<TBitmap> Snapshot();
   THostWindow* HostWindow() const { return FHostWindow.get(); }
   // The host changes: every form lets its window go before the old host goes, then the shown
   // top-level forms open one on the new host.
   void ReleaseHostWindow() { FHostWindow.reset(); }
   void OpenHostWindow();
-  // The host window was moved or resized by the user (screen position and size of the client area).
+  // The host window was moved or resized by the user (screen position and size of the surface:
+  // the window inside its frame and caption).
   void HostMoved(Integer ScreenX, Integer ScreenY);
   void HostResized(Integer ClientW, Integer ClientH);
   // Makes Form (null: none) the active form of the process: the old one deactivates, the new
@@ -159,6 +178,12 @@ class TCustomForm : public TScrollingWinControl {
   void WMNCActivate(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void setActive(bool Value);
+  void PaintNonClient(TCanvas& Surface, const TRect& Outer) override;
+  TPoint SurfaceOffset() const override;
+  // The menu bar's strip above the client area takes invalidation as the client area does.
+  void InvalidateRect(const TRect& R) override;
+  bool IsContent(const TControl* Child) const override { return Child != MenuBar(); }
+  void BoundsChanged(bool Moved, bool Sized) override;
 
   // ---- the form's part for the controls on it ----
   bool IsForm() const override { return true; }
@@ -173,6 +198,11 @@ class TCustomForm : public TScrollingWinControl {
  private:
   void showTopLevel(bool Value);
   void syncHostBounds();
+  // Puts the menu bar in its strip: full width inside the frame, above the client area.
+  void placeMenuBar();
+  void menuBarChanged();
+  // Asks the menus unit to show the bar of Menu (or none).
+  void showMenu();
 
   TFormBorderStyle FFormBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
@@ -193,6 +223,8 @@ class TCustomForm : public TScrollingWinControl {
   TRect FInvalid;
   bool FInHostResize = false;
   TDesignPaintHook* FDesignPaintHook = nullptr;
+  TComponent* FMenu = nullptr;
+  TControlRef FMenuBar;
  protected:
   // Shown without taking the activation from the form that has it (hint windows).
   bool FNoActivate = false;
@@ -220,6 +252,12 @@ const std::vector<TCustomForm*>& FormsInZOrder();
 TCustomForm* ActiveTopLevelForm();
 // The forms shown modally, outermost first.
 const std::vector<TCustomForm*>& ModalForms();
+
+// The menus unit shows a form's main menu: called when the form's Menu changes (and once the form
+// is loaded), it makes the bar of Form->Menu() and gives it to Form->SetMenuBar, or takes the bar
+// away. The menus unit installs it.
+using TFormMenuHook = void (*)(TCustomForm* Form);
+void SetFormMenuHook(TFormMenuHook Hook);
 
 // Raised when a form shown modally cannot get an answer: no human and no script.
 VCL_DECLARE_EXCEPTION(EModalStall, Exception);

@@ -97,6 +97,7 @@ class TMenuSession {
   bool Key(UINT Msg, Word Key, TShiftState Shift);
   void ItemGone(TMenuItem* Item);
   void MenuGone(TMenu* Menu);
+  void BarGone(TMenuBar* Bar);
   void Refresh();
   std::vector<TMenuWindow*> Windows() const { return FWindows; }
 
@@ -416,6 +417,12 @@ void TMenuSession::ItemGone(TMenuItem* Item) {
   Refresh();
 }
 
+void TMenuSession::BarGone(TMenuBar* Bar) {
+  if (FBar != Bar) return;
+  FBar = nullptr;
+  Finish(nullptr);
+}
+
 void TMenuSession::MenuGone(TMenu* Menu) {
   if (FBar && FBar->FMenu == Menu) FBar = nullptr;
   (void)Menu;
@@ -440,12 +447,36 @@ void popupHook(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos) {
   Menu->Popup(ScreenPos.X, ScreenPos.Y);
 }
 
+// The menu whose bar the form shows: Alt and the bar's accelerators reach that one.
 TMainMenu* mainMenuOf(TWinControl* Form) {
-  if (!Form) return nullptr;
-  for (Integer i = 0; i < Form->ComponentCount(); ++i)
-    if (auto* m = dynamic_cast<TMainMenu*>(Form->Components(i)))
-      if (m->Bar()) return m;
-  return nullptr;
+  auto* f = dynamic_cast<TCustomForm*>(Form);
+  auto* bar = f ? dynamic_cast<TMenuBar*>(f->MenuBar()) : nullptr;
+  return bar ? bar->Menu() : nullptr;
+}
+
+// A form's Menu changed: its bar follows. A menu shows on one form at a time; set on another
+// form, its bar moves there.
+void formMenuHook(TCustomForm* Form) {
+  auto* want = dynamic_cast<TMainMenu*>(Form->Menu());
+  TWinControl* old = Form->MenuBar();
+  if (auto* b = dynamic_cast<TMenuBar*>(old); b && b->Menu() == want) {
+    b->Relayout();
+    return;
+  }
+  if (!want) {
+    Form->SetMenuBar(nullptr);
+    delete old;
+    return;
+  }
+  TMenuBar* moved = want->Bar();
+  auto* bar = new TMenuBar(nullptr, want);
+  Form->SetMenuBar(bar);
+  delete old;
+  if (moved) {
+    auto* other = dynamic_cast<TCustomForm*>(moved->Parent());
+    if (other && other->MenuBar() == moved) other->SetMenuBar(nullptr);
+    delete moved;
+  }
 }
 
 void runBar(TMainMenu* Menu, TMenuItem* Open, bool Keyboard) {
@@ -514,6 +545,7 @@ void installHooks() {
   done = true;
   SetPopupHook(&popupHook);
   SetMenuKeyHook(&menuKeyHook);
+  SetFormMenuHook(&formMenuHook);
 }
 
 }  // namespace
@@ -754,20 +786,18 @@ TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {
 TMainMenu::~TMainMenu() {
   Destroying();
   if (gSession) gSession->MenuGone(this);
+  if (FBar) {
+    auto* form = dynamic_cast<TCustomForm*>(FBar->Parent());
+    if (form && form->MenuBar() == FBar) form->SetMenuBar(nullptr);
+  }
   delete FBar;
 }
 
 void TMainMenu::attach() {
-  if (FBar) return;
+  // A form that names no menu takes the first main menu made on it (or read with it), as files
+  // and code written before forms named their menu expect.
   auto* form = dynamic_cast<TCustomForm*>(Owner());
-  if (!form) return;
-  // The first main menu of a form is its bar.
-  for (Integer i = 0; i < form->ComponentCount(); ++i)
-    if (auto* m = dynamic_cast<TMainMenu*>(form->Components(i)))
-      if (m != this && m->FBar) return;
-  FBar = new TMenuBar(nullptr, this);
-  FBar->SetParent(form);
-  form->FreeNotification(this);
+  if (form && !form->Menu() && !form->ComponentState().Contains(csDestroying)) form->SetMenu(this);
 }
 
 void TMainMenu::Loaded() {
@@ -778,14 +808,6 @@ void TMainMenu::Loaded() {
 
 void TMainMenu::MenuChanged() {
   if (FBar) FBar->Relayout();
-}
-
-void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
-  TMenu::Notification(AComponent, Operation);
-  // The form frees its children before its components: the bar goes with them.
-  if (Operation == opRemove && FBar && AComponent == Owner()) {
-    FBar = nullptr;
-  }
 }
 
 // ---- TMenuBar ----
@@ -825,11 +847,12 @@ void drawCaption(TCanvas* C, const TMenuItem* Item, TRect R, UINT Align, bool Hi
 TMenuBar::TMenuBar(TComponent* AOwner, TMainMenu* Menu) : TCustomControl(AOwner), FMenu(Menu) {
   SetColor(menuFace());
   SetParentColor(false);
-  SetAlign(alTop);
   SetHeight(20);
+  if (Menu) Menu->FBar = this;
 }
 
 TMenuBar::~TMenuBar() {
+  if (gSession) gSession->BarGone(this);
   if (FMenu && FMenu->FBar == this) FMenu->FBar = nullptr;
 }
 

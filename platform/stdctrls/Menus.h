@@ -165,18 +165,18 @@ class TPopupMenu : public TMenu {
   bool FAutoPopup = true;
 };
 
-// The menu of a form: its bar is drawn along the top of the form that owns the menu; Alt and the
-// accelerators of its items open it from the keyboard, and its shortcuts work anywhere in the form.
+// The menu of a form: the form whose Menu it is shows its bar between the caption and the client
+// area (a form that names no menu takes the first main menu made on it); Alt and the accelerators
+// of its items open it from the keyboard, and its shortcuts work anywhere in the form.
 class TMainMenu : public TMenu {
   VCL_CLASS(TMainMenu, TMenu)
  public:
   explicit TMainMenu(TComponent* AOwner);
   ~TMainMenu() override;
-  // The bar on the owner form (null when the owner is not a form).
+  // The bar on the form whose Menu this is (null when no form shows it).
   TMenuBar* Bar() const { return FBar; }
   void Loaded() override;
   void MenuChanged() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   friend class TMenuBar;
@@ -184,7 +184,8 @@ class TMainMenu : public TMenu {
   TMenuBar* FBar = nullptr;
 };
 
-// The bar of a main menu: one cell per visible top-level item.
+// The bar of a main menu: one cell per visible top-level item. Its form keeps it in the strip
+// above the client area.
 class TMenuBar : public TCustomControl {
   VCL_CLASS(TMenuBar, TCustomControl)
  public:

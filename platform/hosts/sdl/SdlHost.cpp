@@ -252,8 +252,8 @@ std::unique_ptr<THostWindow> TSdlHost::CreateHostWindow(TCustomForm* Form) {
   if (Form->BorderStyle() == bsToolWindow || Form->BorderStyle() == bsSizeToolWin) flags |= SDL_WINDOW_UTILITY;
   TRect b = Form->BorderInsets();
   int w = std::max(1, Form->Width() - b.Left - b.Right), h = std::max(1, Form->Height() - b.Top - b.Bottom);
-  TPoint o = Form->ClientOrigin();
-  SDL_Window* win = SDL_CreateWindow(Cp1252ToUtf8(Form->Caption()).c_str(), o.X, o.Y, w, h, flags);
+  SDL_Window* win =
+      SDL_CreateWindow(Cp1252ToUtf8(Form->Caption()).c_str(), Form->Left() + b.Left, Form->Top() + b.Top, w, h, flags);
   if (!win) throw EInvalidOperation(AnsiString("Cannot create a window: ") + SDL_GetError());
   return std::make_unique<TSdlWindow>(this, Form, win);
 }
@@ -338,7 +338,7 @@ void TSdlHost::HandleEvent(const SDL_Event& E) {
       break;
     case SDL_MOUSEMOTION:
       if (TSdlWindow* w = windowById(E.motion.windowID))
-        Application->HostMouseMove(w->FForm, E.motion.x, E.motion.y,
+        Application->HostMouseMove(w->FForm, E.motion.x, E.motion.y - w->FForm->ClientInSurface().Y,
                                    shiftOf(static_cast<Uint16>(SDL_GetModState()), E.motion.state));
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -351,7 +351,7 @@ void TSdlHost::HandleEvent(const SDL_Event& E) {
         int x = 0, y = 0;
         Uint32 buttons = SDL_GetMouseState(&x, &y);
         if (steps != 0)
-          Application->HostMouseWheel(w->FForm, steps * WHEEL_DELTA, x, y,
+          Application->HostMouseWheel(w->FForm, steps * WHEEL_DELTA, x, y - w->FForm->ClientInSurface().Y,
                                       shiftOf(static_cast<Uint16>(SDL_GetModState()), buttons));
       }
       break;
@@ -396,7 +396,10 @@ void TSdlHost::mouseButton(TSdlWindow* W, const SDL_Event& E, bool Down) {
   Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
   TShiftState shift = shiftOf(static_cast<Uint16>(SDL_GetModState()), buttons);
   if (clicks == 2) shift << ssDouble;
-  Application->HostMouseButton(W->FForm, button, Down, E.button.x, E.button.y, shift, clicks);
+  // The window shows the whole surface; the application takes client positions (the menu bar
+  // lies above the client area, at negative ones).
+  const TPoint o = W->FForm->ClientInSurface();
+  Application->HostMouseButton(W->FForm, button, Down, E.button.x - o.X, E.button.y - o.Y, shift, clicks);
 }
 
 void TSdlHost::windowEvent(TSdlWindow* W, const SDL_Event& E) {

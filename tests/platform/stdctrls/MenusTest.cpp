@@ -407,7 +407,8 @@ TEST_F(MainMenuTest, BarAlongTheTopOpensItsItemsByMouse) {
   TMenuBar* bar = mm->Bar();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->Parent(), form);
-  EXPECT_EQ(bar->Top(), 0);
+  // The bar lies in the strip above the client area.
+  EXPECT_EQ(bar->Top(), -bar->Height());
   EXPECT_EQ(bar->Width(), form->ClientWidth());
   TRect fr = bar->ItemRect(file), er = bar->ItemRect(edits);
   EXPECT_LT(fr.Right, er.Left + 1);

@@ -690,14 +690,8 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove) {
     if (AComponent == FActiveControl) FActiveControl = nullptr;
     if (AComponent == FFocusedControl) FFocusedControl = nullptr;
-    if (AComponent == FMenu) {
-      FMenu = nullptr;
-      // The freed menu took its bar along: the client area grows back over the strip.
-      if (!ComponentState().Contains(csDestroying)) {
-        showMenu();
-        menuBarChanged();
-      }
-    }
+    // The freed menu took its bar along already (and the client area grew back over the strip).
+    if (AComponent == FMenu) FMenu = nullptr;
   }
 }
 

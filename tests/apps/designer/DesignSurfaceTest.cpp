@@ -52,7 +52,9 @@ class DesignSurface : public ::testing::Test {
   void shoot() { shot_ = win_->Window()->Snapshot(); }
   TColor pixel(Integer SurfaceX, Integer SurfaceY) {
     TPoint w = win_->Window()->ScreenToClient(win_->Surface()->ClientToScreen(Point(SurfaceX, SurfaceY)));
-    return shot_->Canvas()->Pixels(w.X, w.Y);
+    // The window's picture has its menu bar above the client area.
+    TPoint o = win_->Window()->ClientInSurface();
+    return shot_->Canvas()->Pixels(w.X + o.X, w.Y + o.Y);
   }
   // At a point of the designed form's client area.
   TColor clientPixel(Integer X, Integer Y) {

@@ -278,8 +278,9 @@ TEST_F(DesignerWindow, TheInspectorUnfoldsTheFontAndItsStyle) {
   auto pixels = [&] { return host_->Screenshot(w.Window()); };
   auto toWindow = [&](TPoint P) { return w.Window()->ScreenToClient(insp->ClientToScreen(P)); };
   auto dark = [&](TBitmap& Shot, Integer X, Integer Y) {
-    TPoint p = toWindow(TPoint{X, Y});
-    TColor c = ColorToRGB(Shot.Canvas()->Pixels(p.X, p.Y));
+    // The window's picture has the menu bar above the client area.
+    TPoint p = toWindow(TPoint{X, Y}), o = w.Window()->ClientInSurface();
+    TColor c = ColorToRGB(Shot.Canvas()->Pixels(p.X + o.X, p.Y + o.Y));
     return GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
   };
   TRect m = w.MarkerRect(font);

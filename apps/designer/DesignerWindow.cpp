@@ -194,9 +194,15 @@ void TDesignerWindow::ShowPage(Integer Index) {
 
 TPoint TDesignerWindow::FrameOffset() const { return TPoint{kMargin, kMargin}; }
 
-TPoint TDesignerWindow::ClientOffset() const {
+TPoint TDesignerWindow::PictureOffset() const {
   TRect in = FDesigner.Form()->BorderInsets();
   return TPoint{kMargin + in.Left, kMargin + in.Top};
+}
+
+TPoint TDesignerWindow::ClientOffset() const {
+  // The form's picture has its menu bar above the client area.
+  TPoint p = PictureOffset(), c = FDesigner.Form()->ClientInSurface();
+  return TPoint{p.X + c.X, p.Y + c.Y};
 }
 
 TRect TDesignerWindow::surfaceRect(TControl* C) const {
@@ -225,7 +231,7 @@ void TDesignerWindow::paintSurface() {
   TForm* f = FDesigner.Form();
   PaintFormFrame(*c, *f, FrameOffset().X, FrameOffset().Y);
   TPoint o = ClientOffset();
-  if (FPicture) c->Draw(o.X, o.Y, FPicture.get());
+  if (FPicture) c->Draw(PictureOffset().X, PictureOffset().Y, FPicture.get());
   // Components without a window: their palette icons.
   for (Integer i = 0; i < f->ComponentCount(); ++i) {
     TComponent* comp = f->Components(i);
@@ -277,12 +283,14 @@ void TDesignerWindow::mouseDown(TMouseButton Button, TShiftState Shift, Integer 
   TPoint o = ClientOffset();
   TPoint p{X - o.X, Y - o.Y};
   FDown = FLast = p;
-  // The title bar and the frame edges stand for the form; nothing drops there.
+  // The title bar, the menu bar and the frame edges stand for the form; nothing drops there.
   TForm* form = FDesigner.Form();
   TRect in = form->BorderInsets();
   TPoint fo = FrameOffset();
   bool onFrame = PtInRect(Bounds(fo.X, fo.Y, form->Width(), form->Height()), Point(X, Y)) &&
-                 !PtInRect(Bounds(o.X, o.Y, form->Width() - in.Left - in.Right, form->Height() - in.Top - in.Bottom), Point(X, Y));
+                 !PtInRect(Bounds(o.X, o.Y, form->Width() - in.Left - in.Right,
+                                  form->Height() - in.Top - in.Bottom - form->MenuBarHeight()),
+                           Point(X, Y));
   if (Button == mbRight) {
     TComponent* c = onFrame ? form : FDesigner.ComponentAt(p.X, p.Y);
     FDesigner.Select(c);

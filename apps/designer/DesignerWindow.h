@@ -48,8 +48,10 @@ class TDesignerWindow {
   vcl::TRect MarkerRect(Integer Row);
   // Unfolds a folded row and folds an unfolded one.
   void ToggleRow(Integer Row);
-  // Where the form's client area starts on the surface, below the frame and title bar the
-  // form is shown with; the frame's outer top left.
+  // Where the form's picture (its menu bar, then its client area) lies on the surface.
+  vcl::TPoint PictureOffset() const;
+  // Where the form's client area starts on the surface, below the frame, title bar and menu bar
+  // the form is shown with; the frame's outer top left.
   vcl::TPoint ClientOffset() const;
   vcl::TPoint FrameOffset() const;
 

@@ -121,6 +121,7 @@ struct TVectorDevice::TImpl {
   // Every part embeds its own font subsets: parts of a thousand pages keep that within a few
   // per cent of the file, and what Cairo keeps per page of a part to well under a megabyte.
   Integer PagesPerPart = 1024;
+  std::string Title;  // UTF-8, for the document information
   // The part being drawn: a document of up to PagesPerPart pages, spooled to Parts from
   // PartStart on, and joined to the printed document when it is full.
   cairo_surface_t* Pdf = nullptr;
@@ -191,6 +192,8 @@ struct TVectorDevice::TImpl {
     PartPages = 0;
     Pdf = cairo_pdf_surface_create_for_stream(&TImpl::spoolCb, this, W, H);
     cairo_pdf_surface_restrict_to_version(Pdf, CAIRO_PDF_VERSION_1_5);
+    // The joined document keeps the first part's information, so the title goes there.
+    if (PartStart == 0 && !Title.empty()) cairo_pdf_surface_set_metadata(Pdf, CAIRO_PDF_METADATA_TITLE, Title.c_str());
   }
 
   // Appends a spooled part to the printed document.
@@ -517,6 +520,7 @@ void TVectorDevice::BeginPage(double WidthPt, double HeightPt) {
 }
 
 void TVectorDevice::SetPagesPerPart(Integer Pages) { FImpl->PagesPerPart = std::max(Pages, 1); }
+void TVectorDevice::SetTitle(const AnsiString& Title) { FImpl->Title = Cp1252ToUtf8(Title); }
 
 void TVectorDevice::EndPage() {
   if (!FInPage) return;
@@ -928,6 +932,7 @@ TVectorDevice::~TVectorDevice() = default;
 void TVectorDevice::BeginPage(double, double) { noCairo(); }
 void TVectorDevice::EndPage() {}
 void TVectorDevice::SetPagesPerPart(Integer) {}
+void TVectorDevice::SetTitle(const AnsiString&) {}
 void TVectorDevice::Finish() {}
 void TVectorDevice::Check() const {}
 void TVectorDevice::SetPixel(const TDrawState&, Integer, Integer, TColor) { noCairo(); }

@@ -35,6 +35,8 @@ class TVectorDevice : public TCanvasDevice {
   bool InPage() const { return FInPage; }
   // The pages of one part (at least 1); takes effect from the next part.
   void SetPagesPerPart(Integer Pages);
+  // The document title a PDF reader shows; set before the first page.
+  void SetTitle(const AnsiString& Title);
   Integer PageCount() const { return FPages; }
   // Ends an open page, writes what is left and closes the document. Raises EVectorDevice when
   // anything failed on the way (the first error is the one reported).

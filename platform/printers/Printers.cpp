@@ -351,6 +351,7 @@ void TPrinter::BeginDoc() {
   try {
     FDevice = std::make_unique<TVectorDevice>([job = FJob.get()](const unsigned char* D, size_t N) { return job->Write(D, N); },
                                               q->PixelsPerInch(), q->CopiesInDocument() ? info.Copies : 1);
+    FDevice->SetTitle(FTitle);
     FDevice->BeginPage(FPage.Width, FPage.Height);
   } catch (...) {
     FDevice.reset();

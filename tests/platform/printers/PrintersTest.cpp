@@ -101,7 +101,7 @@ TEST(Printer, PagesCopiesAndTextsReadBack) {
   setMode(*p, DMPAPER_LETTER, DMORIENT_PORTRAIT, 3);
   EXPECT_EQ(p->Copies(), 3);
   p->SetFileName(dir.File("copies.pdf"));
-  p->SetTitle("Copies");
+  p->SetTitle("Copies \x96 \xDC" "berblick");  // Windows-1252: an en dash and a capital U umlaut
   p->BeginDoc();
   EXPECT_TRUE(p->Printing());
   p->Canvas()->Font()->SetName("Arial");
@@ -116,6 +116,7 @@ TEST(Printer, PagesCopiesAndTextsReadBack) {
   EXPECT_EQ(p->LastOutput(), dir.File("copies.pdf"));
   pdftest::PdfInfo info = pdftest::Info(dir.File("copies.pdf"));
   EXPECT_EQ(info.Pages, 6) << "three collated copies of two pages";
+  EXPECT_TRUE(std::regex_search(info.Raw, std::regex("Title:\\s+Copies \u2013 \u00DCberblick\n"))) << info.Raw;
   auto words = pdftest::Words(dir.File("copies.pdf"));
   int front = 0, second = 0;
   for (auto& w : words) {

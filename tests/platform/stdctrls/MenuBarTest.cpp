@@ -210,6 +210,35 @@ TEST_F(ShownFormTest, ControlsStartBelowTheBar) {
   EXPECT_EQ(form->ClientHeight(), 100);
 }
 
+TEST_F(ShownFormTest, ScrollingLeavesTheBarWhereItIsAndTheScrollBarStartsBelowIt) {
+  form->SetAutoScroll(true);
+  auto* far = new TPanel(form);
+  far->SetParent(form);
+  far->SetBounds(10, 400, 50, 50);
+  TMenuBar* bar = first->Bar();
+  const Integer h = bar->Height();
+  ASSERT_TRUE(form->VertScrollBar()->IsScrollBarVisible());
+  // The bar spans the window above the bar's column; the range is the content's alone.
+  EXPECT_EQ(bar->Width(), 300);
+  EXPECT_FALSE(form->HorzScrollBar()->IsScrollBarVisible());
+  EXPECT_EQ(form->ClientHeight(), 200 - h);
+  form->VertScrollBar()->SetPosition(100);
+  EXPECT_EQ(far->Top(), 300);
+  EXPECT_EQ(bar->Top(), -h);
+  // The scroll bar's up arrow: its glyph's tip in the bar's top square, below the menu bar.
+  auto shot = host->Screenshot(form);
+  auto dark = [&](Integer Y) {
+    for (Integer x = 284; x < 300; ++x)
+      if (shot->Canvas()->Pixels(x, Y) == ColorToRGB(clBtnText)) return true;
+    return false;
+  };
+  Integer tip = -1;
+  for (Integer y = 0; y < h + 16 && tip < 0; ++y)
+    if (dark(y)) tip = y;
+  EXPECT_GE(tip, h);
+  EXPECT_LT(tip, h + 16);
+}
+
 TEST_F(ShownFormTest, APressOnTheBarsFirstCellOpensItsMenu) {
   TMenuBar* bar = first->Bar();
   ASSERT_NE(bar, nullptr);

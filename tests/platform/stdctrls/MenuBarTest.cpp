@@ -220,7 +220,8 @@ TEST_F(ShownFormTest, ScrollingLeavesTheBarWhereItIsAndTheScrollBarStartsBelowIt
   ASSERT_TRUE(form->VertScrollBar()->IsScrollBarVisible());
   // The bar spans the window above the bar's column; the range is the content's alone.
   EXPECT_EQ(bar->Width(), 300);
-  EXPECT_FALSE(form->HorzScrollBar()->IsScrollBarVisible());
+  EXPECT_EQ(form->HorzScrollBar()->Range(), 60);
+  EXPECT_EQ(form->VertScrollBar()->Range(), 450);
   EXPECT_EQ(form->ClientHeight(), 200 - h);
   form->VertScrollBar()->SetPosition(100);
   EXPECT_EQ(far->Top(), 300);

@@ -262,6 +262,29 @@ TEST_F(SdlHostTest, MouseButtonsClickDoubleClickAndCarryKeyFlags) {
   button_(SDL_BUTTON_LEFT, false, 40, 60, t + 10);
 }
 
+TEST_F(SdlHostTest, TheWindowShowsTheMenuBarAboveTheClientArea) {
+  auto* menu = new TMainMenu(form);
+  auto* file = new TMenuItem(form);
+  file->SetCaption("&File");
+  menu->Items()->Add(file);
+  Application->ProcessMessages();
+  const Integer h = form->MenuBarHeight();
+  ASSERT_GT(h, 0);
+  // The window keeps its size; the client area under the bar shrinks by it.
+  int w = 0, wh = 0;
+  SDL_GetWindowSize(window, &w, &wh);
+  EXPECT_EQ(wh, 100);
+  EXPECT_EQ(form->ClientHeight(), 100 - h);
+  // Window positions count from the top of the bar: the button's rows moved down by it.
+  Uint32 t = 200000;
+  button_(SDL_BUTTON_LEFT, true, 50, h + 20, t);
+  button_(SDL_BUTTON_LEFT, false, 50, h + 20, t + 30);
+  EXPECT_EQ(clicks, 1);
+  button_(SDL_BUTTON_LEFT, true, 50, 12 + h + 25, t + 1000);
+  button_(SDL_BUTTON_LEFT, false, 50, 12 + h + 25, t + 1030);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(SdlHostTest, PressAndReleaseWhereThePointerIsBringNoMove) {
   std::vector<TPoint> moves;
   edit->OnMouseMove = [&](TObject*, TShiftState, Integer X, Integer Y) { moves.push_back(Point(X, Y)); };

@@ -173,10 +173,7 @@ const TPropertyTable* TCustomForm::OwnPublishedProperties() {
            StoredIf<TCustomForm>([](TCustomForm* F) { return !formSizeStored(F); })),
       Prop("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle, Default(fsNormal)),
       Prop("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview, Default(false)),
-      Prop("Menu", &TCustomForm::Menu, [](TCustomForm* F, TComponent* Menu) {
-        if (Menu && !inheritsFromName(Menu, "TMainMenu")) throw EPropertyError("Invalid property value");
-        F->SetMenu(Menu);
-      }),
+      Prop("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu),
       Prop("Position", &TCustomForm::Position, &TCustomForm::SetPosition, Default(poDesigned)),
       Prop("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState, Default(wsNormal)),
       Event("OnActivate", &TCustomForm::OnActivate),

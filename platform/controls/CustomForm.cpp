@@ -46,13 +46,6 @@ TRect TCustomForm_frame(TFormBorderStyle S) {
 
 TFormMenuHook gFormMenuHook = nullptr;
 
-// The menus unit defines the main menu class; this layer knows it by name.
-bool inheritsFromName(const TObject* Obj, const char* Name) {
-  for (const TClassInfo* c = &Obj->ClassInfo(); c; c = c->Parent)
-    if (SameText(c->Name, Name)) return true;
-  return false;
-}
-
 // The forms of the process in z-order, the active one and the modal ones.
 std::vector<TCustomForm*>& formList() {
   static auto* v = new std::vector<TCustomForm*>();
@@ -233,7 +226,11 @@ TPoint TCustomForm::SurfaceOffset() const {
 
 void TCustomForm::SetMenu(TComponent* Value) {
   if (FMenu == Value) return;
-  if (Value && !inheritsFromName(Value, "TMainMenu")) throw EInvalidOperation("Invalid property value");
+  // The menus unit defines the main menu class; this layer knows it by name.
+  bool mainMenu = false;
+  for (const TClassInfo* c = Value ? &Value->ClassInfo() : nullptr; c && !mainMenu; c = c->Parent)
+    mainMenu = SameText(c->Name, "TMainMenu");
+  if (Value && !mainMenu) throw EPropertyError("Invalid property value");
   if (FMenu) FMenu->RemoveFreeNotification(this);
   FMenu = Value;
   if (Value) Value->FreeNotification(this);

@@ -528,13 +528,14 @@ bool menuKeyHook(TWinControl* Form, UINT Msg, Word Key, TShiftState Shift) {
         runBar(m, top, true);
         return true;
       }
-  // Shortcuts: the main menu first, then the other menus of the form.
+  // Shortcuts: the main menu first, then the pop-up menus of the form; a main menu the form does
+  // not show keeps its shortcuts to itself.
   const TShortCut sc = ShortCut(Key, Shift);
   if (sc == scNone || !Form) return false;
-  if (TMainMenu* m = mainMenuOf(Form))
-    if (m->IsShortCut(sc)) return true;
+  TMainMenu* shown = mainMenuOf(Form);
+  if (shown && shown->IsShortCut(sc)) return true;
   for (Integer i = 0; i < Form->ComponentCount(); ++i)
-    if (auto* m = dynamic_cast<TMenu*>(Form->Components(i)))
+    if (auto* m = dynamic_cast<TMenu*>(Form->Components(i)); m && !dynamic_cast<TMainMenu*>(m))
       if (m->IsShortCut(sc)) return true;
   return false;
 }

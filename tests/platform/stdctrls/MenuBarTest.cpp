@@ -99,7 +99,7 @@ TEST_F(MenuBarTest, AMenuOfAnotherClassIsRefused) {
   EXPECT_THROW(readForm(s), EReadError);
   TForm f(nullptr);
   auto* pm = new TPopupMenu(&f);
-  EXPECT_THROW(f.SetMenu(pm), Exception);
+  EXPECT_THROW(f.SetMenu(pm), EPropertyError);
   EXPECT_EQ(f.Menu(), nullptr);
 }
 
@@ -238,6 +238,32 @@ TEST_F(ShownFormTest, ScrollingLeavesTheBarWhereItIsAndTheScrollBarStartsBelowIt
     if (dark(y)) tip = y;
   EXPECT_GE(tip, h);
   EXPECT_LT(tip, h + 16);
+}
+
+TEST_F(ShownFormTest, TheKeyboardReachesTheMenuShownOnly) {
+  std::vector<AnsiString> chosen;
+  for (TMainMenu* m : {first, second}) {
+    TMenuItem* sub = m->Items()->Items(0)->Items(0);
+    sub->SetShortCut(ShortCut(m == first ? 'K' : 'J', {ssCtrl}));
+    sub->OnClick = [&chosen, m](TObject*) { chosen.push_back(m->Items()->Items(0)->Caption()); };
+  }
+  form->SetMenu(second);
+  TMenuItem* opened = nullptr;
+  host->QueueStep([&] {
+    auto open = OpenMenuWindows();
+    if (!open.empty()) opened = open[0]->ParentItem();
+    host->PressKey(VK_RETURN);
+  });
+  host->PressKey('E', {ssAlt});
+  EXPECT_EQ(opened, second->Items()->Items(0));
+  EXPECT_EQ(chosen, std::vector<AnsiString>{"&Edit"});
+  // The accelerator of the menu not shown opens nothing (an open menu would wait for input
+  // that never comes), and its shortcut stays with it.
+  EXPECT_NO_THROW(host->PressKey('F', {ssAlt}));
+  EXPECT_EQ(ActiveMenuSession(), nullptr);
+  host->PressKey('K', {ssCtrl});
+  host->PressKey('J', {ssCtrl});
+  EXPECT_EQ(chosen, (std::vector<AnsiString>{"&Edit", "&Edit"}));
 }
 
 TEST_F(ShownFormTest, APressOnTheBarsFirstCellOpensItsMenu) {

@@ -105,8 +105,12 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
 
 void TCustomForm::Loaded() {
   TScrollingWinControl::Loaded();
-  // Menu was held while the file was read: its bar goes up now that the menu is complete.
+  // Menu was held while the file was read: its bar goes up now that the menu is complete. A file
+  // that gave the client size (rather than the outer one) keeps it below the bar.
+  const bool clientSized = !AutoScroll() && HorzScrollBar()->Range() == 0 && VertScrollBar()->Range() == 0;
+  const Integer cw = ClientWidth(), ch = ClientHeight(), strip = MenuBarHeight();
   showMenu();
+  if (clientSized && MenuBarHeight() != strip) SetClientSize(cw, ch);
   DoCreate();
   if (FShowWhenLoaded) {
     FShowWhenLoaded = false;

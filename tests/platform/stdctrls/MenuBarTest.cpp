@@ -91,6 +91,32 @@ TEST_F(MenuBarTest, FormFilesNameTheMenuInTextAndBinary) {
   }
 }
 
+TEST_F(MenuBarTest, AFileGivingTheClientSizeKeepsItBelowTheBar) {
+  const AnsiString text =
+      "object Form1: TForm\n"
+      "  Left = 0\n"
+      "  Top = 0\n"
+      "  AutoScroll = False\n"
+      "  Caption = 'Client sized'\n"
+      "  ClientHeight = 150\n"
+      "  ClientWidth = 250\n"
+      "  Menu = MainMenu1\n"
+      "  PixelsPerInch = 96\n"
+      "  object MainMenu1: TMainMenu\n"
+      "    object File1: TMenuItem\n"
+      "      Caption = '&File'\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  TMemoryStream s;
+  s.WriteBuffer(text.data(), static_cast<Longint>(text.size()));
+  auto f = readForm(s);
+  ASSERT_NE(f->MenuBar(), nullptr);
+  EXPECT_EQ(f->ClientHeight(), 150);
+  EXPECT_EQ(f->Height(), 150 + f->MenuBarHeight() + f->BorderInsets().Top + f->BorderInsets().Bottom);
+  EXPECT_EQ(textOf(f.get()), text);
+}
+
 TEST_F(MenuBarTest, AMenuOfAnotherClassIsRefused) {
   const AnsiString bad =
       "object Form1: TForm\n  Menu = PopupMenu1\n  object PopupMenu1: TPopupMenu\n  end\nend\n";

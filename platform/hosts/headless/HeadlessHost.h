@@ -55,7 +55,8 @@ class THeadlessHost : public THost {
   size_t PendingSteps() const { return FScript.size(); }
   void ClearScript() { FScript.clear(); }
 
-  // ---- input; positions in the client area of Form, or of Control ----
+  // ---- input; positions in the client area of Form (its menu bar lies above it, at negative
+  // y), or of Control ----
   void MouseMove(TCustomForm* Form, Integer X, Integer Y, TShiftState Shift = {});
   void MouseDown(TCustomForm* Form, Integer X, Integer Y, TMouseButton Button = mbLeft, TShiftState Shift = {},
                  Integer Clicks = 1);
@@ -79,7 +80,8 @@ class THeadlessHost : public THost {
 
   // The form that gets keys: the active one.
   TCustomForm* KeyForm() const;
-  // Paints whatever is pending and returns a copy of the form's surface.
+  // Paints whatever is pending and returns a copy of the form's surface: the window inside its
+  // frame, the menu bar on top (ClientInSurface says where the client area starts).
   std::unique_ptr<TBitmap> Screenshot(TCustomForm* Form);
   Integer Beeps() const { return FBeeps; }
   Integer WindowCount() const { return static_cast<Integer>(FWindows.size()); }

@@ -454,8 +454,8 @@ TMainMenu* mainMenuOf(TWinControl* Form) {
   return bar ? bar->Menu() : nullptr;
 }
 
-// A form's Menu changed: its bar follows. A menu shows on one form at a time; set on another
-// form, its bar moves there.
+// A form's Menu changed: its bar follows. A menu shows on one form at a time: the form that
+// names it last takes it, and the form that showed it before is left without a menu.
 void formMenuHook(TCustomForm* Form) {
   auto* want = dynamic_cast<TMainMenu*>(Form->Menu());
   TWinControl* old = Form->MenuBar();
@@ -463,20 +463,23 @@ void formMenuHook(TCustomForm* Form) {
     b->Relayout();
     return;
   }
+  if (want)
+    if (TMenuBar* moved = want->Bar()) {
+      auto* other = dynamic_cast<TCustomForm*>(moved->Parent());
+      if (other && other != Form && other->Menu() == want) {
+        other->SetMenu(nullptr);  // its own call here takes the bar away
+      } else {
+        if (other && other->MenuBar() == moved) other->SetMenuBar(nullptr);
+        delete moved;
+      }
+    }
   if (!want) {
     Form->SetMenuBar(nullptr);
     delete old;
     return;
   }
-  TMenuBar* moved = want->Bar();
-  auto* bar = new TMenuBar(nullptr, want);
-  Form->SetMenuBar(bar);
+  Form->SetMenuBar(new TMenuBar(nullptr, want));
   delete old;
-  if (moved) {
-    auto* other = dynamic_cast<TCustomForm*>(moved->Parent());
-    if (other && other->MenuBar() == moved) other->SetMenuBar(nullptr);
-    delete moved;
-  }
 }
 
 void runBar(TMainMenu* Menu, TMenuItem* Open, bool Keyboard) {

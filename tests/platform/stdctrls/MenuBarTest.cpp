@@ -179,6 +179,24 @@ TEST_F(ShownFormTest, TheFirstMenuMadeIsShownAndMenuSwitchesIt) {
   EXPECT_EQ(form->ClientHeight(), 200);
 }
 
+TEST_F(ShownFormTest, AMenuNamedByAnotherFormMovesThere) {
+  TForm other(nullptr);
+  other.SetBorderStyle(bsNone);
+  other.SetBounds(0, 0, 200, 100);
+  other.SetMenu(first);
+  EXPECT_EQ(form->Menu(), nullptr);
+  EXPECT_EQ(form->MenuBar(), nullptr);
+  EXPECT_EQ(form->ClientHeight(), 200);
+  ASSERT_NE(first->Bar(), nullptr);
+  EXPECT_EQ(first->Bar()->Parent(), &other);
+  EXPECT_EQ(other.ClientHeight(), 100 - first->Bar()->Height());
+  // And back again, the other form let go of it.
+  form->SetMenu(first);
+  EXPECT_EQ(other.Menu(), nullptr);
+  EXPECT_EQ(other.ClientHeight(), 100);
+  EXPECT_EQ(first->Bar()->Parent(), form);
+}
+
 TEST_F(ShownFormTest, FreeingTheMenuClearsMenuAndTheStrip) {
   auto* panel = new TPanel(form);
   panel->SetParent(form);

@@ -90,11 +90,19 @@ bool TControlCanvas::Bind() {
   if (!Device() || Device()->RasterTarget() != s) SetDevice(std::make_unique<TRasterDevice>(s));
   TPoint o = FControl->SurfaceOffset();
   SetOrigin(o);
-  SetClipRect(FControl->GetClientRect());
+  TRect client = FControl->GetClientRect();
+  SetClipRect(client);
+  FBound = TRect{client.Left + o.X, client.Top + o.Y, client.Right + o.X, client.Bottom + o.Y};
   return true;
 }
 
-void TControlCanvas::Unbind() { ResetClip(); }
+void TControlCanvas::Unbind() {
+  ResetClip();
+  if (IsRectEmpty(FBound)) return;
+  TRect bound = FBound;
+  FBound = TRect{};
+  FControl->presentSurface(bound);
+}
 
 // ---- TControl ----
 
@@ -309,6 +317,10 @@ TWinControl* TControl::topLevelWindow() const {
 TBitmap* TControl::paintSurface() const {
   TWinControl* top = topLevelWindow();
   return top ? top->PrepareSurface() : nullptr;
+}
+
+void TControl::presentSurface(const TRect& SurfaceRect) const {
+  if (TWinControl* top = topLevelWindow()) top->PresentSurface(SurfaceRect);
 }
 
 TWinControl* TControl::formWindow() const {

@@ -115,10 +115,12 @@ class TControlCanvas : public TCanvas {
   // Binds the canvas to the control's place on its surface (the whole visible client area).
   // Returns false when the control is not on a surface.
   bool Bind();
+  // Ends the drawing and shows what was drawn.
   void Unbind();
 
  private:
   TControl* FControl;
+  TRect FBound{};
 };
 
 class TControl : public TComponent {
@@ -319,6 +321,8 @@ class TControl : public TComponent {
   TWinControl* formWindow() const;
   // The surface of the top-level window this control paints on, or null.
   TBitmap* paintSurface() const;
+  // Shows pixels drawn onto that surface outside painting (surface coordinates).
+  void presentSurface(const TRect& SurfaceRect) const;
 
   TWinControl* FParent = nullptr;
   TAlign FAlign = alNone;
@@ -464,6 +468,9 @@ class TWinControl : public TControl {
   virtual void InvalidateSurface(const TRect& R) { (void)R; }
   // Paints what is invalid on the surface now.
   virtual void UpdateSurface() {}
+  // Pixels were drawn straight onto the surface outside painting (surface coordinates): they go
+  // to the screen now, as drawing on a window does.
+  virtual void PresentSurface(const TRect& SurfaceRect) { (void)SurfaceRect; }
 
   virtual void CreateParams(TCreateParams& Params);
   virtual void CreateWnd();

@@ -430,6 +430,14 @@ void TCustomForm::PaintInvalid() {
   if (FHostWindow) FHostWindow->Present(*FSurface, r);
 }
 
+void TCustomForm::PresentSurface(const TRect& SurfaceRect) {
+  if (Parent() || !FHostWindow || !FSurface) return;
+  TWindowManager* wm = WindowManagerIfAny();
+  if (wm && wm->LockedWindow() != 0 && wm->LockedWindow() == WindowHandle()) return;
+  TRect r = intersectR(SurfaceRect, Rect(0, 0, FSurface->Width(), FSurface->Height()));
+  if (!IsRectEmpty(r)) FHostWindow->Present(*FSurface, r);
+}
+
 std::unique_ptr<TBitmap> TCustomForm::Snapshot() {
   ensureSurface();
   FInvalid = Rect(0, 0, FSurface->Width(), FSurface->Height());

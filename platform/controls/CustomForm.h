@@ -194,6 +194,7 @@ class TCustomForm : public TScrollingWinControl {
   TBitmap* PrepareSurface() override;
   void InvalidateSurface(const TRect& R) override;
   void UpdateSurface() override { PaintInvalid(); }
+  void PresentSurface(const TRect& SurfaceRect) override;
 
  private:
   void showTopLevel(bool Value);

@@ -43,6 +43,12 @@ class FlyOverTest : public kvtest::FormFixture {
     auto shot = Pixels();
     return shot->Canvas()->Pixels(C->Left() + X, C->Top() + Y);
   }
+  // What the window shows now, without painting anything first.
+  TColor shown(TControl* C, Integer X, Integer Y) {
+    auto shot = host->Presented(Form);
+    const TPoint o = Form->ClientInSurface();
+    return shot->GetPixel(o.X + C->Left() + X, o.Y + C->Top() + Y);
+  }
   THeadlessHost* host = nullptr;
   TkvFlyOverButton* B = nullptr;
   std::vector<TkvFlyOverButton*> clicks;
@@ -311,6 +317,11 @@ TEST_F(FlyOverTest, GlyphsDrawnTransparentlyAndByLook) {
   EXPECT_EQ(pixel(B, 0, 0), ColorToRGB(clBtnHighlight));
   leave();
   EXPECT_EQ(pixel(B, 0, 0), ColorToRGB(clBtnFace));
+  // That drawing goes straight to the window, not at its next repaint.
+  enter(B);
+  EXPECT_EQ(shown(B, 0, 0), ColorToRGB(clBtnHighlight));
+  leave();
+  EXPECT_EQ(shown(B, 0, 0), ColorToRGB(clBtnFace));
 }
 
 TEST_F(FlyOverTest, LayoutPlacesGlyphAndCaption) {

@@ -1,6 +1,7 @@
 #include "platform/hosts/headless/HeadlessHost.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vcl {
 
@@ -15,7 +16,18 @@ class THeadlessWindow : public THostWindow {
   void SetCaption(const AnsiString& Caption) override { FCaption = Caption; }
   void SetClientBounds(const TRect& ScreenRect) override { FBounds = ScreenRect; }
   void SetVisible(bool Visible) override { FVisible = Visible; }
-  void Present(const TBitmap&, const TRect&) override { ++FPresents; }
+  void Present(const TBitmap& Surface, const TRect& Dirty) override {
+    ++FPresents;
+    if (FShown.Width() != Surface.Width() || FShown.Height() != Surface.Height()) {
+      FShown.SetWidth(Surface.Width());
+      FShown.SetHeight(Surface.Height());
+    }
+    TRect r{std::max<Integer>(Dirty.Left, 0), std::max<Integer>(Dirty.Top, 0), std::min(Dirty.Right, Surface.Width()),
+            std::min(Dirty.Bottom, Surface.Height())};
+    for (Integer y = r.Top; y < r.Bottom; ++y)
+      if (r.Right > r.Left)
+        std::memcpy(FShown.ScanLine(y) + 4 * r.Left, Surface.ScanLine(y) + 4 * r.Left, size_t(4) * (r.Right - r.Left));
+  }
 
   THeadlessHost* FHost;
   TCustomForm* FForm;
@@ -23,6 +35,7 @@ class THeadlessWindow : public THostWindow {
   TRect FBounds;
   bool FVisible = false;
   Integer FPresents = 0;
+  TBitmap FShown;  // what the window was handed: the user's view of it
 };
 
 THeadlessHost::THeadlessHost() = default;
@@ -183,6 +196,16 @@ void THeadlessHost::TypeText(const AnsiString& Text) {
 std::unique_ptr<TBitmap> THeadlessHost::Screenshot(TCustomForm* Form) {
   Application->ProcessMessages();
   return Form->Snapshot();
+}
+
+std::unique_ptr<TBitmap> THeadlessHost::Presented(TCustomForm* Form) const {
+  for (THeadlessWindow* w : FWindows)
+    if (w->FForm == Form) {
+      auto b = std::make_unique<TBitmap>();
+      b->Assign(&w->FShown);
+      return b;
+    }
+  return nullptr;
 }
 
 std::vector<TCustomForm*> THeadlessHost::VisibleWindows() const {

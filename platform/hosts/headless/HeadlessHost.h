@@ -83,6 +83,9 @@ class THeadlessHost : public THost {
   // Paints whatever is pending and returns a copy of the form's surface: the window inside its
   // frame, the menu bar on top (ClientInSurface says where the client area starts).
   std::unique_ptr<TBitmap> Screenshot(TCustomForm* Form);
+  // What the form's window has been handed to show so far, painting nothing first (null when
+  // the form has no window): what a user would see now.
+  std::unique_ptr<TBitmap> Presented(TCustomForm* Form) const;
   Integer Beeps() const { return FBeeps; }
   Integer WindowCount() const { return static_cast<Integer>(FWindows.size()); }
   // The host windows that are visible now, by form.

@@ -274,7 +274,9 @@ constexpr Word VK_ADD = 0x6B;
 constexpr Word VK_SUBTRACT = 0x6D;
 constexpr Word VK_DECIMAL = 0x6E;
 constexpr Word VK_DIVIDE = 0x6F;
+constexpr Word VK_APPS = 0x5D;
 constexpr Word VK_F1 = 0x70;
+constexpr Word VK_F10 = 0x79;
 constexpr Word VK_F12 = 0x7B;
 
 // Key-data bit of WM_KEYDOWN/WM_SYSCHAR set while Alt is held.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/Timer.h"
 #include "platform/winapi/Windows.h"
 
 namespace vcl {
@@ -110,6 +111,17 @@ class TMenuSession {
   void moveSelection(TMenuWindow* W, Integer Step);
   void moveBar(Integer Step);
   std::vector<TMenuItem*> barItems() const;
+  Integer levelOf(const TMenuWindow* W) const;
+  // The pointer came to rest on Item (null: on nothing selectable) of the window at Level.
+  void hoverTo(size_t Level, TMenuItem* Item);
+  void hoverDue();
+  void cancelHover();
+  void scrollHover(TMenuWindow* W, Integer Step);
+  void scrollDue();
+  void stopScroll();
+  static std::unique_ptr<TTimer> makeTimer(Cardinal Interval, std::function<void()> Tick);
+  // Fits a window to the screen's height, scrolling when its items are taller.
+  void fit(TMenuWindow* W, TSize Size, Integer Left, Integer Top);
 
   TMenuItem* FRoot;
   TMenuBar* FBar;
@@ -117,6 +129,12 @@ class TMenuSession {
   std::vector<TMenuWindow*> FClosed;  // hidden, freed when the session ends (a handler may still run)
   TMenuItem* FChosen = nullptr;
   bool FDone = false;
+  std::unique_ptr<TTimer> FHoverTimer;
+  TMenuWindow* FHoverWindow = nullptr;
+  TMenuItem* FHoverItem = nullptr;
+  std::unique_ptr<TTimer> FScrollTimer;
+  TMenuWindow* FScrollWindow = nullptr;
+  Integer FScrollStep = 0;
 };
 
 namespace {
@@ -126,6 +144,13 @@ TMenuSession* gSession = nullptr;
 bool gAltAlone = false;
 
 bool selectable(const TMenuItem* I) { return I && I->Visible() && !I->IsLine(); }
+bool opensSub(const TMenuItem* I) { return selectable(I) && I->Enabled() && I->Count() > 0; }
+
+// How long the pointer rests on an item before its sub-menu opens (or a sibling's closes): short
+// enough to feel direct, long enough to cross other items on the way into an open sub-menu.
+constexpr Cardinal kSubMenuDelay = 400;
+// How often a menu taller than the screen moves by one item while the pointer rests on an arrow.
+constexpr Cardinal kScrollInterval = 50;
 
 TColor menuFace() { return clBtnFace; }
 
@@ -145,14 +170,90 @@ TMenuSession::~TMenuSession() {
 
 void TMenuSession::place(TMenuWindow* W, TPoint P, TPopupAlignment Alignment, Integer AvoidLeft) {
   TSize s = W->Measure();
-  Integer x = P.X, y = P.Y;
+  Integer x = P.X;
   if (Alignment == paRight) x -= s.cx;
   if (Alignment == paCenter) x -= s.cx / 2;
-  const Integer sw = Screen ? Screen->Width() : 0, sh = Screen ? Screen->Height() : 0;
+  const Integer sw = Screen ? Screen->Width() : 0;
   // A sub-menu that has no room on the right opens to the left of its parent.
   if (sw > 0 && x + s.cx > sw) x = AvoidLeft >= 0 ? AvoidLeft - s.cx : sw - s.cx;
-  if (sh > 0 && y + s.cy > sh) y = std::max(0, sh - s.cy);
-  W->SetBounds(std::max(0, x), std::max(0, y), s.cx, s.cy);
+  fit(W, s, x, P.Y);
+}
+
+void TMenuSession::fit(TMenuWindow* W, TSize Size, Integer Left, Integer Top) {
+  const Integer sh = Screen ? Screen->Height() : 0;
+  const bool scroll = sh > 0 && Size.cy > sh;
+  if (scroll) Size.cy = sh;
+  if (sh > 0 && Top + Size.cy > sh) Top = std::max(0, sh - Size.cy);
+  W->SetBounds(std::max(0, Left), std::max(0, Top), Size.cx, Size.cy);
+  W->setScrolling(scroll);
+}
+
+std::unique_ptr<TTimer> TMenuSession::makeTimer(Cardinal Interval, std::function<void()> Tick) {
+  auto t = std::make_unique<TTimer>(nullptr);
+  t->SetEnabled(false);
+  t->SetInterval(Interval);
+  t->OnTimer = [Tick = std::move(Tick)](TObject*) { Tick(); };
+  return t;
+}
+
+Integer TMenuSession::levelOf(const TMenuWindow* W) const {
+  auto it = std::find(FWindows.begin(), FWindows.end(), W);
+  return it == FWindows.end() ? -1 : static_cast<Integer>(it - FWindows.begin());
+}
+
+void TMenuSession::cancelHover() {
+  if (FHoverTimer) FHoverTimer->SetEnabled(false);
+  FHoverWindow = nullptr;
+  FHoverItem = nullptr;
+}
+
+void TMenuSession::hoverTo(size_t Level, TMenuItem* Item) {
+  cancelHover();
+  const bool subOpen = FWindows.size() > Level + 1;
+  // Back on the item whose sub-menu is open: it stays as it is.
+  if (subOpen && FWindows[Level + 1]->ParentItem() == Item) return;
+  if (!subOpen && !opensSub(Item)) return;
+  if (!FHoverTimer) FHoverTimer = makeTimer(kSubMenuDelay, [this] { hoverDue(); });
+  FHoverWindow = FWindows[Level];
+  FHoverItem = Item;
+  FHoverTimer->SetEnabled(true);
+}
+
+void TMenuSession::hoverDue() {
+  TMenuWindow* w = FHoverWindow;
+  TMenuItem* item = FHoverItem;
+  cancelHover();
+  const Integer level = levelOf(w);
+  if (level < 0 || w->Selected() != item) return;
+  if (opensSub(item))
+    openSub(w, item, false);
+  else
+    closeFrom(static_cast<size_t>(level) + 1);
+}
+
+void TMenuSession::stopScroll() {
+  if (FScrollTimer) FScrollTimer->SetEnabled(false);
+  FScrollWindow = nullptr;
+  FScrollStep = 0;
+}
+
+void TMenuSession::scrollHover(TMenuWindow* W, Integer Step) {
+  if (FScrollWindow == W && FScrollStep == Step) return;
+  if (!FScrollTimer) FScrollTimer = makeTimer(kScrollInterval, [this] { scrollDue(); });
+  FScrollTimer->SetEnabled(false);
+  FScrollWindow = W;
+  FScrollStep = Step;
+  FScrollTimer->SetEnabled(true);
+}
+
+void TMenuSession::scrollDue() {
+  const Integer level = levelOf(FScrollWindow);
+  if (level < 0 || !FScrollWindow->ScrollBy(FScrollStep)) {
+    stopScroll();
+    return;
+  }
+  // A sub-menu would be left pointing at an item that moved away.
+  closeFrom(static_cast<size_t>(level) + 1);
 }
 
 void TMenuSession::OpenAt(TPoint ScreenPos, TPopupAlignment Alignment) {
@@ -256,14 +357,33 @@ void TMenuSession::Mouse(TMenuWindow* Window, UINT Msg, TPoint ClientPos) {
     TMenuWindow* w = FWindows[i];
     TPoint p = w->ScreenToClient(sp);
     if (!PtInRect(w->ClientRect(), p)) continue;
-    TMenuItem* item = w->ItemAt(p);
     if (Msg == WM_MOUSEMOVE || press) {
-      if (item != w->Selected()) {
-        w->SetSelected(selectable(item) ? item : nullptr);
-        if (selectable(item) && item->Count() > 0)
-          openSub(w, item, false);
-        else
-          closeFrom(i + 1);
+      // Into a sub-menu: its parent item stays selected and a pending switch of the parent is off.
+      if (i > 0) {
+        FWindows[i - 1]->SetSelected(w->ParentItem());
+        if (FHoverWindow && levelOf(FHoverWindow) < static_cast<Integer>(i)) cancelHover();
+      }
+    }
+    const Integer arrow = PtInRect(w->ScrollArrowRect(false), p) ? -1 : PtInRect(w->ScrollArrowRect(true), p) ? 1 : 0;
+    if (arrow != 0) {
+      if (Msg == WM_MOUSEMOVE) scrollHover(w, arrow);
+      return;
+    }
+    if (FScrollWindow == w) stopScroll();
+    TMenuItem* item = w->ItemAt(p);
+    TMenuItem* target = selectable(item) ? item : nullptr;
+    if (press) {
+      // A click does at once what resting on the item does after a while.
+      cancelHover();
+      w->SetSelected(target);
+      if (!opensSub(target))
+        closeFrom(i + 1);
+      else if (FWindows.size() <= i + 1 || FWindows[i + 1]->ParentItem() != target)
+        openSub(w, target, false);
+    } else if (Msg == WM_MOUSEMOVE) {
+      if (target != w->Selected()) {
+        w->SetSelected(target);
+        hoverTo(i, target);
       }
     } else if (release && item) {
       choose(item);
@@ -274,6 +394,7 @@ void TMenuSession::Mouse(TMenuWindow* Window, UINT Msg, TPoint ClientPos) {
     TPoint p = FBar->ScreenToClient(sp);
     if (PtInRect(FBar->ClientRect(), p)) {
       TMenuItem* top = FBar->ItemAt(p);
+      if (Msg == WM_MOUSEMOVE || press) stopScroll();
       if (Msg == WM_MOUSEMOVE && top && top != FBar->Selected() && !FWindows.empty()) OpenFromBar(top, false);
       if (press) {
         if (top && top == FBar->Selected() && !FWindows.empty())
@@ -287,6 +408,7 @@ void TMenuSession::Mouse(TMenuWindow* Window, UINT Msg, TPoint ClientPos) {
       return;
     }
   }
+  if (Msg == WM_MOUSEMOVE) stopScroll();
   if (press) Finish(nullptr);
 }
 
@@ -300,6 +422,7 @@ void TMenuSession::moveSelection(TMenuWindow* W, Integer Step) {
     at = ((at + Step) % n + n) % n;
     if (selectable(shown[static_cast<size_t>(at)])) {
       W->SetSelected(shown[static_cast<size_t>(at)]);
+      W->ScrollIntoView(W->Selected());
       return;
     }
   }
@@ -332,8 +455,20 @@ bool TMenuSession::Key(UINT Msg, Word Key, TShiftState Shift) {
     return true;
   }
   gAltAlone = false;
+  cancelHover();
   TMenuWindow* w = deepest();
   switch (Key) {
+    case VK_F10:
+      // F10 leaves the bar as it entered it.
+      if (FBar) Finish(nullptr);
+      return true;
+    case VK_HOME:
+    case VK_END:
+      if (w) {
+        w->SetSelected(nullptr);
+        moveSelection(w, Key == VK_HOME ? 1 : -1);
+      }
+      return true;
     case VK_UP:
     case VK_DOWN:
       if (w)
@@ -389,6 +524,7 @@ bool TMenuSession::Key(UINT Msg, Word Key, TShiftState Shift) {
     return true;
   }
   w->SetSelected(hit);
+  w->ScrollIntoView(hit);
   if (hit->Count() > 0)
     openSub(w, hit, true);
   else
@@ -431,8 +567,7 @@ void TMenuSession::MenuGone(TMenu* Menu) {
 void TMenuSession::Refresh() {
   // The open windows follow their items: sizes and looks may have changed.
   for (TMenuWindow* w : FWindows) {
-    TSize s = w->Measure();
-    if (s.cx != w->Width() || s.cy != w->Height()) w->SetBounds(w->Left(), w->Top(), s.cx, s.cy);
+    fit(w, w->Measure(), w->Left(), w->Top());
     w->Invalidate();
   }
 }
@@ -480,6 +615,20 @@ void formMenuHook(TCustomForm* Form) {
   }
   Form->SetMenuBar(new TMenuBar(nullptr, want));
   delete old;
+}
+
+// The context key opens the menu of the focused control (or of the nearest parent that has one)
+// over the control, as a right click there would.
+bool contextKey(TWinControl* Form) {
+  auto* f = dynamic_cast<TCustomForm*>(Form);
+  TControl* focused = f && f->ActiveControl() ? f->ActiveControl() : Form;
+  for (TControl* c = focused; c; c = c->Parent())
+    if (TPopupMenu* m = c->PopupMenu()) {
+      if (!m->AutoPopup() || !c->Enabled()) return false;
+      popupHook(m, focused, focused->ClientToScreen(Point(focused->Width() / 2, focused->Height() / 2)));
+      return true;
+    }
+  return false;
 }
 
 void runBar(TMainMenu* Menu, TMenuItem* Open, bool Keyboard) {
@@ -540,6 +689,14 @@ bool menuKeyHook(TWinControl* Form, UINT Msg, Word Key, TShiftState Shift) {
   for (Integer i = 0; i < Form->ComponentCount(); ++i)
     if (auto* m = dynamic_cast<TMenu*>(Form->Components(i)); m && !dynamic_cast<TMainMenu*>(m))
       if (m->IsShortCut(sc)) return true;
+  // What no shortcut took: F10 selects the bar, Shift+F10 and the menu key are the context key.
+  const TShiftState mods = Shift * TShiftState{ssShift, ssCtrl, ssAlt};
+  if (Key == VK_F10 && mods == TShiftState{} && shown) {
+    runBar(shown, nullptr, true);
+    return true;
+  }
+  if ((Key == VK_F10 && mods == TShiftState{ssShift}) || (Key == VK_APPS && mods == TShiftState{}))
+    return contextKey(Form);
   return false;
 }
 
@@ -931,6 +1088,7 @@ namespace {
 constexpr Integer kCheckWidth = 18;  // the column of check marks and pictures
 constexpr Integer kArrowWidth = 14;
 constexpr Integer kLineHeight = 8;
+constexpr Integer kScrollStrip = 14;  // the arrow strips of a menu taller than the screen
 
 Integer itemHeight(TCanvas* C, const TMenuItem* Item) {
   if (Item->IsLine()) return kLineHeight;
@@ -973,23 +1131,91 @@ TSize TMenuWindow::Measure() {
   return TSize{std::max<Integer>(w, 40), std::max<Integer>(h + 4, 8)};
 }
 
-TRect TMenuWindow::ItemRect(const TMenuItem* Item) {
+std::vector<Integer> TMenuWindow::heights(const std::vector<TMenuItem*>& Items) {
   TBitmap scratch;
   TCanvas* C = scratch.Canvas();
-  Integer y = 2;
-  for (TMenuItem* i : Shown()) {
+  std::vector<Integer> r;
+  r.reserve(Items.size());
+  for (TMenuItem* i : Items) {
     prepareFont(C, i);
-    Integer h = itemHeight(C, i);
-    if (i == Item) return TRect{2, y, ClientWidth() - 2, y + h};
-    y += h;
+    r.push_back(itemHeight(C, i));
   }
+  return r;
+}
+
+// The height left for items between the frame and, when scrolling, the arrow strips.
+Integer TMenuWindow::itemsHeight() { return ClientHeight() - 4 - (FScrolling ? 2 * kScrollStrip : 0); }
+
+Integer TMenuWindow::maxTop() {
+  if (!FScrolling) return 0;
+  std::vector<Integer> h = heights(Shown());
+  const Integer room = itemsHeight();
+  Integer used = 0, top = static_cast<Integer>(h.size());
+  while (top > 0 && used + h[static_cast<size_t>(top - 1)] <= room) used += h[static_cast<size_t>(--top)];
+  return top;
+}
+
+void TMenuWindow::setScrolling(bool Value) {
+  FScrolling = Value;
+  FTop = std::clamp<Integer>(FTop, 0, maxTop());
+  Invalidate();
+}
+
+std::vector<TMenuWindow::TSlot> TMenuWindow::layout() {
+  std::vector<TMenuItem*> shown = Shown();
+  std::vector<Integer> h = heights(shown);
+  std::vector<TSlot> r;
+  Integer y = 2 + (FScrolling ? kScrollStrip : 0);
+  const Integer bottom = y + itemsHeight();
+  for (size_t k = FScrolling ? static_cast<size_t>(FTop) : 0; k < shown.size(); ++k) {
+    if (FScrolling && y + h[k] > bottom) break;
+    r.push_back(TSlot{shown[k], TRect{2, y, ClientWidth() - 2, y + h[k]}});
+    y += h[k];
+  }
+  return r;
+}
+
+TRect TMenuWindow::ItemRect(const TMenuItem* Item) {
+  for (const TSlot& s : layout())
+    if (s.Item == Item) return s.R;
   return TRect{0, 0, 0, 0};
 }
 
 TMenuItem* TMenuWindow::ItemAt(TPoint P) {
-  for (TMenuItem* i : Shown())
-    if (PtInRect(ItemRect(i), P)) return i;
+  for (const TSlot& s : layout())
+    if (PtInRect(s.R, P)) return s.Item;
   return nullptr;
+}
+
+TRect TMenuWindow::ScrollArrowRect(bool Down) {
+  if (!FScrolling) return TRect{0, 0, 0, 0};
+  if (Down) return TRect{2, ClientHeight() - 2 - kScrollStrip, ClientWidth() - 2, ClientHeight() - 2};
+  return TRect{2, 2, ClientWidth() - 2, 2 + kScrollStrip};
+}
+
+bool TMenuWindow::ScrollBy(Integer Lines) {
+  const Integer top = std::clamp<Integer>(FTop + Lines, 0, maxTop());
+  if (top == FTop) return false;
+  FTop = top;
+  Invalidate();
+  return true;
+}
+
+void TMenuWindow::ScrollIntoView(const TMenuItem* Item) {
+  if (!FScrolling) return;
+  std::vector<TMenuItem*> shown = Shown();
+  auto k = static_cast<Integer>(std::find(shown.begin(), shown.end(), Item) - shown.begin());
+  if (k >= static_cast<Integer>(shown.size())) return;
+  if (k < FTop) {
+    ScrollBy(k - FTop);
+    return;
+  }
+  // The first top that still shows the item at the bottom of the slice.
+  std::vector<Integer> h = heights(shown);
+  const Integer room = itemsHeight();
+  Integer used = h[static_cast<size_t>(k)], first = k;
+  while (first > 0 && used + h[static_cast<size_t>(first - 1)] <= room) used += h[static_cast<size_t>(--first)];
+  if (first > FTop) ScrollBy(first - FTop);
 }
 
 void TMenuWindow::SetSelected(TMenuItem* Item) {
@@ -1013,6 +1239,20 @@ void TMenuWindow::Paint() {
   C->Pen()->SetColor(clBtnShadow);
   C->LineTo(all.Right - 1, all.Bottom - 1);
   C->LineTo(-1, all.Bottom - 1);
+  if (FScrolling) {
+    // A triangle in each strip, greyed where the slice has reached that end.
+    for (bool down : {false, true}) {
+      const TRect a = ScrollArrowRect(down);
+      const bool more = down ? FTop < maxTop() : FTop > 0;
+      C->Pen()->SetColor(more ? clMenuText : clBtnShadow);
+      const Integer cx = (a.Left + a.Right) / 2, cy = (a.Top + a.Bottom) / 2;
+      for (Integer k = 0; k < 4; ++k) {
+        const Integer y = down ? cy + 1 - k : cy - 2 + k;
+        C->MoveTo(cx - k, y);
+        C->LineTo(cx + k + 1, y);
+      }
+    }
+  }
   Integer keyX = 0;
   {
     Integer textW = 0;
@@ -1022,8 +1262,9 @@ void TMenuWindow::Paint() {
     }
     keyX = 2 + kCheckWidth + textW + 16;
   }
-  for (TMenuItem* i : Shown()) {
-    TRect r = ItemRect(i);
+  for (const TSlot& slot : layout()) {
+    TMenuItem* i = slot.Item;
+    const TRect r = slot.R;
     if (i->IsLine()) {
       const Integer y = (r.Top + r.Bottom) / 2 - 1;
       C->Pen()->SetColor(clBtnShadow);

@@ -227,6 +227,15 @@ class TMenuWindow : public TForm {
   void SetSelected(TMenuItem* Item);
   // The size the items need.
   TSize Measure();
+  // A menu taller than the screen shows a slice of its items between two arrow strips that
+  // scroll it; TopIndex is the place in Shown() of the first item in view.
+  bool Scrolling() const { return FScrolling; }
+  Integer TopIndex() const { return FTop; }
+  // The strip of the up arrow (Down false) or of the down arrow; empty when not scrolling.
+  TRect ScrollArrowRect(bool Down);
+  // Moves the slice by Lines items as far as it goes; whether it moved.
+  bool ScrollBy(Integer Lines);
+  void ScrollIntoView(const TMenuItem* Item);
 
  protected:
   void Paint() override;
@@ -234,8 +243,20 @@ class TMenuWindow : public TForm {
 
  private:
   friend class TMenuSession;
+  struct TSlot {
+    TMenuItem* Item;
+    TRect R;
+  };
+  // The items in view with their rectangles, computed in one pass.
+  std::vector<TSlot> layout();
+  std::vector<Integer> heights(const std::vector<TMenuItem*>& Items);
+  Integer itemsHeight();
+  Integer maxTop();
+  void setScrolling(bool Value);
   TMenuItem* FParentItem;
   TMenuItem* FSelected = nullptr;
+  bool FScrolling = false;
+  Integer FTop = 0;
 };
 
 // The menu being shown now (windows open or the bar selected from the keyboard), or null.

@@ -157,6 +157,7 @@ TEST_F(MenusTest, SubMenuOpensRightOrLeftWhenTheScreenEnds) {
       TMenuWindow* w = window(0);
       TPoint p = centre(w, more);
       host->MouseMove(w, p.X, p.Y);
+      host->AdvanceTime(400);
       TMenuWindow* s = window(1);
       ASSERT_NE(s, nullptr);
       parentLeft = w->Left();
@@ -355,6 +356,7 @@ TEST_F(MenusTest, ItemsFreedWhileOpenLeaveTheRestWorking) {
     TMenuWindow* w = window(0);
     TPoint p = centre(w, more);
     host->MouseMove(w, p.X, p.Y);
+    host->AdvanceTime(400);
     ASSERT_NE(window(1), nullptr);
     // The sub-menu's own item goes: its window closes.
     delete more;

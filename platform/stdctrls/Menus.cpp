@@ -358,11 +358,9 @@ void TMenuSession::Mouse(TMenuWindow* Window, UINT Msg, TPoint ClientPos) {
     TPoint p = w->ScreenToClient(sp);
     if (!PtInRect(w->ClientRect(), p)) continue;
     if (Msg == WM_MOUSEMOVE || press) {
-      // Into a sub-menu: its parent item stays selected and a pending switch of the parent is off.
-      if (i > 0) {
-        FWindows[i - 1]->SetSelected(w->ParentItem());
-        if (FHoverWindow && levelOf(FHoverWindow) < static_cast<Integer>(i)) cancelHover();
-      }
+      // Into a sub-menu: its parent item is selected again, which also drops a pending switch
+      // of the parent to another item.
+      if (i > 0) FWindows[i - 1]->SetSelected(w->ParentItem());
     }
     const Integer arrow = PtInRect(w->ScrollArrowRect(false), p) ? -1 : PtInRect(w->ScrollArrowRect(true), p) ? 1 : 0;
     if (arrow != 0) {

@@ -225,6 +225,13 @@ TEST_F(MenuNavigationTest, SubMenusOpenAndSwitchAfterThePointerRestsOnTheirItem)
     EXPECT_EQ(window(0)->Selected(), more);
     host->AdvanceTime(1000);
     EXPECT_EQ(open(), (std::vector<TMenuItem*>{root, more}));
+    // Back on the item whose sub-menu is open before the delay: that window stays as it is.
+    TMenuWindow* sub = window(1);
+    moveTo(0, other);
+    host->AdvanceTime(200);
+    moveTo(0, more);
+    host->AdvanceTime(1000);
+    EXPECT_EQ(window(1), sub);
     p = centre(window(1)->ItemRect(more->Items(1)));
     host->Click(window(1), p.X, p.Y);
   });

@@ -292,6 +292,8 @@ void TMenuSession::openSub(TMenuWindow* From, TMenuItem* Item, bool SelectFirst)
   closeFrom(level + 1);
   if (!Item->Enabled() || Item->Count() == 0) return;
   auto* w = new TMenuWindow(nullptr, Item);
+  // The sub-menu opens beside its item, which must be in view for that.
+  From->ScrollIntoView(Item);
   TRect r = From->ItemRect(Item);
   TPoint right = From->ClientToScreen(Point(From->ClientWidth() - 2, r.Top - 2));
   TPoint left = From->ClientToScreen(Point(2, 0));

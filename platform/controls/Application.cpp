@@ -305,6 +305,12 @@ TControl* TApplication::hitTest(TCustomForm* Form, Integer X, Integer Y) {
   TWinControl* c = Form;
   TPoint p = Point(X, Y);
   TControl* result = Form;
+  // Outside the client area (the menu bar's strip, the scroll bars) content scrolled or placed
+  // past the client's edges is hidden: only the bar itself takes the press there.
+  if (!PtInRect(Form->ClientRect(), p)) {
+    TWinControl* bar = Form->MenuBar();
+    return bar && bar->Visible() && PtInRect(bar->BoundsRect(), p) ? bar : Form;
+  }
   while (c) {
     TControl* child = c->ControlAtPos(p, false, true);
     if (!child) break;

@@ -343,4 +343,30 @@ TEST_F(ShownFormTest, APressOnTheBarsFirstCellOpensItsMenu) {
   EXPECT_EQ(panelPresses, 0);
 }
 
+TEST_F(ShownFormTest, ContentScrolledUnderTheBarOrTheScrollBarTakesNoPresses) {
+  form->SetAutoScroll(true);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(0, 0, 300, 600);
+  Integer panelPresses = 0;
+  panel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++panelPresses; };
+  form->VertScrollBar()->SetPosition(100);
+  ASSERT_EQ(panel->Top(), -100);
+  TMenuItem* file = first->Items()->Items(0);
+  TRect cell = first->Bar()->ItemRect(file);
+  const Integer x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2 - form->ClientInSurface().Y;
+  TMenuItem* opened = nullptr;
+  host->QueueStep([&] {
+    auto open = OpenMenuWindows();
+    if (!open.empty()) opened = open[0]->ParentItem();
+    CloseMenus();
+  });
+  host->Click(form, x, y);
+  EXPECT_EQ(opened, file);
+  // The panel runs on under the vertical scroll bar: its down arrow scrolls.
+  host->Click(form, form->ClientWidth() + 8, form->ClientHeight() - 8);
+  EXPECT_GT(form->VertScrollBar()->Position(), 100);
+  EXPECT_EQ(panelPresses, 0);
+}
+
 }  // namespace

@@ -132,6 +132,7 @@ bool TFormDesigner::SetRowValue(const AnsiString& Path, const AnsiString& Value)
     return false;
   }
   bool ok = true;
+  const bool wasModified = FModified;
   changeBy([&] {
     for (Target& t : targets) t.Old = t.Editor->GetValue();
     size_t done = 0;
@@ -144,6 +145,8 @@ bool TFormDesigner::SetRowValue(const AnsiString& Path, const AnsiString& Value)
       } catch (const Exception&) {
       }
     }
+    // Their editors told of the change that was taken back; a form that differs still counts.
+    FModified = wasModified;
   });
   return ok;
 }

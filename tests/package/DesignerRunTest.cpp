@@ -601,9 +601,12 @@ TEST_F(DesignerRun, SeveralSelectedTakeARowTogether) {
   TComponent* narrow = d.Drop(ComponentClassOf<TByteLevel>(), nullptr, 240, 200);
   d.Select(wide);
   d.Select(narrow, true);
+  // Nothing changed in the end: a saved form stays saved.
+  ASSERT_TRUE(d.Save((dir_ / "levels.kfm").string()));
   HeadlessDialogs().QueueAnswer(mrOk);
   EXPECT_FALSE(d.SetRowValue("Level", "300"));
   EXPECT_EQ(d.GetProperty(wide, "Level"), "1");
+  EXPECT_FALSE(d.IsModified());
   EXPECT_TRUE(d.SetRowValue("Level", "200"));
   EXPECT_EQ(d.GetProperty(wide, "Level"), "200");
   EXPECT_EQ(d.GetProperty(narrow, "Level"), "200");

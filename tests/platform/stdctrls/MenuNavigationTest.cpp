@@ -328,6 +328,11 @@ TEST_F(LongMenuTest, TheKeyboardSelectionScrollsIntoView) {
       EXPECT_TRUE(inView(w, w->Selected())) << k;
     }
     EXPECT_GT(w->TopIndex(), 0);
+    // The highlight is painted where the scrolled slice puts the selection.
+    auto shot = host->Screenshot(w);
+    const TRect sel = w->ItemRect(items[60]), above = w->ItemRect(items[59]);
+    EXPECT_EQ(shot->Canvas()->Pixels(sel.Left + 2, (sel.Top + sel.Bottom) / 2), ColorToRGB(clHighlight));
+    EXPECT_EQ(shot->Canvas()->Pixels(above.Left + 2, (above.Top + above.Bottom) / 2), ColorToRGB(clBtnFace));
     host->PressKey(VK_RETURN);
   });
   menu->Popup(10, 10);

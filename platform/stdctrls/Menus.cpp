@@ -93,8 +93,10 @@ class TMenuSession {
   TMenuItem* Run();
   void Finish(TMenuItem* Chosen);
   bool Done() const { return FDone; }
-  // Mouse message of a menu window (client coordinates of Window).
-  void Mouse(TMenuWindow* Window, UINT Msg, TPoint ClientPos);
+  // Selects a bar item from the keyboard without opening it.
+  void SelectOnBar(TMenuItem* TopItem);
+  // Mouse message of a menu window or of the bar (client coordinates of Source).
+  void Mouse(TControl* Source, UINT Msg, TPoint ClientPos);
   bool Key(UINT Msg, Word Key, TShiftState Shift);
   void ItemGone(TMenuItem* Item);
   void MenuGone(TMenu* Menu);
@@ -163,8 +165,12 @@ void CloseMenus() {
 }
 
 TMenuSession::~TMenuSession() {
+  FDone = true;
   closeFrom(0);
-  if (FBar) FBar->SetSelected(nullptr);
+  if (FBar) {
+    if (FBar->MouseCapture()) FBar->SetMouseCapture(false);
+    FBar->SetSelected(nullptr);
+  }
   for (TMenuWindow* w : FClosed) delete w;
 }
 
@@ -317,14 +323,27 @@ void TMenuSession::closeFrom(size_t Level) {
     w->Hide();
     FClosed.push_back(w);
   }
-  if (TMenuWindow* d = deepest()) d->SetMouseCapture(true);
+  // With no window open the bar takes the mouse: a press on it opens an item, anywhere else
+  // leaves the menu.
+  if (TMenuWindow* d = deepest())
+    d->SetMouseCapture(true);
+  else if (FBar && !FDone && FBar->Showing())
+    FBar->SetMouseCapture(true);
+}
+
+void TMenuSession::SelectOnBar(TMenuItem* TopItem) {
+  closeFrom(0);
+  FBar->SetSelected(TopItem);
 }
 
 void TMenuSession::Finish(TMenuItem* Chosen) {
   FChosen = Chosen;
   FDone = true;
   closeFrom(0);
-  if (FBar) FBar->SetSelected(nullptr);
+  if (FBar) {
+    if (FBar->MouseCapture()) FBar->SetMouseCapture(false);
+    FBar->SetSelected(nullptr);
+  }
 }
 
 void TMenuSession::choose(TMenuItem* Item) {
@@ -349,8 +368,8 @@ std::vector<TMenuItem*> TMenuSession::barItems() const {
   return r;
 }
 
-void TMenuSession::Mouse(TMenuWindow* Window, UINT Msg, TPoint ClientPos) {
-  const TPoint sp = Window->ClientToScreen(ClientPos);
+void TMenuSession::Mouse(TControl* Source, UINT Msg, TPoint ClientPos) {
+  const TPoint sp = Source->ClientToScreen(ClientPos);
   const bool press = Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN ||
                      Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK;
   const bool release = Msg == WM_LBUTTONUP || Msg == WM_RBUTTONUP;
@@ -642,7 +661,7 @@ void runBar(TMainMenu* Menu, TMenuItem* Open, bool Keyboard) {
     else
       for (Integer i = 0; i < Menu->Items()->Count(); ++i)
         if (Menu->Items()->Items(i)->Visible()) {
-          bar->SetSelected(Menu->Items()->Items(i));
+          s.SelectOnBar(Menu->Items()->Items(i));
           break;
         }
     chosen = s.Run();
@@ -1066,6 +1085,16 @@ void TMenuBar::Paint() {
     prepareFont(C, it);
     drawCaption(C, it, r, DT_CENTER, sel);
   }
+}
+
+void TMenuBar::WndProc(TMessage& Message) {
+  const bool mouse = Message.Msg >= WM_MOUSEMOVE && Message.Msg <= WM_MBUTTONDBLCLK;
+  // The bar holds the mouse only while its menu is selected from the keyboard.
+  if (mouse && gSession && MouseCapture()) {
+    gSession->Mouse(this, Message.Msg, Message.Pos());
+    return;
+  }
+  TCustomControl::WndProc(Message);
 }
 
 void TMenuBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -203,6 +203,7 @@ class TMenuBar : public TCustomControl {
 
  protected:
   void Paint() override;
+  void WndProc(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
  private:

@@ -133,6 +133,23 @@ TEST_F(MenuNavigationTest, FromTheBarSelectedByF10) {
     EXPECT_EQ(ActiveMenuSession(), nullptr);
     EXPECT_EQ(host->PendingSteps(), 0u);
   }
+  // With the bar selected from the keyboard a press on a cell opens it, one elsewhere leaves.
+  TMenuBar* bar = mm->Bar();
+  const TRect er = bar->ItemRect(edits);
+  clicked.clear();
+  host->QueueStep([&] {
+    host->Click(bar, (er.Left + er.Right) / 2, 5);
+    ASSERT_EQ(open(), std::vector<TMenuItem*>{edits});
+    TPoint p = centre(window(0)->ItemRect(edits->Items(0)));
+    host->Click(window(0), p.X, p.Y);
+  });
+  host->PressKey(VK_F10);
+  EXPECT_EQ(clicked, std::vector<std::string>{"&Copy"});
+  host->QueueStep([&] { host->Click(form, 300, 200); });
+  host->PressKey(VK_F10);
+  EXPECT_EQ(ActiveMenuSession(), nullptr);
+  EXPECT_EQ(host->PendingSteps(), 0u);
+  EXPECT_EQ(clicked.size(), 1u);
   // A form without a menu lets F10 pass: no session starts, so no step is taken.
   form->SetMenu(nullptr);
   host->QueueStep([&] { CloseMenus(); });

@@ -340,10 +340,7 @@ void TMenuSession::Finish(TMenuItem* Chosen) {
   FChosen = Chosen;
   FDone = true;
   closeFrom(0);
-  if (FBar) {
-    if (FBar->MouseCapture()) FBar->SetMouseCapture(false);
-    FBar->SetSelected(nullptr);
-  }
+  if (FBar) FBar->SetSelected(nullptr);
 }
 
 void TMenuSession::choose(TMenuItem* Item) {

@@ -132,6 +132,8 @@ TEST_F(MenuNavigationTest, FromTheBarSelectedByF10) {
     EXPECT_EQ(clicked, c.Clicked) << c.Keys.size();
     EXPECT_EQ(ActiveMenuSession(), nullptr);
     EXPECT_EQ(host->PendingSteps(), 0u);
+    // The form has its mouse back.
+    EXPECT_FALSE(mm->Bar()->MouseCapture());
   }
   // With the bar selected from the keyboard a press on a cell opens it, one elsewhere leaves.
   TMenuBar* bar = mm->Bar();

@@ -166,8 +166,9 @@ class TPopupMenu : public TMenu {
 };
 
 // The menu of a form: the form whose Menu it is shows its bar between the caption and the client
-// area (a form that names no menu takes the first main menu made on it); Alt and the accelerators
-// of its items open it from the keyboard, and its shortcuts work anywhere in the form.
+// area (a form that names no menu takes the first main menu made on it); Alt or F10 selects its
+// bar and the accelerators of its items open it from the keyboard, and its shortcuts work
+// anywhere in the form. Shift+F10 or the menu key opens the focused control's pop-up menu.
 class TMainMenu : public TMenu {
   VCL_CLASS(TMainMenu, TMenu)
  public:

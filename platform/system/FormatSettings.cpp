@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/system/CodePage.h"
+#include "platform/system/DecimalDigits.h"
 #include "platform/system/SysUtils.h"
 
 namespace vcl {
@@ -208,95 +209,23 @@ TFormatSettings FormatSettings = TFormatSettings::FromHostLocale();
 
 namespace {
 
+using detail::RoundDigits;
+using detail::SignificantDecimal;
+using detail::TDecimal;
+
 constexpr int kMaxPrecision = 18;
 // The significant digits of FormatFloat and FloatToStr.
 constexpr int kPatternPrecision = 15;
 // From this magnitude on, FormatFloat leaves the pattern for the general 15-digit form.
 constexpr int kPatternMaxExp = 19;
 
-// value = 0.D1D2D3... x 10^Exp; Digits has no leading or trailing zeros and is empty for zero.
-struct TDecimal {
-  bool Negative = false;
-  std::string Digits;
-  int Exp = 0;
-  bool IsZero() const { return Digits.empty(); }
-};
-
-// The exact expansion: a binary fraction of n bits has exactly n decimals, which %Lf prints
-// without rounding.
-TDecimal exactDecimal(long double v) {
-  TDecimal r;
-  r.Negative = std::signbit(v);
-  v = std::fabs(v);
-  if (v == 0) return r;
-  int e = 0;
-  (void)std::frexp(v, &e);
-  int decimals = std::max(0, LDBL_MANT_DIG - e);
-  // Most values fit the small buffer; tiny and huge ones take a second, exact-sized pass.
-  char small[128];
-  int len = std::snprintf(small, sizeof small, "%.*Lf", decimals, v);
-  if (len < 0) return r;
-  std::string text;
-  if (static_cast<size_t>(len) < sizeof small) {
-    text.assign(small, static_cast<size_t>(len));
-  } else {
-    std::vector<char> buf(static_cast<size_t>(len) + 1);
-    std::snprintf(buf.data(), buf.size(), "%.*Lf", decimals, v);
-    text.assign(buf.data(), static_cast<size_t>(len));
-  }
-  auto dot = text.find('.');
-  std::string intPart = dot == std::string::npos ? text : text.substr(0, dot);
-  std::string fracPart = dot == std::string::npos ? std::string() : text.substr(dot + 1);
-  size_t lead = intPart.find_first_not_of('0');
-  if (lead != std::string::npos) {
-    r.Digits = intPart.substr(lead) + fracPart;
-    r.Exp = static_cast<int>(intPart.size() - lead);
-  } else {
-    size_t fl = fracPart.find_first_not_of('0');
-    if (fl == std::string::npos) return r;
-    r.Digits = fracPart.substr(fl);
-    r.Exp = -static_cast<int>(fl);
-  }
-  size_t last = r.Digits.find_last_not_of('0');
-  r.Digits.resize(last + 1);
-  return r;
-}
-
-// Keeps n significant digits, rounding half away from zero; n <= 0 may round up to one unit of
-// the place just above the first digit.
-void roundDigits(TDecimal& d, int n) {
-  if (d.IsZero() || n >= static_cast<int>(d.Digits.size())) return;
-  if (n < 0) {
-    d.Digits.clear();
-    return;
-  }
-  bool up = d.Digits[static_cast<size_t>(n)] >= '5';
-  d.Digits.resize(static_cast<size_t>(n));
-  if (up) {
-    int i = n - 1;
-    while (i >= 0 && d.Digits[static_cast<size_t>(i)] == '9') {
-      d.Digits[static_cast<size_t>(i)] = '0';
-      --i;
-    }
-    if (i < 0) {
-      d.Digits.insert(d.Digits.begin(), '1');
-      ++d.Exp;
-    } else {
-      ++d.Digits[static_cast<size_t>(i)];
-    }
-  }
-  size_t last = d.Digits.find_last_not_of('0');
-  d.Digits.resize(last == std::string::npos ? 0 : last + 1);
-}
-
 // Rounded to precision significant digits, then to at most decimals decimal places: two roundings,
 // as the classic library makes them, so a tie that the first one creates goes up in the second.
 TDecimal decimalOf(long double v, int precision, int decimals) {
-  TDecimal d = exactDecimal(v);
-  roundDigits(d, precision);
+  TDecimal d = SignificantDecimal(v, precision);
   if (d.IsZero()) return d;
   long long limit = std::min<long long>(precision, static_cast<long long>(d.Exp) + decimals);
-  roundDigits(d, static_cast<int>(std::max<long long>(limit, -1)));
+  RoundDigits(d, static_cast<int>(std::max<long long>(limit, -1)));
   return d;
 }
 
@@ -526,7 +455,7 @@ TLaidOut layOut(long double magnitude, const TSection& s) {
   if (s.Scientific) {
     int sig = std::clamp(s.IntPlaces + s.FracPlaces, 1, kPatternPrecision);
     TDecimal d = decimalOf(magnitude, kPatternPrecision, INT_MAX / 2);
-    roundDigits(d, sig);
+    RoundDigits(d, sig);
     r.Zero = d.IsZero();
     for (int i = 0; i < s.IntPlaces; ++i) r.Int += digitAt(d, i);
     for (int i = 0; i < s.FracPlaces; ++i) r.Frac += digitAt(d, s.IntPlaces + i);

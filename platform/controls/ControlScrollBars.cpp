@@ -31,7 +31,9 @@ bool TControlScrollBar::IsScrollBarVisible() const {
   TRect b = FControl->BorderInsets();
   Integer view = FKind == SB_HORZ ? FControl->Width() - b.Left - b.Right
                                   : FControl->Height() - b.Top - b.Bottom - FControl->HeaderHeight();
-  return Range() > view;
+  // A window shorter than its menu bar has no room at all, not a negative one: with nothing to
+  // scroll there is no bar.
+  return Range() > std::max<Integer>(view, 0);
 }
 
 void TControlScrollBar::SetPosition(Integer Value) {

@@ -110,7 +110,11 @@ void TCustomForm::Loaded() {
   const bool clientSized = !AutoScroll() && HorzScrollBar()->Range() == 0 && VertScrollBar()->Range() == 0;
   const Integer cw = ClientWidth(), ch = ClientHeight(), strip = MenuBarHeight();
   showMenu();
-  if (clientSized && MenuBarHeight() != strip) SetClientSize(cw, ch);
+  if (clientSized && MenuBarHeight() != strip) {
+    // From the insets: a client area the bar squeezed to nothing no longer tells the frame's size.
+    const TRect in = NonClientInsets();
+    SetBounds(FLeft, FTop, cw + in.Left + in.Right, ch + in.Top + in.Bottom);
+  }
   DoCreate();
   if (FShowWhenLoaded) {
     FShowWhenLoaded = false;

@@ -117,6 +117,22 @@ TEST_F(MenuBarTest, AFileGivingTheClientSizeKeepsItBelowTheBar) {
   EXPECT_EQ(textOf(f.get()), text);
 }
 
+TEST_F(MenuBarTest, AClientAreaLowerThanTheBarKeepsItsSizeThroughSaving) {
+  for (Integer height : {0, 15}) {
+    SCOPED_TRACE(height);
+    const AnsiString text = "object Form1: TForm\n  Left = 0\n  Top = 0\n  AutoScroll = False\n  ClientHeight = " +
+                            IntToStr(height) +
+                            "\n  ClientWidth = 250\n  Menu = MainMenu1\n  PixelsPerInch = 96\n  object MainMenu1: TMainMenu\n  end\nend\n";
+    TMemoryStream s;
+    s.WriteBuffer(text.data(), static_cast<Longint>(text.size()));
+    auto f = readForm(s);
+    EXPECT_FALSE(f->VertScrollBar()->IsScrollBarVisible());
+    EXPECT_EQ(f->ClientWidth(), 250);
+    EXPECT_EQ(f->ClientHeight(), height);
+    EXPECT_EQ(textOf(f.get()), text);
+  }
+}
+
 TEST_F(MenuBarTest, AMenuOfAnotherClassIsRefused) {
   const AnsiString bad =
       "object Form1: TForm\n  Menu = PopupMenu1\n  object PopupMenu1: TPopupMenu\n  end\nend\n";

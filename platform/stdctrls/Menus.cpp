@@ -1227,6 +1227,20 @@ bool TMenuWindow::ScrollBy(Integer Lines) {
   return true;
 }
 
+void TMenuWindow::WMMouseWheel(TMessage& Message) {
+  if (!FScrolling) {
+    TForm::WMMouseWheel(Message);
+    return;
+  }
+  // Three items a notch, as lists scroll; parts of a notch add up.
+  constexpr Integer kWheelItems = 3;
+  FWheelDelta += static_cast<Smallint>(Message.WParamHi());
+  const Integer notches = FWheelDelta / WHEEL_DELTA;
+  FWheelDelta -= notches * WHEEL_DELTA;
+  if (notches != 0) ScrollBy(-notches * kWheelItems);
+  Message.Result = 1;
+}
+
 void TMenuWindow::ScrollIntoView(const TMenuItem* Item) {
   if (!FScrolling) return;
   std::vector<TMenuItem*> shown = Shown();

@@ -242,6 +242,7 @@ class TMenuWindow : public TForm {
  protected:
   void Paint() override;
   void WndProc(TMessage& Message) override;
+  void WMMouseWheel(TMessage& Message) override;
 
  private:
   friend class TMenuSession;
@@ -259,6 +260,7 @@ class TMenuWindow : public TForm {
   TMenuItem* FSelected = nullptr;
   bool FScrolling = false;
   Integer FTop = 0;
+  Integer FWheelDelta = 0;  // the part of a notch turned so far
 };
 
 // The menu being shown now (windows open or the bar selected from the keyboard), or null.

@@ -324,6 +324,28 @@ TEST_F(LongMenuTest, ScrollsWhileThePointerRestsOnAnArrowAndTheLastItemCanBeChos
   EXPECT_EQ(clicked, std::vector<std::string>{"Item 199"});
 }
 
+TEST_F(LongMenuTest, TheWheelScrollsThreeItemsANotch) {
+  host->QueueStep([&] {
+    TMenuWindow* w = window(0);
+    TPoint p = centre(w->ItemRect(items[2]));
+    host->MouseWheel(w, p.X, p.Y, WHEEL_DELTA);  // up at the top: nowhere to go
+    EXPECT_EQ(w->TopIndex(), 0);
+    host->MouseWheel(w, p.X, p.Y, -WHEEL_DELTA);
+    EXPECT_EQ(w->TopIndex(), 3);
+    host->MouseWheel(w, p.X, p.Y, -WHEEL_DELTA / 2);
+    EXPECT_EQ(w->TopIndex(), 3);
+    host->MouseWheel(w, p.X, p.Y, -WHEEL_DELTA / 2);
+    EXPECT_EQ(w->TopIndex(), 6);
+    host->MouseWheel(w, p.X, p.Y, -100 * WHEEL_DELTA);
+    EXPECT_TRUE(inView(w, items[199]));
+    host->MouseWheel(w, p.X, p.Y, 2 * WHEEL_DELTA);
+    EXPECT_FALSE(inView(w, items[199]));
+    host->PressKey(VK_ESCAPE);
+  });
+  menu->Popup(10, 10);
+  EXPECT_TRUE(clicked.empty());
+}
+
 TEST_F(LongMenuTest, TheKeyboardSelectionScrollsIntoView) {
   std::vector<Integer> tops;
   host->QueueStep([&] {

@@ -15,22 +15,12 @@
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/Menus.h"
+#include "tests/package/PaletteTestSupport.h"
 
 using namespace vcl;
 namespace fs = std::filesystem;
 
 namespace {
-
-const TComponentClass& paletteClass(const char* Name) {
-  static std::vector<TComponentClass> keep;
-  for (const TPalettePage& p : PalettePages())
-    for (const TPaletteItem& i : p.Items)
-      if (i.Class.ClassName() == Name) {
-        keep.push_back(i.Class);
-        return keep.back();
-      }
-  throw Exception(AnsiString("not on the palette: ") + Name);
-}
 
 class DesignerOrder : public ::testing::Test {
  protected:
@@ -47,7 +37,8 @@ class DesignerOrder : public ::testing::Test {
     ClearDesignRegistry();
   }
   TWinControl* drop(const char* Class, TWinControl* Parent = nullptr) {
-    return dynamic_cast<TWinControl*>(d_.Drop(paletteClass(Class), Parent, 8, 8 + 40 * d_.Form()->ComponentCount()));
+    return dynamic_cast<TWinControl*>(
+        d_.Drop(kvtest::PaletteClass(Class), Parent, 8, 8 + 40 * d_.Form()->ComponentCount()));
   }
   // The names of the controls in tab order, or of the components in creation order.
   template <typename T>
@@ -68,7 +59,7 @@ TEST_F(DesignerOrder, TabOrderDialogReordersOnOkAsOneUndoableChange) {
   drop("TkvListBox");
   drop("TkvSuperEdit");
   drop("TkvListBox");
-  d_.Drop(paletteClass("TkvDynComp"), nullptr, 300, 8);
+  d_.Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 300, 8);
   ASSERT_EQ(tabNames(), (Names{"kvListBox1", "kvSuperEdit1", "kvListBox2"}));
   fs::path file = fs::temp_directory_path() / ("kv_order_" + std::to_string(::getpid()) + ".dfm");
   ASSERT_TRUE(d_.Save(file.string()));
@@ -107,7 +98,7 @@ TEST_F(DesignerOrder, TabOrderOfTheSelectedContainer) {
   TWinControl* list = drop("TkvListBox");
   TWinControl* box = drop("TkvScrollBox");
   box->SetBounds(100, 100, 200, 200);
-  TComponent* dyn = d_.Drop(paletteClass("TkvDynComp"), nullptr, 300, 8);
+  TComponent* dyn = d_.Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 300, 8);
 
   // An empty container lists nothing, and OK leaves the form alone.
   d_.Select(box);
@@ -146,10 +137,10 @@ TEST_F(DesignerOrder, TabOrderOfTheSelectedContainer) {
 }
 
 TEST_F(DesignerOrder, CreationOrderDialogReordersComponentsWithoutAWindow) {
-  d_.Drop(paletteClass("TkvDynComp"), nullptr, 8, 8);
+  d_.Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 8, 8);
   drop("TkvListBox");
-  d_.Drop(paletteClass("TkvDynComp"), nullptr, 48, 8);
-  d_.Drop(paletteClass("TkvWavePlayer"), nullptr, 88, 8);
+  d_.Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 48, 8);
+  d_.Drop(kvtest::PaletteClass("TkvWavePlayer"), nullptr, 88, 8);
   // A menu's items belong to their menu; the menu itself is one of the components.
   auto* menu = dynamic_cast<TPopupMenu*>(d_.Drop(ComponentClassOf<TPopupMenu>(), nullptr, 128, 8));
   ASSERT_NE(menu, nullptr);
@@ -228,8 +219,8 @@ TEST_F(DesignerOrder, OrderDialogsAsRealForms) {
   EXPECT_FALSE(EditTabOrder(d_));
   EXPECT_EQ(d_.FormText(), after);
 
-  d_.Drop(paletteClass("TkvDynComp"), nullptr, 8, 8);
-  d_.Drop(paletteClass("TkvWavePlayer"), nullptr, 48, 8);
+  d_.Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 8, 8);
+  d_.Drop(kvtest::PaletteClass("TkvWavePlayer"), nullptr, 48, 8);
   AnsiString caption;
   host_->QueueModal([&](TCustomForm& f) {
     caption = f.Caption();

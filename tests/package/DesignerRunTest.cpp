@@ -17,22 +17,12 @@
 #include "platform/designer/FormDesigner.h"
 #include "platform/designer/StandardEditors.h"
 #include "platform/hosts/headless/HeadlessHost.h"
+#include "tests/package/PaletteTestSupport.h"
 
 using namespace vcl;
 namespace fs = std::filesystem;
 
 namespace {
-
-const TComponentClass& paletteClass(const char* Name) {
-  static std::vector<TComponentClass> keep;
-  for (const TPalettePage& p : PalettePages())
-    for (const TPaletteItem& i : p.Items)
-      if (i.Class.ClassName() == Name) {
-        keep.push_back(i.Class);
-        return keep.back();
-      }
-  throw Exception(AnsiString("not on the palette: ") + Name);
-}
 
 std::string readFile(const fs::path& P) {
   std::ifstream in(P, std::ios::binary);
@@ -117,13 +107,13 @@ class DesignerRun : public ::testing::Test {
 
 TEST_F(DesignerRun, DropEditSaveAndReopen) {
   TFormDesigner d;
-  TComponent* fly = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 21, 18);
+  TComponent* fly = d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, 21, 18);
   EXPECT_EQ(fly->Name(), "kvFlyOverButton1");
   EXPECT_TRUE(fly->ComponentState().Contains(csDesigning));
   auto* flyc = dynamic_cast<TControl*>(fly);
   EXPECT_EQ(flyc->Left(), 24);  // snapped to the 8-pixel grid
   EXPECT_EQ(flyc->Top(), 16);
-  TComponent* dyn = d.Drop(paletteClass("TkvDynComp"), nullptr, 100, 200);
+  TComponent* dyn = d.Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 100, 200);
   EXPECT_EQ(dyn->Name(), "kvDynComp1");
   EXPECT_EQ(d.ComponentAt(110, 210), dyn);
   EXPECT_EQ(d.ComponentAt(30, 20), fly);
@@ -155,7 +145,7 @@ TEST_F(DesignerRun, DropEditSaveAndReopen) {
   EXPECT_EQ(dynamic_cast<kvDyncmp::TkvDynComp*>(dyn)->Defaults()->Count(), 3);
 
   // A verb of a component editor.
-  TComponent* tabs = d.Drop(paletteClass("TkvTabset"), nullptr, 8, 80);
+  TComponent* tabs = d.Drop(kvtest::PaletteClass("TkvTabset"), nullptr, 8, 80);
   auto* tabset = dynamic_cast<kvTabset::TkvTabset*>(tabs);
   tabset->Tabs()->Add("One");
   tabset->Tabs()->Add("Two");
@@ -230,9 +220,9 @@ TEST_F(DesignerRun, DropEditSaveAndReopen) {
 
 TEST_F(DesignerRun, SelectMoveSizeAndUndo) {
   TFormDesigner d;
-  TComponent* a = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 8, 8);
-  TComponent* b = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 120, 8);
-  TComponent* c = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 8, 160);
+  TComponent* a = d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, 8, 8);
+  TComponent* b = d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, 120, 8);
+  TComponent* c = d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, 8, 160);
   EXPECT_EQ(c->Name(), "kvFlyOverButton3");
   d.SelectRect(nullptr, TRect{0, 0, 200, 20});
   EXPECT_EQ(d.Selection(), (std::vector<TComponent*>{a, b}));
@@ -267,7 +257,7 @@ TEST_F(DesignerRun, SelectMoveSizeAndUndo) {
 
 TEST_F(DesignerRun, ClipboardAsFormText) {
   TFormDesigner d;
-  TComponent* dyn = d.Drop(paletteClass("TkvDynComp"), nullptr, 8, 8);
+  TComponent* dyn = d.Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 8, 8);
   d.SetProperty(dyn, "ArrayType", "dtWord");
   d.Select(dyn);
   AnsiString text = d.CopySelection();
@@ -293,7 +283,7 @@ TEST_F(DesignerRun, ClipboardAsFormText) {
 
 TEST_F(DesignerRun, BadFilesFailedSavesAndClosing) {
   TFormDesigner d;
-  d.Drop(paletteClass("TkvDynComp"), nullptr, 8, 8);
+  d.Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 8, 8);
   AnsiString before = d.FormText();
   fs::path bad = dir_ / "bad.dfm";
   std::ofstream(bad) << "object Form1: TForm\n  Left = 8\n  Top = ?\nend\n";
@@ -329,7 +319,7 @@ TEST_F(DesignerRun, BadFilesFailedSavesAndClosing) {
   EXPECT_TRUE(d.CloseQuery());
   ASSERT_TRUE(d.Save(file.string()));
   EXPECT_TRUE(d.CloseQuery());  // nothing to ask
-  d.Drop(paletteClass("TkvDynComp"), nullptr, 40, 8);
+  d.Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 40, 8);
   HeadlessDialogs().QueueAnswer(mrYes);
   EXPECT_TRUE(d.CloseQuery());
   EXPECT_NE(readFile(file).find("kvDynComp2"), std::string::npos);
@@ -337,7 +327,7 @@ TEST_F(DesignerRun, BadFilesFailedSavesAndClosing) {
 
 TEST_F(DesignerRun, PreviewRunsACopy) {
   TFormDesigner d;
-  TComponent* fly = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 8, 8);
+  TComponent* fly = d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, 8, 8);
   d.SetProperty(fly, "OnClick", "kvFlyOverButton1Click");
   bool designing = true;
   AnsiString caption;
@@ -395,7 +385,7 @@ TEST_F(DesignerRun, EveryPaletteComponentDropsSavesAndReopensWithItsEditor) {
 
 TEST_F(DesignerRun, TheWavePlayersEditorOpensItsFileList) {
   TFormDesigner d;
-  TComponent* wave = d.Drop(paletteClass("TkvWavePlayer"), nullptr, 8, 8);
+  TComponent* wave = d.Drop(kvtest::PaletteClass("TkvWavePlayer"), nullptr, 8, 8);
   EXPECT_EQ(GetComponentEditor(wave, &d)->ClassName(), "TWaveEditor");
   HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Lines", "ding.wav\ndong.wav"}});
   d.DoubleClick(wave);
@@ -408,10 +398,10 @@ TEST_F(DesignerRun, TheWavePlayersEditorOpensItsFileList) {
 
 TEST_F(DesignerRun, DropsIntoAContainer) {
   TFormDesigner d;
-  auto* box = dynamic_cast<TWinControl*>(d.Drop(paletteClass("TkvScrollBox"), nullptr, 40, 40));
+  auto* box = dynamic_cast<TWinControl*>(d.Drop(kvtest::PaletteClass("TkvScrollBox"), nullptr, 40, 40));
   ASSERT_NE(box, nullptr);
   box->SetBounds(40, 40, 200, 150);
-  TComponent* inner = d.Drop(paletteClass("TkvFlyOverButton"), box, 16, 16);
+  TComponent* inner = d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), box, 16, 16);
   auto* ctl = dynamic_cast<TControl*>(inner);
   EXPECT_EQ(ctl->Parent(), box);
   EXPECT_EQ(d.ComponentAt(40 + 20, 40 + 20), inner);
@@ -419,7 +409,7 @@ TEST_F(DesignerRun, DropsIntoAContainer) {
   // Drops go into containers only: over the button inside, the box takes it; elsewhere the form.
   EXPECT_EQ(d.ContainerAt(40 + 20, 40 + 20), box);
   EXPECT_EQ(d.ContainerAt(300, 250), d.Form());
-  TComponent* list = d.Drop(paletteClass("TkvListBox"), nullptr, 280, 40);
+  TComponent* list = d.Drop(kvtest::PaletteClass("TkvListBox"), nullptr, 280, 40);
   EXPECT_EQ(d.ContainerAt(285, 45), d.Form());
   d.Select(list);
   d.DeleteSelection();
@@ -460,7 +450,7 @@ const TInspectorRow* rowOf(const std::vector<TInspectorRow>& Rows, const char* P
 
 TEST_F(DesignerRun, TheFontUnfoldsIntoItsPropertiesAndItsStyleIntoElements) {
   TFormDesigner d;
-  TComponent* fly = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 8, 8);
+  TComponent* fly = d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, 8, 8);
   auto rows = d.InspectorRows();
   const TInspectorRow* font = rowOf(rows, "Font");
   ASSERT_NE(font, nullptr);
@@ -558,9 +548,9 @@ TEST_F(DesignerRun, TheFontUnfoldsIntoItsPropertiesAndItsStyleIntoElements) {
 
 TEST_F(DesignerRun, SeveralSelectedTakeARowTogether) {
   TFormDesigner d;
-  TComponent* a = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 8, 8);
-  TComponent* b = d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 120, 8);
-  TComponent* dyn = d.Drop(paletteClass("TkvDynComp"), nullptr, 8, 200);
+  TComponent* a = d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, 8, 8);
+  TComponent* b = d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, 120, 8);
+  TComponent* dyn = d.Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 8, 200);
   d.SetProperty(a, "Caption", "One");
   d.Select(a);
   d.Select(b, true);
@@ -669,13 +659,13 @@ std::string topicRecord(const std::string& Name, std::int32_t Context, const std
 
 TEST_F(DesignerRun, TheHelpAssistantsVerbsRunFromTheDesigner) {
   TFormDesigner d;
-  auto* box = dynamic_cast<TWinControl*>(d.Drop(paletteClass("TkvScrollBox"), nullptr, 8, 8));
+  auto* box = dynamic_cast<TWinControl*>(d.Drop(kvtest::PaletteClass("TkvScrollBox"), nullptr, 8, 8));
   ASSERT_NE(box, nullptr);
   box->SetBounds(8, 8, 200, 150);
-  d.Drop(paletteClass("TkvListBox"), box, 8, 8);
-  d.Drop(paletteClass("TkvFlyOverButton"), nullptr, 240, 8);  // no window: no topic
-  d.Drop(paletteClass("TkvListBox"), nullptr, 240, 80);
-  TComponent* help = d.Drop(paletteClass("TkvHelp"), nullptr, 300, 200);
+  d.Drop(kvtest::PaletteClass("TkvListBox"), box, 8, 8);
+  d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, 240, 8);  // no window: no topic
+  d.Drop(kvtest::PaletteClass("TkvListBox"), nullptr, 240, 80);
+  TComponent* help = d.Drop(kvtest::PaletteClass("TkvHelp"), nullptr, 300, 200);
   fs::path project = dir_ / "help.prj";
   ASSERT_TRUE(d.SetProperty(help, "ProjectFile", project.string()));
   EXPECT_EQ(d.Verbs(help), (std::vector<AnsiString>{"Build project topics for this form", "Remove project topics for this form",
@@ -748,8 +738,8 @@ TEST_F(DesignerRun, TheHelpAssistantsVerbsRunFromTheDesigner) {
 
 TEST_F(DesignerRun, APastedHelpAssistantWorksOnTheFormItWasPastedInto) {
   TFormDesigner d;
-  d.Drop(paletteClass("TkvListBox"), nullptr, 8, 8);
-  TComponent* help = d.Drop(paletteClass("TkvHelp"), nullptr, 300, 200);
+  d.Drop(kvtest::PaletteClass("TkvListBox"), nullptr, 8, 8);
+  TComponent* help = d.Drop(kvtest::PaletteClass("TkvHelp"), nullptr, 300, 200);
   fs::path project = dir_ / "pasted.prj";
   d.SetProperty(help, "ProjectFile", project.string());
   d.Select(help);

@@ -13,21 +13,11 @@
 #include "platform/designer/DesignRegistry.h"
 #include "platform/designer/StandardEditors.h"
 #include "platform/hosts/headless/HeadlessHost.h"
+#include "tests/package/PaletteTestSupport.h"
 
 using namespace vcl;
 
 namespace {
-
-const TComponentClass& paletteClass(const char* Name) {
-  static std::vector<TComponentClass> keep;
-  for (const TPalettePage& p : PalettePages())
-    for (const TPaletteItem& i : p.Items)
-      if (i.Class.ClassName() == Name) {
-        keep.push_back(i.Class);
-        return keep.back();
-      }
-  throw Exception(AnsiString("not on the palette: ") + Name);
-}
 
 class DesignSurface : public ::testing::Test {
  protected:
@@ -81,8 +71,8 @@ class DesignSurface : public ::testing::Test {
 
 TEST_F(DesignSurface, GridDotsOverFormAndContainersUnderControlsNotAtRunTime) {
   TForm* f = designer().Form();
-  auto* box = dynamic_cast<TWinControl*>(designer().Drop(paletteClass("TkvScrollBox"), nullptr, 160, 96));
-  auto* list = dynamic_cast<TWinControl*>(designer().Drop(paletteClass("TkvListBox"), nullptr, 16, 160));
+  auto* box = dynamic_cast<TWinControl*>(designer().Drop(kvtest::PaletteClass("TkvScrollBox"), nullptr, 160, 96));
+  auto* list = dynamic_cast<TWinControl*>(designer().Drop(kvtest::PaletteClass("TkvListBox"), nullptr, 16, 160));
   // A graphic control painting a face of the form's colour: the dots stay under it.
   auto* fly = dynamic_cast<TControl*>(designer().Drop(ComponentClassOf<TSpeedButton>(), nullptr, 16, 96));
   ASSERT_NE(box, nullptr);
@@ -232,8 +222,8 @@ TEST_F(DesignSurface, OrderDialogsFromTheEditMenuAndTheContextMenu) {
   EXPECT_NE(std::find(captions.begin(), captions.end(), "Tab &Order..."), captions.end());
   EXPECT_NE(std::find(captions.begin(), captions.end(), "Creation O&rder..."), captions.end());
 
-  auto* a = dynamic_cast<TWinControl*>(designer().Drop(paletteClass("TkvListBox"), nullptr, 16, 16));
-  auto* b = dynamic_cast<TWinControl*>(designer().Drop(paletteClass("TkvSuperEdit"), nullptr, 16, 160));
+  auto* a = dynamic_cast<TWinControl*>(designer().Drop(kvtest::PaletteClass("TkvListBox"), nullptr, 16, 16));
+  auto* b = dynamic_cast<TWinControl*>(designer().Drop(kvtest::PaletteClass("TkvSuperEdit"), nullptr, 16, 160));
   ASSERT_TRUE(designer().Save(::testing::TempDir() + "kv_surface_order.dfm"));
   // The context menu of a control: its editor's verbs, then the order dialogs; the keys pick
   // Tab Order, which lists the control's container.
@@ -265,7 +255,7 @@ TEST_F(DesignSurface, OrderDialogsFromTheEditMenuAndTheContextMenu) {
   std::remove((::testing::TempDir() + "kv_surface_order.dfm").c_str());
 
   // Creation order from the menu command lists the components without a window.
-  designer().Drop(paletteClass("TkvDynComp"), nullptr, 200, 8);
+  designer().Drop(kvtest::PaletteClass("TkvDynComp"), nullptr, 200, 8);
   HeadlessDialogs().QueueSettingsAnswer(mrCancel);
   win_->Command("Creation Order...");
   EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "CreationOrder");

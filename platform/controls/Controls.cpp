@@ -1197,6 +1197,10 @@ void TWinControl::SetFocus() {
   }
 }
 
+void TWinControl::LeaveTabOrder(TWinControl* Child) {
+  FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), Child), FTabList.end());
+}
+
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {
   for (TWinControl* c : FTabList) {
     List.push_back(c);

@@ -446,6 +446,10 @@ class TWinControl : public TControl {
  protected:
   friend class TControl;
 
+  // A child that is part of this window itself (a form's menu bar) is no stop of the tab order
+  // and takes no place in its numbering.
+  void LeaveTabOrder(TWinControl* Child);
+
   // ---- the part a form plays for the controls on it ----
   // TCustomForm overrides these (and IsForm). A control reaches its form only through them: the
   // focus hooks on the top-most form of its parent chain, the surface hooks on the window at the

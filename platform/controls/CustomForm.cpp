@@ -261,6 +261,7 @@ void TCustomForm::SetMenuBar(TWinControl* Bar) {
   }
   FMenuBar = TControlRef(Bar);
   if (Bar && Bar->Parent() != this) Bar->SetParent(this);
+  if (Bar) LeaveTabOrder(Bar);
   menuBarChanged();
 }
 

@@ -385,4 +385,18 @@ TEST_F(ShownFormTest, ContentScrolledUnderTheBarOrTheScrollBarTakesNoPresses) {
   EXPECT_EQ(panelPresses, 0);
 }
 
+TEST_F(ShownFormTest, TheBarTakesNoPlaceInTheTabOrder) {
+  auto* one = new TPanel(form);
+  one->SetParent(form);
+  auto* two = new TPanel(form);
+  two->SetParent(form);
+  EXPECT_EQ(one->TabOrder(), 0);
+  EXPECT_EQ(two->TabOrder(), 1);
+  // A menu shown later, and another in its place, still leave the order to the controls.
+  form->SetMenu(second);
+  auto* three = new TPanel(form);
+  three->SetParent(form);
+  EXPECT_EQ(three->TabOrder(), 2);
+}
+
 }  // namespace

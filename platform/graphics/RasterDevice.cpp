@@ -318,6 +318,20 @@ struct PenStroke {
     }
   }
 
+  // Moves the dash pattern on by K pixels, as drawing them would.
+  void Skip(long long K) {
+    if (Pattern->empty() || K <= 0) return;
+    long long period = 0;
+    for (Integer v : *Pattern) period += v;
+    K %= period;
+    while (K >= Left) {
+      K -= Left;
+      Seg = (Seg + 1) % Pattern->size();
+      Left = (*Pattern)[Seg];
+    }
+    Left -= static_cast<Integer>(K);
+  }
+
   // Device coordinates; the end point is left out for one-pixel pens.
   void Segment(Integer x0, Integer y0, Integer x1, Integer y1) {
     if (Width > 1) {
@@ -338,31 +352,58 @@ struct PenStroke {
     });
   }
 
+  // Walks the line a step along its longer axis at a time, but only the steps whose place on
+  // that axis lies on the bitmap: a line from a damaged file may run for millions of pixels
+  // beyond it. The steps left out still move the shorter axis and the dash pattern on, so the
+  // pixels drawn and the phase of the next segment are those of the whole walk.
   template <typename F>
-  static void bresenham(Integer x, Integer y, Integer dx, Integer dy, Integer sx, Integer sy, F&& f) {
-    if (dx >= dy) {
-      Integer err = dx / 2;
-      for (Integer i = 0; i < dx; ++i) {
+  void bresenham(Integer x, Integer y, Integer dx, Integer dy, Integer sx, Integer sy, F&& f) {
+    const bool alongX = dx >= dy;
+    const long long n = alongX ? dx : dy, minor = alongX ? dy : dx;
+    const long long from = alongX ? x : y, extent = alongX ? P.W : P.H, step = alongX ? sx : sy;
+    // Steps i in [first, last) put the longer axis at from + step * i inside [0, extent).
+    long long first = step > 0 ? -from : from - extent + 1, last = step > 0 ? extent - from : from + 1;
+    first = std::clamp<long long>(first, 0, n);
+    last = std::clamp<long long>(last, first, n);
+    long long err = n / 2;
+    if (first > 0) {
+      // Over k steps err loses k * minor and gains n at each move of the shorter axis, staying in [0, n).
+      const long long t = first * minor - err;
+      const long long moves = t > 0 ? (t + n - 1) / n : 0;
+      err = moves * n - t;
+      if (alongX) {
+        x += static_cast<Integer>(sx * first);
+        y += static_cast<Integer>(sy * moves);
+      } else {
+        y += static_cast<Integer>(sy * first);
+        x += static_cast<Integer>(sx * moves);
+      }
+      Skip(first);
+    }
+    Integer e = static_cast<Integer>(err);
+    const Integer count = static_cast<Integer>(last - first);
+    if (alongX) {
+      for (Integer i = 0; i < count; ++i) {
         f(x, y);
         x += sx;
-        err -= dy;
-        if (err < 0) {
+        e -= dy;
+        if (e < 0) {
           y += sy;
-          err += dx;
+          e += dx;
         }
       }
     } else {
-      Integer err = dy / 2;
-      for (Integer i = 0; i < dy; ++i) {
+      for (Integer i = 0; i < count; ++i) {
         f(x, y);
         y += sy;
-        err -= dx;
-        if (err < 0) {
+        e -= dx;
+        if (e < 0) {
           x += sx;
-          err += dy;
+          e += dy;
         }
       }
     }
+    Skip(n - last);
   }
 
   // A wide pen: round-capped stroke, convex, so one span per row.

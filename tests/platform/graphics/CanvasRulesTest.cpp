@@ -743,3 +743,45 @@ TEST(CanvasRules, StretchDrawKeepsTheTransparentColourOut) {
       EXPECT_EQ(s.At(x, y), want) << x << "," << y;
     }
 }
+
+// A line that runs far past the bitmap draws the pixels, and leaves the dash phase, of the whole
+// walk: the same window cut from a bitmap that holds all of the line.
+TEST(CanvasRules, LinesBeyondTheBitmapDrawWhatTheWholeWalkWould) {
+  const Integer BigW = 900, BigH = 700, Ox = 410, Oy = 290, W = 48, H = 36;
+  struct Case {
+    TPoint From, Via, To;  // a polyline: the second segment shows the phase the first left
+  };
+  const std::vector<Case> cases = {
+      {{0, 300}, {899, 310}, {420, 699}},  // long along x, then down through the window
+      {{899, 0}, {400, 699}, {460, 0}},    // steep, right to left, then back up
+      {{5, 5}, {880, 690}, {0, 320}},      // diagonal
+      {{430, 0}, {431, 699}, {899, 300}},  // near-vertical through the window
+      {{899, 320}, {0, 318}, {440, 0}},    // right to left, shallow
+      {{0, 0}, {600, 100}, {103, 699}},    // the first segment misses the window, the second crosses it
+      {{0, 305}, {899, 306}, {300, 330}},  // both cross it: the phase past its far side carries over
+      {{430, 0}, {431, 699}, {440, 200}},
+  };
+  for (TPenStyle style : {psSolid, psDash, psDot, psDashDot, psDashDotDot})
+    for (const Case& c : cases) {
+      TBitmap big(BigW, BigH), small(W, H);
+      for (TBitmap* b : {&big, &small}) {
+        const TPoint o = b == &big ? Point(0, 0) : Point(-Ox, -Oy);
+        TCanvas* cv = b->Canvas();
+        cv->Brush()->SetColor(clWhite);
+        cv->FillRect(Rect(0, 0, b->Width(), b->Height()));
+        cv->Brush()->SetStyle(bsClear);
+        cv->Pen()->SetStyle(style);
+        cv->Pen()->SetColor(clBlack);
+        cv->Polyline({Point(c.From.X + o.X, c.From.Y + o.Y), Point(c.Via.X + o.X, c.Via.Y + o.Y),
+                      Point(c.To.X + o.X, c.To.Y + o.Y)});
+      }
+      Integer differ = 0, ink = 0;
+      for (Integer y = 0; y < H; ++y)
+        for (Integer x = 0; x < W; ++x) {
+          differ += small.GetPixel(x, y) != big.GetPixel(Ox + x, Oy + y);
+          ink += small.GetPixel(x, y) == clBlack;
+        }
+      EXPECT_EQ(differ, 0) << "style " << style << " from " << c.From.X << "," << c.From.Y;
+      EXPECT_GT(ink, 0) << "each case crosses the window";
+    }
+}

@@ -158,6 +158,12 @@ class TField : public TComponent {
 
  protected:
   virtual AnsiString GetText(bool DisplayText) const;
+  // A stored value of another type than the field's (engines that keep what they are given hold
+  // '' or 'abc' in an integer column): such a field reads as null and shows what is stored.
+  virtual bool Unreadable(const TDbValue& V) const {
+    (void)V;
+    return false;
+  }
   [[noreturn]] void AccessError(const AnsiString& TypeName) const;
   [[noreturn]] void ConvertError(const AnsiString& Value, const AnsiString& What) const;
   void SetStored(TDbValue V);
@@ -226,6 +232,7 @@ class TIntegerField : public TNumericField {
 
  protected:
   AnsiString GetText(bool DisplayText) const override;
+  bool Unreadable(const TDbValue& V) const override;
   virtual bool Wide() const { return false; }
 };
 
@@ -260,6 +267,7 @@ class TFloatField : public TNumericField {
 
  protected:
   AnsiString GetText(bool DisplayText) const override;
+  bool Unreadable(const TDbValue& V) const override;
 
  private:
   bool FCurrency = false;
@@ -313,6 +321,7 @@ class TDateTimeField : public TField {
 
  protected:
   AnsiString GetText(bool DisplayText) const override;
+  bool Unreadable(const TDbValue& V) const override;
 
  private:
   AnsiString FDisplayFormat;

@@ -66,7 +66,10 @@ Integer TField::DisplayWidth() const {
 
 const TDbValue& TField::Value() const { return FDataSet ? FDataSet->FieldValue(FIndex) : kNull; }
 void TField::SetValue(const TDbValue& V) { SetStored(V); }
-bool TField::IsNull() const { return Value().IsNull(); }
+bool TField::IsNull() const {
+  const TDbValue& v = Value();
+  return v.IsNull() || Unreadable(v);
+}
 void TField::Clear() { SetStored(TDbValue()); }
 bool TField::CanModify() const { return !FReadOnly && FDataSet && FDataSet->Active() && FDataSet->CanModify(); }
 
@@ -112,6 +115,7 @@ AnsiString TField::DisplayText() const {
     const_cast<TField*>(this)->OnGetText(const_cast<TField*>(this), s, true);
     return s;
   }
+  if (const TDbValue& v = Value(); Unreadable(v)) return v.Text();
   return GetText(true);
 }
 
@@ -121,6 +125,7 @@ AnsiString TField::EditText() const {
     const_cast<TField*>(this)->OnGetText(const_cast<TField*>(this), s, false);
     return s;
   }
+  if (const TDbValue& v = Value(); Unreadable(v)) return v.Text();
   return GetText(false);
 }
 
@@ -204,11 +209,15 @@ Int64 TIntegerField::AsLargeInt() const {
     case TDbValue::vkFloat: return static_cast<Int64>(std::llround(v.Float()));
     case TDbValue::vkText: {
       Int64 n = 0;
-      if (!TryStrToInt64(Trim(v.Text()), n)) ConvertError(v.Text(), "integer value");
-      return n;
+      return TryStrToInt64(Trim(v.Text()), n) ? n : 0;
     }
     default: return 0;
   }
+}
+
+bool TIntegerField::Unreadable(const TDbValue& V) const {
+  Int64 n = 0;
+  return V.Kind() == TDbValue::vkText && !TryStrToInt64(Trim(V.Text()), n);
 }
 
 Longint TIntegerField::AsInteger() const {
@@ -275,11 +284,15 @@ double TFloatField::AsFloat() const {
     case TDbValue::vkFloat: return v.Float();
     case TDbValue::vkText: {
       Extended x = 0;
-      if (!TextToFloat(v.Text(), x, TFormatSettings::US())) ConvertError(v.Text(), "floating point value");
-      return static_cast<double>(x);
+      return TextToFloat(v.Text(), x, TFormatSettings::US()) ? static_cast<double>(x) : 0;
     }
     default: return 0;
   }
+}
+
+bool TFloatField::Unreadable(const TDbValue& V) const {
+  Extended x = 0;
+  return V.Kind() == TDbValue::vkText && !TextToFloat(V.Text(), x, TFormatSettings::US());
 }
 
 AnsiString TFloatField::AsString() const { return IsNull() ? AnsiString() : FloatToStr(AsFloat()); }
@@ -392,11 +405,15 @@ TDateTime TDateTimeField::AsDateTime() const {
     case TDbValue::vkFloat: return v.Float();
     case TDbValue::vkText: {
       TDateTime d = 0;
-      if (!IsoToDateTime(v.Text(), d)) ConvertError(v.Text(), "date and time");
-      return d;
+      return IsoToDateTime(v.Text(), d) ? d : 0;
     }
     default: return 0;
   }
+}
+
+bool TDateTimeField::Unreadable(const TDbValue& V) const {
+  TDateTime d = 0;
+  return V.Kind() == TDbValue::vkText && !IsoToDateTime(V.Text(), d);
 }
 
 void TDateTimeField::SetAsDateTime(TDateTime Value) {

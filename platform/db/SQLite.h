@@ -51,7 +51,8 @@ class TSQLiteDatabase : public TCustomConnection {
   // For datasets.
   // Raises EDatabaseError with the engine's message for the last failure.
   [[noreturn]] void Fail(const AnsiString& What) const;
-  sqlite3_stmt* Prepare(const AnsiString& SQL, const char** Tail = nullptr);
+  // SQL goes to the engine as UTF-8; More (when given) tells whether text follows the statement.
+  sqlite3_stmt* Prepare(const AnsiString& SQL, bool* More = nullptr);
   void Exec(const AnsiString& SQL);
 
  protected:
@@ -157,8 +158,14 @@ class TSQLiteTable : public TSQLiteDataSet {
   bool SameRecord(const TDbRow& A, const TDbRow& B) const override;
 
  private:
-  void bindValue(sqlite3_stmt* Stmt, int Index, const TDbValue& V, TFieldType Type);
-  void whereKey(AnsiString& Sql, std::vector<std::pair<const TDbValue*, TFieldType>>& Binds, const TDbRow& Original);
+  struct TBind {
+    const TDbValue* Value;
+    TFieldType Type;
+    bool Raw;  // text as the application holds it, not as UTF-8
+  };
+  using TBinds = std::vector<TBind>;
+  void bindAll(sqlite3_stmt* Stmt, const TBinds& Binds);
+  void whereKey(AnsiString& Sql, TBinds& Binds, const TDbRow& Original);
   template <typename F>
   void inTransaction(F Work);
 
@@ -169,6 +176,8 @@ class TSQLiteTable : public TSQLiteDataSet {
   std::vector<Integer> FKey;
   bool FHiddenRowid = false;
   std::vector<AnsiString> FColumnNames;
+  std::vector<bool> FGenerated;  // computed by the engine: read, never written
+  AnsiString FSelectList;        // the columns as the statements name them, the rowid last
   std::vector<TFieldType> FTypes;
 };
 

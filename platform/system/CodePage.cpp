@@ -108,6 +108,31 @@ std::string Cp1252ToUtf8(std::string_view Text) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view Text) {
+  const char* p = Text.data();
+  const char* end = p + Text.size();
+  while (p < end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      ++p;
+      continue;
+    }
+    char32_t cp;
+    if (!DecodeUtf8(p, end, cp)) return false;
+  }
+  return true;
+}
+
+AnsiString Utf8OrCp1252ToCp1252(std::string_view Text) {
+  bool ascii = true;
+  for (char c : Text)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii || !IsValidUtf8(Text)) return AnsiString(Text);
+  return Utf8ToCp1252(Text);
+}
+
 AnsiString Utf8ToCp1252(std::string_view Text) {
   AnsiString out;
   out.reserve(Text.size());

@@ -46,6 +46,11 @@ bool DecodeUtf8(const char*& P, const char* End, char32_t& Cp);
 void AppendUtf8(std::string& Out, char32_t Cp);
 
 std::string Cp1252ToUtf8(std::string_view Text);
+// Whether every byte of Text belongs to a well-formed UTF-8 sequence (plain ASCII is).
+bool IsValidUtf8(std::string_view Text);
+// Text from an outside store that may hold either encoding: valid UTF-8 is converted, anything
+// else is taken as Windows-1252 bytes already, so text written by older programs stays readable.
+AnsiString Utf8OrCp1252ToCp1252(std::string_view Text);
 AnsiString Utf8ToCp1252(std::string_view Text);
 AnsiString Utf16ToCp1252(const Word* Units, size_t Count);
 

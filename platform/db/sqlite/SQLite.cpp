@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/system/CodePage.h"
 
 namespace vcl {
 
@@ -16,6 +17,32 @@ namespace {
 
 // Rows kept behind the cursor; moving further back runs the statement again.
 constexpr Integer kRingRows = 64;
+
+// SQLite text is UTF-8 for every other program that opens the file; ours is Windows-1252 inside.
+// Plain ASCII, by far the most text, needs no conversion either way.
+bool isAscii(std::string_view S) {
+  for (char c : S)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+std::string toUtf8(std::string_view S) { return isAscii(S) ? std::string(S) : Cp1252ToUtf8(S); }
+
+// Files written before text was stored as UTF-8 hold Windows-1252 bytes: those are read as they are.
+AnsiString fromDb(const char* P, size_t N) { return Utf8OrCp1252ToCp1252(std::string_view(P ? P : "", P ? N : 0)); }
+AnsiString fromDb(const char* P) { return P ? fromDb(P, std::strlen(P)) : AnsiString(); }
+
+// kv_cp1252(x): a stored value as this driver reads it, so that the check that a row is unchanged
+// compares what the application was given, whichever encoding the file holds.
+void cp1252Function(sqlite3_context* Ctx, int, sqlite3_value** Args) {
+  if (sqlite3_value_type(Args[0]) != SQLITE_TEXT) {
+    sqlite3_result_value(Ctx, Args[0]);
+    return;
+  }
+  auto* p = reinterpret_cast<const char*>(sqlite3_value_text(Args[0]));
+  AnsiString t = fromDb(p, static_cast<size_t>(sqlite3_value_bytes(Args[0])));
+  sqlite3_result_blob(Ctx, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
 
 TFieldType typeFromDecl(const char* Decl, Integer& Size) {
   Size = 0;
@@ -41,7 +68,8 @@ TFieldType typeFromDecl(const char* Decl, Integer& Size) {
   return ftUnknown;
 }
 
-void bindOne(TSQLiteDatabase* Db, sqlite3_stmt* S, int I, const TDbValue& V, TFieldType T) {
+// Raw binds text as the application holds it (for comparing with kv_cp1252), else as UTF-8.
+void bindOne(TSQLiteDatabase* Db, sqlite3_stmt* S, int I, const TDbValue& V, TFieldType T, bool Raw = false) {
   int rc = SQLITE_OK;
   switch (V.Kind()) {
     case TDbValue::vkNull: rc = sqlite3_bind_null(S, I); break;
@@ -57,7 +85,12 @@ void bindOne(TSQLiteDatabase* Db, sqlite3_stmt* S, int I, const TDbValue& V, TFi
       break;
     }
     case TDbValue::vkText:
-      rc = sqlite3_bind_text(S, I, V.Text().data(), static_cast<int>(V.Text().size()), SQLITE_TRANSIENT);
+      if (Raw) {
+        rc = sqlite3_bind_blob(S, I, V.Text().data(), static_cast<int>(V.Text().size()), SQLITE_TRANSIENT);
+      } else {
+        std::string t = toUtf8(V.Text());
+        rc = sqlite3_bind_text(S, I, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+      }
       break;
     case TDbValue::vkBlob:
       rc = sqlite3_bind_blob(S, I, V.Text().data(), static_cast<int>(V.Text().size()), SQLITE_TRANSIENT);
@@ -119,7 +152,7 @@ void TSQLiteDatabase::SetBusyTimeout(Integer Value) {
 }
 
 void TSQLiteDatabase::Fail(const AnsiString& What) const {
-  AnsiString msg = FHandle ? sqlite3_errmsg(FHandle) : "not connected";
+  AnsiString msg = FHandle ? fromDb(sqlite3_errmsg(FHandle)) : AnsiString("not connected");
   throw EDatabaseError(What + ": " + msg);
 }
 
@@ -140,6 +173,8 @@ void TSQLiteDatabase::DoConnect() {
     throw EDatabaseError("Cannot open database '" + FFileName + "': " + msg);
   }
   sqlite3_extended_result_codes(h, 1);
+  sqlite3_create_function_v2(h, "kv_cp1252", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, cp1252Function, nullptr,
+                             nullptr, nullptr);
   sqlite3_busy_timeout(h, FBusyTimeout);
   // The engine opens any file lazily; reading the schema now turns a file that is not a database
   // into one clear error here instead of a surprise at the first query.
@@ -160,18 +195,21 @@ void TSQLiteDatabase::DoConnect() {
   }
 }
 
-sqlite3_stmt* TSQLiteDatabase::Prepare(const AnsiString& SQL, const char** Tail) {
+sqlite3_stmt* TSQLiteDatabase::Prepare(const AnsiString& SQL, bool* More) {
   if (!FHandle) Open();
+  std::string sql = toUtf8(SQL);
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(FHandle, SQL.c_str(), static_cast<int>(SQL.size()) + 1, &s, Tail) != SQLITE_OK) Fail("SQL error");
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(FHandle, sql.c_str(), static_cast<int>(sql.size()) + 1, &s, &tail) != SQLITE_OK) Fail("SQL error");
+  if (More) *More = !onlyBlanks(tail);
   return s;
 }
 
 void TSQLiteDatabase::Exec(const AnsiString& SQL) {
   if (!FHandle) Open();
   char* err = nullptr;
-  if (sqlite3_exec(FHandle, SQL.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    AnsiString msg = err ? err : sqlite3_errmsg(FHandle);
+  if (sqlite3_exec(FHandle, toUtf8(SQL).c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    AnsiString msg = fromDb(err ? err : sqlite3_errmsg(FHandle));
     sqlite3_free(err);
     throw EDatabaseError(msg);
   }
@@ -196,7 +234,8 @@ bool TSQLiteDatabase::InTransaction() const { return FHandle && sqlite3_get_auto
 
 Integer TSQLiteDatabase::ExecSQL(const AnsiString& SQL, TParams* Params) {
   if (!FHandle) Open();
-  const char* p = SQL.c_str();
+  const std::string sql = toUtf8(SQL);
+  const char* p = sql.c_str();
   Integer changed = 0;
   while (!onlyBlanks(p)) {
     const char* tail = nullptr;
@@ -260,7 +299,13 @@ void TSQLiteDataSet::ReadRow(sqlite3_stmt* Stmt, Integer Columns, TDbRow& Row) {
       case SQLITE_FLOAT: v.SetFloat(sqlite3_column_double(Stmt, i)); break;
       case SQLITE_TEXT: {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, i));
-        v.SetText(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(Stmt, i)));
+        auto n = static_cast<size_t>(sqlite3_column_bytes(Stmt, i));
+        if (!p || isAscii(std::string_view(p, n))) {
+          v.SetText(p ? p : "", p ? n : 0);
+        } else {
+          AnsiString t = fromDb(p, n);
+          v.SetText(t.data(), t.size());
+        }
         break;
       }
       case SQLITE_BLOB: {
@@ -276,10 +321,14 @@ void TSQLiteDataSet::ReadRow(sqlite3_stmt* Stmt, Integer Columns, TDbRow& Row) {
 void TSQLiteDataSet::InternalOpen(std::vector<TFieldDef>& Defs) {
   TSQLiteDatabase* db = CheckDatabase();
   AnsiString sql = SelectSQL();
-  const char* tail = nullptr;
-  FStmt = db->Prepare(sql, &tail);
+  bool more = false;
+  FStmt = db->Prepare(sql, &more);
   if (!FStmt) DatabaseError("The SQL text holds no statement");
-  if (!onlyBlanks(tail)) DatabaseError("A query runs one statement; use ExecSQL for more");
+  if (more) {
+    sqlite3_finalize(FStmt);
+    FStmt = nullptr;
+    DatabaseError("A query runs one statement; use ExecSQL for more");
+  }
   if (sqlite3_stmt_readonly(FStmt) == 0 || sqlite3_column_count(FStmt) == 0)
     DatabaseError("The statement gives no rows; use ExecSQL");
   BindParams(db, FStmt, SelectParams());
@@ -287,8 +336,7 @@ void TSQLiteDataSet::InternalOpen(std::vector<TFieldDef>& Defs) {
   Defs.clear();
   for (int i = 0; i < FColumns; ++i) {
     TFieldDef d;
-    const char* name = sqlite3_column_name(FStmt, i);
-    d.Name = name ? name : "";
+    d.Name = fromDb(sqlite3_column_name(FStmt, i));
     d.DataType = typeFromDecl(sqlite3_column_decltype(FStmt, i), d.Size);
     Defs.push_back(d);
   }
@@ -418,23 +466,29 @@ void TSQLiteTable::SetTableName(const AnsiString& Value) {
 void TSQLiteTable::InternalOpen(std::vector<TFieldDef>& Defs) {
   if (FTableName.empty()) DatabaseError("No table name given");
   TSQLiteDatabase* db = CheckDatabase();
-  // What the table is made of, asked with the name bound, never spliced.
-  TStmt info(db->Prepare("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"));
-  sqlite3_bind_text(info.S, 1, FTableName.data(), static_cast<int>(FTableName.size()), SQLITE_TRANSIENT);
+  // What the table is made of, asked with the name bound, never spliced. The extended list also
+  // names generated columns, which the rows hold but which are never written.
+  TStmt info(db->Prepare("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?1)"));
+  const std::string table = toUtf8(FTableName);
+  sqlite3_bind_text(info.S, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
   FColumnNames.clear();
+  FGenerated.clear();
   std::vector<std::pair<int, Integer>> pk;
   std::vector<bool> required;
   int rc;
   while ((rc = sqlite3_step(info.S)) == SQLITE_ROW) {
+    const int hidden = sqlite3_column_int(info.S, 5);
+    if (hidden == 1) continue;  // a virtual table's hidden column: not part of its rows
     auto idx = static_cast<Integer>(FColumnNames.size());
-    FColumnNames.push_back(reinterpret_cast<const char*>(sqlite3_column_text(info.S, 0)));
-    AnsiString type = sqlite3_column_text(info.S, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(info.S, 1)) : "";
+    FColumnNames.push_back(fromDb(reinterpret_cast<const char*>(sqlite3_column_text(info.S, 0))));
+    FGenerated.push_back(hidden == 2 || hidden == 3);
+    AnsiString type = fromDb(reinterpret_cast<const char*>(sqlite3_column_text(info.S, 1)));
     bool notNull = sqlite3_column_int(info.S, 2) != 0;
     bool hasDefault = sqlite3_column_type(info.S, 3) != SQLITE_NULL;
     int pkPos = sqlite3_column_int(info.S, 4);
     // An INTEGER PRIMARY KEY is the rowid: the engine numbers it when it is left empty.
     bool rowidAlias = pkPos == 1 && UpperCase(Trim(type)) == "INTEGER";
-    required.push_back(notNull && !hasDefault && !rowidAlias);
+    required.push_back(notNull && !hasDefault && !rowidAlias && !FGenerated.back());
     if (pkPos > 0) pk.emplace_back(pkPos, idx);
   }
   if (rc != SQLITE_DONE) db->Fail("Cannot read the table's columns");
@@ -443,16 +497,23 @@ void TSQLiteTable::InternalOpen(std::vector<TFieldDef>& Defs) {
   FKey.clear();
   for (auto& p : pk) FKey.push_back(p.second);
   FHiddenRowid = FKey.empty();
+  // The columns are named one by one, so a row's values are at the places of FColumnNames
+  // whatever SELECT * would give.
+  FSelectList.clear();
+  for (const AnsiString& c : FColumnNames) FSelectList += (FSelectList.empty() ? "" : ", ") + QuoteIdentifier(c);
+  if (FHiddenRowid) FSelectList += ", rowid";
   TSQLiteDataSet::InternalOpen(Defs);
-  for (size_t i = 0; i < Defs.size() && i < required.size(); ++i) Defs[i].Required = required[i];
+  if (Defs.size() != FColumnNames.size()) DatabaseError("Table '" + FTableName + "' changed while it was opened");
+  for (size_t i = 0; i < Defs.size(); ++i) {
+    Defs[i].Required = required[i];
+    if (FGenerated[i]) Defs[i].ReadOnly = true;
+  }
   FTypes.clear();
   for (const TFieldDef& d : Defs) FTypes.push_back(d.DataType);
 }
 
 AnsiString TSQLiteTable::SelectSQL() const {
-  AnsiString sql = "SELECT *";
-  if (FHiddenRowid) sql += ", rowid";
-  sql += " FROM " + QuoteIdentifier(FTableName) + " ORDER BY ";
+  AnsiString sql = "SELECT " + FSelectList + " FROM " + QuoteIdentifier(FTableName) + " ORDER BY ";
   return sql + (FHiddenRowid ? AnsiString("rowid") : QuotedColumnList(FColumnNames, FKey));
 }
 
@@ -468,23 +529,44 @@ void TSQLiteTable::DescribeColumns(std::vector<TFieldDef>& Defs) {
 
 bool TSQLiteTable::SameRecord(const TDbRow& A, const TDbRow& B) const { return SameKeyValues(FKey, A, B); }
 
-void TSQLiteTable::bindValue(sqlite3_stmt* Stmt, int Index, const TDbValue& V, TFieldType Type) {
-  bindOne(Database(), Stmt, Index, V, Type);
+void TSQLiteTable::bindAll(sqlite3_stmt* Stmt, const TBinds& Binds) {
+  for (size_t i = 0; i < Binds.size(); ++i)
+    bindOne(Database(), Stmt, static_cast<int>(i + 1), *Binds[i].Value, Binds[i].Type, Binds[i].Raw);
 }
 
-void TSQLiteTable::whereKey(AnsiString& Sql, std::vector<std::pair<const TDbValue*, TFieldType>>& Binds, const TDbRow& Original) {
+void TSQLiteTable::whereKey(AnsiString& Sql, TBinds& Binds, const TDbRow& Original) {
   // The key finds the row; every other column as it was read tells whether someone changed the
-  // row since, so a concurrent change is refused instead of overwritten.
+  // row since, so a concurrent change is refused instead of overwritten. Text is compared as it
+  // was read, since the file may hold it as UTF-8 or, from older programs, as Windows-1252 bytes.
   Sql += " WHERE ";
   bool first = true;
-  auto add = [&](const AnsiString& col, const TDbValue* v, TFieldType t) {
+  auto next = [&] {
     if (!first) Sql += " AND ";
     first = false;
-    Sql += col + " IS ?";
-    Binds.emplace_back(v, t);
   };
-  if (FHiddenRowid) add("rowid", &Original[static_cast<size_t>(FKey[0])], ftLargeint);
-  for (size_t i = 0; i < FTypes.size(); ++i) add(QuoteIdentifier(FColumnNames[i]), &Original[i], ftUnknown);
+  if (FHiddenRowid) {
+    next();
+    Sql += "rowid IS ?";
+    Binds.push_back({&Original[static_cast<size_t>(FKey[0])], ftLargeint, false});
+  }
+  for (size_t i = 0; i < FTypes.size(); ++i) {
+    const AnsiString col = QuoteIdentifier(FColumnNames[i]);
+    const TDbValue* v = &Original[i];
+    next();
+    if (v->Kind() != TDbValue::vkText) {
+      Sql += col + " IS ?";
+      Binds.push_back({v, ftUnknown, false});
+      continue;
+    }
+    if (std::find(FKey.begin(), FKey.end(), static_cast<Integer>(i)) != FKey.end()) {
+      // Lets the key's index find the row in either encoding.
+      Sql += col + " IN (?, CAST(? AS TEXT)) AND ";
+      Binds.push_back({v, ftUnknown, false});
+      Binds.push_back({v, ftUnknown, true});
+    }
+    Sql += "kv_cp1252(" + col + ") IS ?";
+    Binds.push_back({v, ftUnknown, true});
+  }
 }
 
 template <typename F>
@@ -504,10 +586,13 @@ void TSQLiteTable::inTransaction(F Work) {
 void TSQLiteTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Original) {
   const size_t n = FTypes.size();
   AnsiString sql;
-  std::vector<std::pair<const TDbValue*, TFieldType>> binds;
-  AnsiString returning = FHiddenRowid ? " RETURNING *, rowid" : " RETURNING *";
+  TBinds binds;
+  AnsiString returning = " RETURNING " + FSelectList;
+  // The engine computes generated columns; a statement naming one is refused.
+  for (size_t i = 0; i < n; ++i)
+    if (FGenerated[i]) Values[i] = Inserting ? TDbValue() : Original[i];
   auto markValue = [&](size_t i) {
-    binds.emplace_back(&Values[i], FTypes[i]);
+    binds.push_back({&Values[i], FTypes[i], false});
     return AnsiString("?");
   };
   const std::span<const AnsiString> names(FColumnNames.data(), n);
@@ -527,7 +612,7 @@ void TSQLiteTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Or
   TDbRow stored;
   inTransaction([&](TSQLiteDatabase* db) {
     TStmt s(db->Prepare(sql));
-    for (size_t i = 0; i < binds.size(); ++i) bindValue(s.S, static_cast<int>(i + 1), *binds[i].first, binds[i].second);
+    bindAll(s.S, binds);
     int rc = sqlite3_step(s.S);
     if (rc == SQLITE_ROW) {
       ReadRow(s.S, sqlite3_column_count(s.S), stored);
@@ -542,11 +627,11 @@ void TSQLiteTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Or
 
 void TSQLiteTable::InternalDelete(const TDbRow& Row) {
   AnsiString sql = "DELETE FROM " + QuoteIdentifier(FTableName);
-  std::vector<std::pair<const TDbValue*, TFieldType>> binds;
+  TBinds binds;
   whereKey(sql, binds, Row);
   inTransaction([&](TSQLiteDatabase* db) {
     TStmt s(db->Prepare(sql));
-    for (size_t i = 0; i < binds.size(); ++i) bindValue(s.S, static_cast<int>(i + 1), *binds[i].first, binds[i].second);
+    bindAll(s.S, binds);
     if (sqlite3_step(s.S) != SQLITE_DONE) db->Fail("Cannot delete the record");
     if (sqlite3_changes(db->Handle()) != 1)
       throw EDatabaseError("Couldn't perform the delete because another user changed the record");

@@ -9,6 +9,7 @@
 #include "platform/designer/DesignSurface.h"
 #include "platform/designer/OrderDialogs.h"
 #include "platform/designer/StandardEditors.h"
+#include "platform/designer/StdPalette.h"
 #include "platform/stdctrls/FileCtrl.h"
 
 namespace kvdesign {
@@ -19,6 +20,11 @@ namespace {
 constexpr Integer kHandle = 5;  // grab handles are 5 x 5 pixels
 constexpr Integer kMargin = 8;  // the form's picture stands this far into the surface
 constexpr Word kPreviewKey = VK_F1 + 8;  // F9
+
+std::unique_ptr<TBitmap> paletteIcon(const AnsiString& ClassName) {
+  if (auto bmp = PlatformPaletteIcon(ClassName)) return bmp;
+  return PaletteBitmaps::Find(ClassName);
+}
 }  // namespace
 
 TDesignerWindow::TDesignerWindow(TComponent* Owner) {
@@ -179,7 +185,7 @@ void TDesignerWindow::ShowPage(Integer Index) {
     b->SetAllowAllUp(true);
     b->SetHint(item.Class.ClassName());
     b->SetShowHint(true);
-    if (auto bmp = PaletteBitmaps::Find(item.Class.ClassName())) b->SetGlyph(bmp.get());
+    if (auto bmp = paletteIcon(item.Class.ClassName())) b->SetGlyph(bmp.get());
     TComponentClass cls = item.Class;
     b->OnClick = [this, b, cls](TObject*) {
       FArmed = b->Down();
@@ -240,7 +246,7 @@ void TDesignerWindow::paintSurface() {
     c->Brush()->SetColor(clBtnFace);
     c->Pen()->SetColor(clBtnShadow);
     c->Rectangle(o.X + p.X, o.Y + p.Y, o.X + p.X + 28, o.Y + p.Y + 28);
-    if (auto bmp = PaletteBitmaps::Find(comp->ClassName())) c->Draw(o.X + p.X + 2, o.Y + p.Y + 2, bmp.get());
+    if (auto bmp = paletteIcon(comp->ClassName())) c->Draw(o.X + p.X + 2, o.Y + p.Y + 2, bmp.get());
   }
   // Grab handles round each selected control.
   c->Brush()->SetColor(FDesigner.Selection().size() > 1 ? clGray : clBlack);

@@ -1,5 +1,5 @@
-// kvdesign [FORM.dfm]: the form designer on the package's palette. Without a display it has
-// nothing to show and says so.
+// kvdesign [FORM.dfm]: the form designer on the platform's and the package's palette. Without a
+// display it has nothing to show and says so; --palette lists the palette without one.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -7,7 +7,9 @@
 #include "apps/designer/DesignerWindow.h"
 #include "package/KelvReg.h"
 #include "platform/controls/Host.h"
+#include "platform/designer/DesignRegistry.h"
 #include "platform/designer/StandardEditors.h"
+#include "platform/designer/StdPalette.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/system/CommandLine.h"
 
@@ -22,6 +24,7 @@ const char* const kUsage =
     "binary form file. Keys: arrows move (Shift: size), Delete, Ctrl+C/X/V, Ctrl+Z, Ctrl+S,\n"
     "Ctrl+O, F9 previews the form.\n"
     "\n"
+    "  --palette     print each palette page and its classes (page, a tab, the class) and exit\n"
     "  --help        this text\n"
     "  --version     the package version\n";
 
@@ -32,19 +35,31 @@ bool haveDisplay() {
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return ((d && *d) || (w && *w)) && HostRegistered("sdl");
 }
+// The platform's pages first, then the package's.
+void registerPalette() {
+  RegisterStandardPropertyEditors();
+  RegisterPlatformPalette();
+  KelvReg::Register();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   TCommandLine cl("kvdesign", kUsage);
   int status = 0;
+  cl.AddFlag("--palette");
   if (!cl.Parse(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, status)) return status;
   if (cl.Files().size() > 1) return cl.Wrong(std::cerr, "unexpected argument '" + cl.Files()[1] + "'");
+  if (cl.Has("--palette")) {
+    registerPalette();
+    for (const TPalettePage& page : PalettePages())
+      for (const TPaletteItem& item : page.Items) std::cout << page.Name << '\t' << item.Class.ClassName() << '\n';
+    return ExitOk;
+  }
   if (!haveDisplay()) return cl.Failed(std::cerr, "no display to design on (set DISPLAY)");
   InitControls();
   Application->Initialize();
   InstallFormDialogs();
-  RegisterStandardPropertyEditors();
-  KelvReg::Register();
+  registerPalette();
   kvdesign::TDesignerWindow window(Application);
   if (!cl.Files().empty() && !window.Open(cl.Files()[0])) return ExitBadInput;
   Application->SetMainForm(window.Window());

@@ -31,6 +31,7 @@
 #endif
 #include "platform/dbctrls/DBCtrls.h"
 #include "platform/designer/DesignRegistry.h"
+#include "platform/designer/StdPalette.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -536,6 +537,8 @@ void RegisterFormClasses() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The platform's pages first, as the designer shows them.
+  RegisterPlatformPalette();
   KelvReg::Register();
   RegisterClass<TForm>();
   RegisterClass<TLabel>();
@@ -557,7 +560,9 @@ void RegisterFormClasses() {
 std::vector<TForm*> BuildPages(TComponent* Owner) {
   RegisterFormClasses();
   std::vector<TForm*> forms;
-  for (const AnsiString& pageName : kelvane::Package().PalettePages) {
+  std::vector<AnsiString> pageNames;
+  for (const TPalettePage& p : PalettePages()) pageNames.push_back(p.Name);
+  for (const AnsiString& pageName : pageNames) {
     auto* form = new TForm(Owner);
     form->SetCaption(pageName + " - " + kelvane::Package().Description);
     form->SetColor(clBtnFace);

@@ -1,0 +1,58 @@
+// Which class goes on which platform page. An engineer adding a class puts it in its page's list
+// (in the place the classic palette shows it) and draws its icon in PaletteIcons.cpp.
+#include "platform/designer/StdPalette.h"
+
+#include "platform/designer/DesignRegistry.h"
+#include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/ComboBox.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/Grids.h"
+#include "platform/stdctrls/ListBox.h"
+#include "platform/stdctrls/Mask.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/stdctrls/ScrollBox.h"
+#include "platform/stdctrls/StdCtrls.h"
+
+namespace vcl {
+
+void RegisterPlatformPalette() {
+  // The classic order of the pages; a page that has no classes yet simply does not show.
+  RegisterStandardPage();
+  RegisterAdditionalPage();
+  RegisterSystemPage();
+}
+
+void RegisterStandardPage() {
+  RegisterComponents("Standard", {
+                                     ComponentClassOf<TMainMenu>(),
+                                     ComponentClassOf<TPopupMenu>(),
+                                     ComponentClassOf<TLabel>(),
+                                     ComponentClassOf<TEdit>(),
+                                     ComponentClassOf<TButton>(),
+                                     ComponentClassOf<TCheckBox>(),
+                                     ComponentClassOf<TListBox>(),
+                                     ComponentClassOf<TComboBox>(),
+                                     ComponentClassOf<TPanel>(),
+                                 });
+}
+
+void RegisterAdditionalPage() {
+  RegisterComponents("Additional", {
+                                       ComponentClassOf<TBitBtn>(),
+                                       ComponentClassOf<TSpeedButton>(),
+                                       ComponentClassOf<TMaskEdit>(),
+                                       ComponentClassOf<TStringGrid>(),
+                                       ComponentClassOf<TDrawGrid>(),
+                                       ComponentClassOf<TImage>(),
+                                       ComponentClassOf<TBevel>(),
+                                       ComponentClassOf<TScrollBox>(),
+                                   });
+}
+
+void RegisterSystemPage() {
+  RegisterComponents("System", {
+                                   ComponentClassOf<TPaintBox>(),
+                               });
+}
+
+}  // namespace vcl

@@ -1,0 +1,27 @@
+// The platform's own palette pages: the everyday controls a form puts beside the package's
+// components. Each page has one function that names its classes; RegisterPlatformPalette calls
+// them in the order the pages show, and the designer calls it before any package's registration
+// so these pages come first.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/Graphics.h"
+
+namespace vcl {
+
+// Every platform page, in palette order. A page with a class already on the palette skips it.
+void RegisterPlatformPalette();
+
+void RegisterStandardPage();
+void RegisterAdditionalPage();
+void RegisterSystemPage();
+
+// The 24 x 24 palette icon of a platform class (any case of its name); null for classes the
+// platform draws none for.
+std::unique_ptr<TBitmap> PlatformPaletteIcon(const AnsiString& ClassName);
+// The class names that have an icon, upper case, in alphabetical order.
+std::vector<AnsiString> PlatformPaletteIconNames();
+
+}  // namespace vcl

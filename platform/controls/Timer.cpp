@@ -1,8 +1,23 @@
 #include "platform/controls/Timer.h"
 
+#include "platform/classes/ClassRegistry.h"
 #include "platform/controls/WindowManager.h"
 
 namespace vcl {
+
+namespace {
+const bool kRegistered = (RegisterClass<TTimer>(), true);
+}  // namespace
+
+const TPropertyTable* TTimer::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("Enabled", &TTimer::Enabled, &TTimer::SetEnabled, Default(true)),
+      Prop("Interval", &TTimer::Interval, &TTimer::SetInterval, Default(Cardinal(1000))),
+      Event("OnTimer", &TTimer::OnTimer),
+  };
+  return &t;
+}
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) { update(); }
 
@@ -36,6 +51,7 @@ void TTimer::update() {
 }
 
 void TTimer::Timer() {
+  if (ComponentState().Contains(csDesigning)) return;
   if (OnTimer) OnTimer(this);
 }
 

@@ -1,10 +1,11 @@
 // The timer component: OnTimer fires every Interval milliseconds of the application clock while
-// Enabled, from the application's loop, on the user-interface thread.
+// Enabled, from the application's loop, on the user-interface thread. A timer on a form being
+// designed keeps its settings but never fires.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/classes/Classes.h"
+#include "platform/classes/TypInfo.h"
 
 namespace vcl {
 
@@ -21,6 +22,7 @@ class TTimer : public TComponent {
   bool Running() const { return FEnabled && FInterval != 0; }
 
   TNotifyEvent OnTimer;
+  static const TPropertyTable* OwnPublishedProperties();
 
  protected:
   // Fires OnTimer; the window manager calls it when the timer is due.

@@ -191,11 +191,15 @@ class TFont : public TGraphicsObject {
 };
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+VCL_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame")
 // Binary raster operations of the pen against the destination.
 enum TPenMode {
   pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
   pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
 };
+VCL_ENUM_NAMES(TPenMode, "pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot",
+               "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask",
+               "pmXor", "pmNotXor")
 
 class TPen : public TGraphicsObject {
   VCL_CLASS(TPen, TGraphicsObject)
@@ -209,6 +213,8 @@ class TPen : public TGraphicsObject {
   void SetStyle(TPenStyle Value);
   TPenMode Mode() const { return FMode; }
   void SetMode(TPenMode Value);
+  // Color, Mode, Style and Width, as the sub-object of a shape in form files.
+  static const TPropertyTable* OwnPublishedProperties();
 
  private:
   TColor FColor = clBlack;
@@ -218,6 +224,8 @@ class TPen : public TGraphicsObject {
 };
 
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+VCL_ENUM_NAMES(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
+               "bsCross", "bsDiagCross")
 
 class TBrush : public TGraphicsObject {
   VCL_CLASS(TBrush, TGraphicsObject)
@@ -233,6 +241,8 @@ class TBrush : public TGraphicsObject {
   // A pattern bitmap (tiled from the device origin, 8 x 8 used); copied on assignment; null for none.
   TBitmap* Bitmap() const { return FBitmap.get(); }
   void SetBitmap(TBitmap* Value);
+  // Color and Style; a pattern bitmap is a run-time matter.
+  static const TPropertyTable* OwnPublishedProperties();
 
  private:
   TColor FColor = clWhite;

@@ -109,6 +109,24 @@ void TPen::SetWidth(Integer Value) {
   Changed();
 }
 
+const TPropertyTable* TPen::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("Color", &TPen::Color, &TPen::SetColor, ColorIdents(), Default(clBlack)),
+      Prop("Mode", &TPen::Mode, &TPen::SetMode, Default(pmCopy)),
+      Prop("Style", &TPen::Style, &TPen::SetStyle, Default(psSolid)),
+      Prop("Width", &TPen::Width, &TPen::SetWidth, Default(1)),
+  };
+  return &t;
+}
+
+const TPropertyTable* TBrush::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("Color", &TBrush::Color, &TBrush::SetColor, ColorIdents(), Default(clWhite)),
+      Prop("Style", &TBrush::Style, &TBrush::SetStyle, Default(bsSolid)),
+  };
+  return &t;
+}
+
 TBrush::TBrush() = default;
 TBrush::~TBrush() = default;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/classes/DialogService.h"
+#include "platform/stdctrls/CommonDialog.h"
 #include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -38,6 +39,7 @@ class TFileListBox : public TListBox {
   // Reads the folder again (the painting Update stays the control's own).
   void ReadFolder();
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  static const TPropertyTable* OwnPublishedProperties();
 
   TNotifyEvent OnChange;
 
@@ -68,6 +70,7 @@ class TDirectoryListBox : public TListBox {
   void OpenCurrent();
   void ReadFolder();
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  static const TPropertyTable* OwnPublishedProperties();
 
   TNotifyEvent OnChange;
 
@@ -91,6 +94,7 @@ class TDriveComboBox : public TComboBox {
   TDirectoryListBox* DirList() const { return FDirList; }
   void SetDirList(TDirectoryListBox* Value);
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  static const TPropertyTable* OwnPublishedProperties();
 
  protected:
   void Change() override;
@@ -103,17 +107,30 @@ class TDriveComboBox : public TComboBox {
 // folders, each once, in that order.
 std::vector<AnsiString> ReachableRoots();
 
-enum TOpenOption { ofOverwritePrompt, ofFileMustExist, ofPathMustExist, ofNoChangeDir };
+// Form files name every option of the classic dialog; those this dialog has no use for (read-only
+// boxes, network buttons, sizing) are kept and written back.
+enum TOpenOption {
+  ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
+  ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
+  ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks,
+  ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden
+};
+VCL_ENUM_NAMES(TOpenOption, "ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir", "ofShowHelp",
+               "ofNoValidate", "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist", "ofFileMustExist",
+               "ofCreatePrompt", "ofShareAware", "ofNoReadOnlyReturn", "ofNoTestFileCreate", "ofNoNetworkButton",
+               "ofNoLongNames", "ofOldStyleDialog", "ofNoDereferenceLinks", "ofEnableIncludeNotify",
+               "ofEnableSizing", "ofDontAddToRecent", "ofForceShowHidden")
 using TOpenOptions = Set<TOpenOption>;
 
 // Filter: "Text files|*.txt|All files|*.*"; FilterIndex counts its pairs from 1. A name typed
 // without an extension gets DefaultExt. Execute returns false on Cancel and leaves FileName as
 // it was.
-class TOpenDialog : public TComponent {
-  VCL_CLASS(TOpenDialog, TComponent)
+class TOpenDialog : public TCommonDialog {
+  VCL_CLASS(TOpenDialog, TCommonDialog)
  public:
-  using TComponent::TComponent;
-  virtual bool Execute();
+  using TCommonDialog::TCommonDialog;
+  bool Execute() override;
+  static const TPropertyTable* OwnPublishedProperties();
 
   AnsiString FileName;
   AnsiString Filter;
@@ -121,7 +138,7 @@ class TOpenDialog : public TComponent {
   AnsiString DefaultExt;
   AnsiString InitialDir;
   AnsiString Title;
-  TOpenOptions Options;
+  TOpenOptions Options{ofHideReadOnly, ofEnableSizing};
 
  protected:
   virtual bool saving() const { return false; }

@@ -3,6 +3,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/ExtraProps.h"
 #include "platform/stdctrls/Mask.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -48,6 +49,7 @@ void RegisterStdControls() {
   RegisterClass<TMenuItem>();
   RegisterClass<TPopupMenu>();
   RegisterClass<TMainMenu>();
+  RegisterExtraControls();
 }
 
 const TPropertyTable* TLabel::OwnPublishedProperties() {

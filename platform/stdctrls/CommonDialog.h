@@ -1,0 +1,28 @@
+// The base of the dialog components a form carries (open and save, font, colour, find and
+// replace, print): a component without a window whose Execute shows the dialog through the
+// dialog service and reports whether the user accepted it.
+#pragma once
+
+#include "platform/classes/DialogService.h"
+#include "platform/classes/TypInfo.h"
+
+namespace vcl {
+
+class TCommonDialog : public TComponent {
+  VCL_CLASS(TCommonDialog, TComponent)
+ public:
+  using TComponent::TComponent;
+  // Kept for the form files that carry it; every dialog is drawn in the 3-D look.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value) { FCtl3D = Value; }
+  Longint HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Longint Value) { FHelpContext = Value; }
+  virtual bool Execute() = 0;
+  static const TPropertyTable* OwnPublishedProperties();
+
+ private:
+  bool FCtl3D = true;
+  Longint FHelpContext = 0;
+};
+
+}  // namespace vcl

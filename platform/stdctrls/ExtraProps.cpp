@@ -1,0 +1,135 @@
+// What form files store of the Additional, System and Dialogs classes of this folder, with the
+// defaults their constructors set.
+#include "platform/stdctrls/ExtraProps.h"
+
+#include "platform/classes/ClassRegistry.h"
+#include "platform/controls/Timer.h"
+#include "platform/stdctrls/FileCtrl.h"
+#include "platform/stdctrls/LabeledEdit.h"
+#include "platform/stdctrls/ScrollBox.h"
+#include "platform/stdctrls/Shape.h"
+
+namespace vcl {
+
+namespace {
+
+const bool kRegistered = (RegisterExtraControls(), true);
+
+// A component held as a sub-object: written as its own properties under the holder's name
+// (EditLabel.Caption), never as a reference.
+TKindOption AsSubObject() { return {pkClass, ftExtended}; }
+
+template <typename T>
+TPropInfo field(const char* Name, T TOpenDialog::*Field, T Default_) {
+  return Prop(
+      Name, [Field](TOpenDialog* D) { return D->*Field; }, [Field](TOpenDialog* D, T V) { D->*Field = V; },
+      vcl::Default(Default_));
+}
+
+}  // namespace
+
+void RegisterExtraControls() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClass<TTimer>();
+  RegisterClass<TShape>();
+  RegisterClass<TLabeledEdit>();
+  RegisterClass<TScrollBox>();
+  RegisterClass<TFileListBox>();
+  RegisterClass<TDirectoryListBox>();
+  RegisterClass<TDriveComboBox>();
+  RegisterClass<TOpenDialog>();
+  RegisterClass<TSaveDialog>();
+}
+
+const TPropertyTable* TShape::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("Brush", &TShape::Brush, &TShape::SetBrush),
+      Prop("Pen", &TShape::Pen, &TShape::SetPen),
+      Prop("Shape", &TShape::Shape, &TShape::SetShape, Default(stRectangle)),
+  };
+  return &t;
+}
+
+const TPropertyTable* TBoundLabel::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("Left", &TControl::Left, &TControl::SetLeft, Stored(false)),
+      Prop("Top", &TControl::Top, &TControl::SetTop, Stored(false)),
+      Prop("Caption", &TControl::Caption, &TControl::SetCaption, Default(AnsiString())),
+      Prop("Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout, Default(tlTop)),
+      Prop("ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar, Default(true)),
+      Prop("Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent, Default(false)),
+      Prop("WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap, Default(false)),
+  };
+  return &t;
+}
+
+const TPropertyTable* TLabeledEdit::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t = [] {
+    TPropertyTable r{
+        Prop("EditLabel", &TCustomLabeledEdit::EditLabel, nullptr, AsSubObject()),
+        Prop("LabelPosition", &TCustomLabeledEdit::LabelPosition, &TCustomLabeledEdit::SetLabelPosition,
+             Default(lpAbove)),
+        Prop("LabelSpacing", &TCustomLabeledEdit::LabelSpacing, &TCustomLabeledEdit::SetLabelSpacing, Default(3)),
+    };
+    for (TPropInfo& p : EditProperties()) r.Props.push_back(std::move(p));
+    return r;
+  }();
+  return &t;
+}
+
+const TPropertyTable* TCommonDialog::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("Ctl3D", &TCommonDialog::Ctl3D, &TCommonDialog::SetCtl3D, Default(true)),
+      Prop("HelpContext", &TCommonDialog::HelpContext, &TCommonDialog::SetHelpContext, Default(Longint(0))),
+  };
+  return &t;
+}
+
+const TPropertyTable* TOpenDialog::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      field("DefaultExt", &TOpenDialog::DefaultExt, AnsiString()),
+      field("FileName", &TOpenDialog::FileName, AnsiString()),
+      field("Filter", &TOpenDialog::Filter, AnsiString()),
+      field("FilterIndex", &TOpenDialog::FilterIndex, Integer(1)),
+      field("InitialDir", &TOpenDialog::InitialDir, AnsiString()),
+      field("Options", &TOpenDialog::Options, TOpenOptions{ofHideReadOnly, ofEnableSizing}),
+      field("Title", &TOpenDialog::Title, AnsiString()),
+  };
+  return &t;
+}
+
+const TPropertyTable* TFileListBox::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("FileEdit", &TFileListBox::FileEdit, &TFileListBox::SetFileEdit),
+      Prop("Mask", &TFileListBox::Mask, &TFileListBox::SetMask, Default(AnsiString("*.*"))),
+      Event("OnChange", &TFileListBox::OnChange),
+  };
+  return &t;
+}
+
+const TPropertyTable* TDirectoryListBox::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("DirLabel", &TDirectoryListBox::DirLabel, &TDirectoryListBox::SetDirLabel),
+      Prop("FileList", &TDirectoryListBox::FileList, &TDirectoryListBox::SetFileList),
+      Event("OnChange", &TDirectoryListBox::OnChange),
+  };
+  return &t;
+}
+
+const TPropertyTable* TDriveComboBox::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("DirList", &TDriveComboBox::DirList, &TDriveComboBox::SetDirList),
+  };
+  return &t;
+}
+
+}  // namespace vcl

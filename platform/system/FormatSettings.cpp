@@ -1,7 +1,9 @@
 // Number formatting rounds the way the classic run-time library does, on decimal digits rather
-// than on the binary value: the exact expansion is first cut to the call's significant digits,
-// then to the decimals asked, each time half away from zero. So 1.005 (stored as 1.00499999...)
-// becomes 1.00500000000000 at 15 digits and then 1.01 at two decimals; stored reports rely on it.
+// than on the binary value: the value, as an extended, is first cut to 18 significant digits and
+// that decimal is then rounded to the decimals asked, each time half away from zero. A double
+// 1.005 (1.00499999999999989...) keeps its tail at 18 digits and shows as 1.00; the extended
+// 1.005L is 1.00500000000000000 there and shows as 1.01. Precision picks the form (fixed or
+// exponent) and the digits of the general and exponent forms; it never rounds a fixed text.
 #include "platform/system/FormatSettings.h"
 
 #include <langinfo.h>
@@ -213,16 +215,16 @@ using detail::RoundDigits;
 using detail::SignificantDecimal;
 using detail::TDecimal;
 
+// The digits every conversion starts from: what an extended's 64-bit mantissa carries.
 constexpr int kMaxPrecision = 18;
-// The significant digits of FormatFloat and FloatToStr.
-constexpr int kPatternPrecision = 15;
-// From this magnitude on, FormatFloat leaves the pattern for the general 15-digit form.
+// From this magnitude on (1E18), a pattern without an exponent gives way to the general form.
 constexpr int kPatternMaxExp = 19;
 
-// Rounded to precision significant digits, then to at most decimals decimal places: two roundings,
-// as the classic library makes them, so a tie that the first one creates goes up in the second.
+// Cut to 18 significant digits, then to at most precision digits and decimals decimal places: two
+// roundings, as the classic library makes them, so a tie that the first one creates goes up in
+// the second (1000.005 is 1000.00499999999999545..., 1000.00500000000000 at 18 digits, 1000.01).
 TDecimal decimalOf(long double v, int precision, int decimals) {
-  TDecimal d = SignificantDecimal(v, precision);
+  TDecimal d = SignificantDecimal(v, kMaxPrecision);
   if (d.IsZero()) return d;
   long long limit = std::min<long long>(precision, static_cast<long long>(d.Exp) + decimals);
   RoundDigits(d, static_cast<int>(std::max<long long>(limit, -1)));
@@ -324,7 +326,7 @@ AnsiString FloatToStrF(Extended Value, TFloatFormat Format, Integer Precision, I
     case ffNumber:
     case ffCurrency: {
       int decimals = std::clamp<Integer>(Digits, 0, kMaxPrecision);
-      TDecimal d = decimalOf(Value, precision, decimals);
+      TDecimal d = decimalOf(Value, kMaxPrecision, decimals);
       // Too many integral digits for the precision: the general form shows them in scientific notation.
       if (d.Exp > precision) return generalText(Value, precision, 0, Settings);
       AnsiString intPart = integerDigits(d);
@@ -453,15 +455,13 @@ struct TLaidOut {
 TLaidOut layOut(long double magnitude, const TSection& s) {
   TLaidOut r;
   if (s.Scientific) {
-    int sig = std::clamp(s.IntPlaces + s.FracPlaces, 1, kPatternPrecision);
-    TDecimal d = decimalOf(magnitude, kPatternPrecision, INT_MAX / 2);
-    RoundDigits(d, sig);
+    TDecimal d = decimalOf(magnitude, std::clamp(s.IntPlaces + s.FracPlaces, 1, kMaxPrecision), INT_MAX / 2);
     r.Zero = d.IsZero();
     for (int i = 0; i < s.IntPlaces; ++i) r.Int += digitAt(d, i);
     for (int i = 0; i < s.FracPlaces; ++i) r.Frac += digitAt(d, s.IntPlaces + i);
     r.Exponent = r.Zero ? 0 : d.Exp - s.IntPlaces;
   } else {
-    TDecimal d = decimalOf(magnitude, kPatternPrecision, s.FracPlaces);
+    TDecimal d = decimalOf(magnitude, kMaxPrecision, s.FracPlaces);
     r.Zero = d.IsZero();
     for (int i = 0; i < d.Exp; ++i) r.Int += digitAt(d, i);
     r.Frac = fractionDigits(d, s.FracPlaces);
@@ -525,12 +525,14 @@ AnsiString render(const TSection& s, const TLaidOut& lo, const TFormatSettings& 
 AnsiString FormatFloat(const AnsiString& Format, Extended Value, const TFormatSettings& Settings) {
   if (!std::isfinite(Value)) return specialText(Value);
   if (Format.empty()) return FloatToStr(Value, Settings);
-  // Placeholders for nineteen and more integral digits would only print zeros after the fifteenth.
-  if (decimalOf(Value, kPatternPrecision, INT_MAX / 2).Exp >= kPatternMaxExp) return FloatToStr(Value, Settings);
   std::vector<AnsiString> sections = splitSections(Format);
   bool negative = Value < 0;
   size_t which = (negative && sections.size() > 1 && !sections[1].empty()) ? 1 : 0;
   TSection sec = parseSection(sections[which]);
+  // Placeholders for nineteen and more integral digits would only print zeros after the
+  // eighteenth; an exponent keeps any magnitude within its placeholders.
+  if (!sec.Scientific && decimalOf(Value, kMaxPrecision, INT_MAX / 2).Exp >= kPatternMaxExp)
+    return FloatToStr(Value, Settings);
   TLaidOut lo = layOut(std::fabs(Value), sec);
   if (lo.Zero && sections.size() > 2 && !sections[2].empty()) {
     TSection zero = parseSection(sections[2]);

@@ -49,13 +49,14 @@ extern TFormatSettings FormatSettings;
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
-// Precision limits significant digits (at most 18); Digits is the number of decimals for ffFixed,
+// Precision is the significant digits of ffGeneral and ffExponent (at most 18); for ffFixed,
+// ffNumber and ffCurrency it only chooses the form: they fall back to the general form when the
+// integer part has more digits than Precision. Digits is the number of decimals for ffFixed,
 // ffNumber and ffCurrency and the minimum number of exponent digits (0..4) for ffGeneral and
-// ffExponent. ffFixed, ffNumber and ffCurrency fall back to the general form when the integer part
-// has more digits than Precision; a value that rounds to zero prints without a sign; NaN and the
-// infinities print as "NAN", "INF", "-INF". Rounding is on decimal digits, half away from zero:
-// the value is first rounded to Precision significant digits, then to the decimals, so 1.005
-// (stored as 1.00499...) gives 1.01 with two decimals at Precision 15, and 0.125 gives 0.13.
+// ffExponent. A value that rounds to zero prints without a sign; NaN and the infinities print as
+// "NAN", "INF", "-INF". Rounding is on decimal digits, half away from zero: the value is first
+// cut to 18 significant digits, then to the decimals (or Precision digits), so the double 1.005
+// (1.00499999999999989...) gives 1.00 with two decimals, 1000.005 gives 1000.01 and 0.125 0.13.
 AnsiString FloatToStrF(Extended Value, TFloatFormat Format, Integer Precision, Integer Digits);
 AnsiString FloatToStrF(Extended Value, TFloatFormat Format, Integer Precision, Integer Digits,
                        const TFormatSettings& Settings);
@@ -68,9 +69,9 @@ AnsiString CurrToStr(Currency Value);
 // shown, '#' a digit shown when there is one, the first '.' the decimal separator, ',' before it
 // grouping by thousands, "E+"/"E-"/"e+"/"e-" with '0's scientific notation, text in quotes or any
 // other character literal. Sections: positive; negative (written without a sign of its own);
-// zero (used when the value rounds to zero). An empty pattern is FloatToStr. The value is rounded
-// to 15 significant digits before the pattern's decimals; from 1E18 on (after that rounding) the
-// result is the general form of FloatToStr whatever the pattern.
+// zero (used when the value rounds to zero). An empty pattern is FloatToStr. The value is cut to
+// 18 significant digits before the pattern's decimals (or its digits, with an exponent); from 1E18
+// on a pattern without an exponent gives the general form of FloatToStr.
 AnsiString FormatFloat(const AnsiString& Format, Extended Value);
 AnsiString FormatFloat(const AnsiString& Format, Extended Value, const TFormatSettings& Settings);
 

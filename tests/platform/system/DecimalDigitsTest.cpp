@@ -76,6 +76,10 @@ TEST(DecimalDigits, RandomValuesAgreeWithTheExactExpansion) {
     // Random 64-bit mantissas: values a double cannot hold.
     long double ld = std::ldexp(static_cast<long double>(rng() | (1ull << 63)), exp(rng) - 63);
     expectSame(ld, digits(rng));
+    // Every fixed, number and money text starts from 18 digits: the path taken most.
+    expectSame(d, 18);
+    expectSame(money, 18);
+    expectSame(ld, 18);
   }
   for (long double edge : {static_cast<long double>(DBL_MAX), static_cast<long double>(DBL_MIN),
                            static_cast<long double>(DBL_TRUE_MIN), LDBL_MAX, LDBL_MIN})

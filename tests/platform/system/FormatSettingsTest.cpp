@@ -61,24 +61,27 @@ TEST_F(FormatTest, FloatToStrFTable) {
       {0.0L, ffExponent, 3, 2, "0.00E+00"},
       {-1.0L, ffExponent, 1, 0, "-1E+0"},
       {9.96L, ffExponent, 2, 1, "1.0E+1"},
-      // Fixed: Digits decimals, padded; rounding is half away from zero, first to Precision
-      // significant digits, then to the decimals.
+      // Fixed: Digits decimals, padded; rounding is half away from zero, first to 18 significant
+      // digits, then to the decimals; Precision only sends too long an integer part to the general form.
       {1234.5678L, ffFixed, 15, 2, "1234.57"},
-      {1234.5678L, ffFixed, 4, 2, "1235.00"},
+      {1234.5678L, ffFixed, 4, 2, "1234.57"},
       {0.125L, ffFixed, 15, 2, "0.13"},
       {-0.125L, ffFixed, 15, 2, "-0.13"},
-      {1.005, ffFixed, 15, 2, "1.01"},
-      {1.005L, ffFixed, 15, 2, "1.01"},
-      {-1.005, ffFixed, 15, 2, "-1.01"},
-      {1.005, ffFixed, 17, 2, "1.00"},  // 1.0049999999999999 keeps its tail at 17 digits
-      {2.675, ffFixed, 15, 2, "2.68"},
+      {1.005, ffFixed, 15, 2, "1.00"},  // 1.00499999999999989 keeps its tail at 18 digits
+      {1.005L, ffFixed, 15, 2, "1.01"},  // 1.00500000000000000 at 18 digits
+      {-1.005, ffFixed, 15, 2, "-1.00"},
+      {1.005, ffFixed, 17, 2, "1.00"},
+      {2.675, ffFixed, 15, 2, "2.67"},
       {1.0049999L, ffFixed, 15, 2, "1.00"},
-      {0.285, ffFixed, 15, 2, "0.29"},
-      {1.45, ffFixed, 3, 1, "1.5"},  // 1.4499999... is 1.45 at three digits
+      {0.285, ffFixed, 15, 2, "0.28"},
+      {0.285L, ffFixed, 15, 2, "0.29"},
+      {1.45, ffFixed, 3, 1, "1.4"},  // 1.44999999999999996 whatever the precision
       {1.45, ffFixed, 2, 1, "1.4"},
-      {1.45, ffFixed, 15, 1, "1.5"},
-      {2.4999999999999999L, ffFixed, 8, 0, "3"},
+      {1.45, ffFixed, 15, 1, "1.4"},
+      {2.4999999999999999L, ffFixed, 8, 0, "2"},
       {2.4999999999999999L, ffFixed, 18, 0, "2"},
+      // 0.4999999999999999999 (a long double) is 0.500000000000000000 at 18 digits.
+      {0.4999999999999999999L, ffFixed, 15, 0, "1"},
       {0.005, ffFixed, 15, 2, "0.01"},
       {0.004999L, ffFixed, 15, 2, "0.00"},
       {-0.001L, ffFixed, 15, 2, "0.00"},
@@ -107,6 +110,33 @@ TEST_F(FormatTest, FloatToStrFTable) {
     EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), c.expect)
         << static_cast<double>(c.value) << " format " << c.format << " " << c.precision << "/" << c.digits;
   }
+}
+
+// The value as the caller holds it: a double widened to an extended keeps the double's digits.
+TEST_F(FormatTest, RoundsOnEighteenDigitsOfTheValueAsHeld) {
+  struct Case {
+    const char* call;
+    AnsiString got;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"FormatFloat 0.00 0.995", FormatFloat("0.00", 0.995), "0.99"},
+      {"FloatToStrF 0.015 fixed 15/2", FloatToStrF(0.015, ffFixed, 15, 2), "0.01"},
+      {"FloatToStrF currency 9/0", FloatToStrF(39337393.494685471, ffCurrency, 9, 0), "$39,337,393"},
+      {"FormatFloat 0.0 999999999999999.38", FormatFloat("0.0", 999999999999999.38), "999999999999999.4"},
+      {"FormatFloat 0.00 1.005L", FormatFloat("0.00", 1.005L), "1.01"},
+      {"FormatFloat 0.00E-00 1e300", FormatFloat("0.00E-00", 1e300), "1.00E300"},
+      {"FloatToStrF 1000.005 number 15/2", FloatToStrF(1000.005, ffNumber, 15, 2), "1,000.01"},
+      {"FloatToStrF 2.675 currency 15/2", FloatToStrF(2.675, ffCurrency, 15, 2), "$2.67"},
+      // Precision still gives the digits of the general and exponent forms.
+      {"FloatToStrF 0.015 general 15", FloatToStrF(0.015, ffGeneral, 15, 0), "0.015"},
+      {"FloatToStrF 0.015 general 18", FloatToStrF(0.015, ffGeneral, 18, 0), "0.0149999999999999994"},
+      {"FloatToStrF 2.675 exponent 3", FloatToStrF(2.675, ffExponent, 3, 0), "2.67E+0"},
+      {"FloatToStrF 2.675 exponent 15", FloatToStrF(2.675, ffExponent, 15, 0), "2.67500000000000E+0"},
+      // And the form: nine integral digits at Precision 8 are the general form's.
+      {"FloatToStrF currency 8/0", FloatToStrF(393373934.9, ffCurrency, 8, 0), "3.9337393E8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expect) << c.call;
 }
 
 TEST_F(FormatTest, NonFiniteValues) {
@@ -178,21 +208,28 @@ TEST_F(FormatTest, FormatFloatPatterns) {
       {"#,##0", 1234567890123.0L, "1,234,567,890,123"},
       {"#,##0.##", 0.0L, "0"},
       {"0.00", 0.125L, "0.13"},
-      // Fifteen significant digits first, then the pattern's decimals.
-      {"0.00", 1.005, "1.01"},
-      {"0.00", -1.005, "-1.01"},
+      // Eighteen significant digits first, then the pattern's decimals.
+      {"0.00", 1.005, "1.00"},
+      {"0.00", -1.005, "-1.00"},
+      {"0.00", 1.005L, "1.01"},
       {"#,##0.00", 1000.005, "1,000.01"},
       {"0.0", 0.05, "0.1"},
-      {"0", 123456789012345678.0L, "123456789012346000"},
-      {"0.00E+00", 1.005, "1.01E+00"},
-      {"0.0000000000000000E+00", 1.0L / 3, "3.3333333333333300E-01"},
-      // From 1E18 on, the general 15-digit form whatever the pattern.
+      {"0", 123456789012345678.0L, "123456789012345678"},
+      {"0.00E+00", 1.005, "1.00E+00"},
+      {"0.00E+00", 1.005L, "1.01E+00"},
+      {"0.0000000000000000E+00", 1.0L / 3, "3.3333333333333333E-01"},
+      // From 1E18 on, a pattern without an exponent gives the general 15-digit form.
       {"0.00", 1e20L, "1E20"},
       {"#,##0", -1e20L, "-1E20"},
       {"0", 1e18L, "1E18"},
-      {"0", 999999999999999999.0L, "1E18"},
-      {"0", 99999999999999990.0L, "100000000000000000"},
+      {"0", 999999999999999999.0L, "999999999999999999"},
+      {"0", 999999999999999999.5L, "1E18"},
+      {"0", 99999999999999990.0L, "99999999999999990"},
       {"0.00", 1.7976931348623157e308, "1.79769313486232E308"},
+      // An exponent keeps any magnitude in the pattern.
+      {"0.00E+00", 1e20L, "1.00E+20"},
+      {"0.0E-0", -1.7976931348623157e308, "-1.8E308"},
+      {"#,##0;0.00E+00", -1e25L, "1.00E+25"},
       {"0.###", 1.5L, "1.5"},
       {"0.000", 1.5L, "1.500"},
       {"0.0##", 1.23456L, "1.235"},

@@ -203,7 +203,9 @@ void TCustomMaskEdit::CMEnter(TMessage& Message) {
 }
 
 void TCustomMaskEdit::CMExit(TMessage& Message) {
-  if (IsMasked() && !ComponentState().Contains(csDesigning)) ValidateEdit();
+  // Only what the user changed is checked: a text the program set, an edit passed through, and
+  // one the user gave back with Escape, as the error's message promises, are let go.
+  if (IsMasked() && Modified() && !ComponentState().Contains(csDesigning)) ValidateEdit();
   TCustomEdit::CMExit(Message);
 }
 

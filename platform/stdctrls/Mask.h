@@ -1,8 +1,8 @@
 // The masked edit: a single-line edit whose text is typed into the positions of an edit mask
 // (MaskUtils.h). The window text is the edit text (literals and blanks included); Text is what
 // the mask makes of it. Typing overwrites positions and skips literals, Backspace and Delete
-// blank positions, a paste goes in as a whole or not at all, and leaving the edit with a
-// required position empty raises EDBEditError and keeps the caret there.
+// blank positions, a paste goes in as a whole or not at all, and leaving an edit the user
+// modified with a required position empty raises EDBEditError and keeps the caret there.
 #pragma once
 
 #include "platform/stdctrls/MaskUtils.h"

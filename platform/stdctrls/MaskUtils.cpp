@@ -213,18 +213,27 @@ AnsiString TEditMask::EmptyText() const {
 }
 
 AnsiString TEditMask::Fit(const AnsiString& Text) const {
+  // A text without literals has nothing to align its groups by; with '!' it is right-aligned as a
+  // whole, as the edit shows a number typed from the right.
+  if (FReverse && !FSave) return fitFromRight(Text);
   AnsiString r = EmptyText();
   const size_t len = Text.size();
   size_t v = 0;
   Integer i = 0;
+  // Whether the text marks where the current group starts: its own start, or a literal it carried.
+  bool delimited = true;
   while (i < Length()) {
     if (IsLiteral(i)) {
       // A text that matches the literal carries it; without saved literals the character may
       // also be meant for the next position (a space is an empty one), and goes there when it
       // fits.
+      delimited = false;
       if (v < len && Text[v] == Position(i).Literal) {
         Char out = 0;
-        if (FSave || (Text[v] != ' ' && !Accepts(NextInput(i), Text[v], out))) ++v;
+        if (FSave || (Text[v] != ' ' && !Accepts(NextInput(i), Text[v], out))) {
+          ++v;
+          delimited = true;
+        }
       }
       ++i;
       continue;
@@ -232,19 +241,32 @@ AnsiString TEditMask::Fit(const AnsiString& Text) const {
     const Integer end = groupEnd(i);
     const bool closed = end < Length();
     const Char closing = closed ? Position(end).Literal : 0;
+    // The closing literal ends the group wherever the text has it, even where the group's
+    // positions would take the character: "1-2" in cc-cc is 1_-2_. A space is an empty position.
+    auto closes = [&](Char c) { return closed && c == closing && c != ' '; };
+    // With '!', a group the text writes out longer than its positions keeps its right end, as
+    // a four-digit year in a two-digit field keeps the year's last digits.
+    const bool keepRightEnd =
+        FReverse && (closed ? closing != ' ' && Text.find(closing, v) != AnsiString::npos : delimited);
+    const Integer width = end - i;
     AnsiString group;  // the group's characters, blanks for those that do not fit
     Integer at = i;
-    while (at < end && v < len) {
+    bool closedByText = false;
+    while (v < len && (at < end || keepRightEnd)) {
       const Char c = Text[v];
+      if (closes(c)) {
+        closedByText = true;
+        break;
+      }
       Char out = 0;
-      const bool fits = Accepts(at, c, out);
-      // A space is an empty position, never the end of the group.
-      if (closed && c == closing && c != ' ' && !fits) break;
+      // Beyond the positions, each character is judged at the last one; only the last width stay.
+      const bool fits = Accepts(std::min(at, end - 1), c, out);
       ++v;
       group += fits && c != FBlank ? out : FBlank;
       ++at;
     }
-    Integer shift = FReverse ? (end - i) - static_cast<Integer>(group.size()) : 0;
+    if (static_cast<Integer>(group.size()) > width) group.erase(0, group.size() - static_cast<size_t>(width));
+    Integer shift = FReverse ? width - static_cast<Integer>(group.size()) : 0;
     // A group of mixed positions stays at its start when its characters would not fit further on.
     for (size_t k = 0; k < group.size() && shift > 0; ++k) {
       Char out = 0;
@@ -252,10 +274,47 @@ AnsiString TEditMask::Fit(const AnsiString& Text) const {
     }
     for (size_t k = 0; k < group.size(); ++k) {
       Char c = group[k];
-      if (c != FBlank) Accepts(i + shift + static_cast<Integer>(k), c, c);
+      if (c != FBlank && !Accepts(i + shift + static_cast<Integer>(k), c, c)) c = FBlank;
       r[static_cast<size_t>(i + shift) + k] = c;
     }
     i = end;
+    if (closedByText) {
+      // The literal that ended the group is the mask's, whatever the next position would take.
+      ++v;
+      ++i;
+      delimited = true;
+    }
+  }
+  return r;
+}
+
+AnsiString TEditMask::fitFromRight(const AnsiString& Text) const {
+  AnsiString r = EmptyText();
+  Integer v = static_cast<Integer>(Text.size());
+  Integer i = Length() - 1;
+  while (i >= 0 && v > 0) {
+    const Char c = Text[static_cast<size_t>(v - 1)];
+    if (IsLiteral(i)) {
+      // The mirror of the left-to-right rule: a matching character is the literal unless the
+      // input position before it takes it.
+      Char out = 0;
+      if (c == Position(i).Literal && c != ' ' && !Accepts(PrevInput(i), c, out)) --v;
+      --i;
+      continue;
+    }
+    const Integer start = groupStart(i);
+    const bool opened = start > 0;
+    const Char opening = opened ? Position(start - 1).Literal : 0;
+    if (opened && c == opening && c != ' ') {
+      // The literal that opens the group ends it: its remaining positions stay empty.
+      --v;
+      i = start - 2;
+      continue;
+    }
+    Char out = 0;
+    if (c != FBlank && Accepts(i, c, out)) r[static_cast<size_t>(i)] = out;
+    --v;
+    --i;
   }
   return r;
 }
@@ -280,6 +339,10 @@ AnsiString TEditMask::TextOf(const AnsiString& EditText) const {
       r += empty(EditText, i) ? ' ' : EditText[static_cast<size_t>(i)];
     }
   }
+  // Without its literals the text has no shape to keep: what the user left empty at the end is
+  // not part of it ("12", not "12     "). Filled from the right ('!'), the end is where the text
+  // sits, and its blanks say how far from it.
+  if (!FSave && !FReverse) r.erase(r.find_last_not_of(' ') + 1);
   return r;
 }
 

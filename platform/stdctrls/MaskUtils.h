@@ -77,15 +77,18 @@ class TEditMask {
   // The edit text of an empty edit: literals, and the blank character in every input position.
   AnsiString EmptyText() const;
   // The edit text for a text: each group of input positions takes the text's characters up to
-  // the literal that closes the group, a literal of the text matching the mask's is passed over,
-  // characters that do not fit leave their position empty, and a short group is aligned to its
-  // right end when the mask has '!'. Reading the result back with TextOf gives the text again
-  // whenever the text fitted.
+  // the literal that closes the group (even one the positions would take), a literal of the text
+  // matching the mask's is passed over, characters that do not fit leave their position empty.
+  // With '!' a short group is aligned to its right end, a group the text writes out longer than
+  // the positions keeps its right end, and a mask that does not save literals is filled from the
+  // right as a whole. Reading the result back with TextOf gives the text again whenever the text
+  // fitted.
   AnsiString Fit(const AnsiString& Text) const;
   // An edit text taken position by position: literals are the mask's, characters that do not fit
   // their position become blanks. Characters beyond the mask are dropped.
   AnsiString FitEditText(const AnsiString& EditText) const;
-  // The text of an edit text: literals only when the mask saves them, empty positions as spaces.
+  // The text of an edit text: literals only when the mask saves them, empty positions as spaces
+  // (trailing ones dropped when it does not, unless '!' fills it from the right).
   AnsiString TextOf(const AnsiString& EditText) const;
   // The first required input position that is empty, or -1.
   Integer FirstEmptyRequired(const AnsiString& EditText) const;
@@ -108,6 +111,9 @@ class TEditMask {
   Integer groupStart(Integer Index) const;
   bool empty(const AnsiString& EditText, Integer Index) const;
   void alignGroupRight(AnsiString& EditText, Integer Start, Integer End) const;
+  // Fit for a reversed mask that does not save literals: the text from its end into the positions
+  // from theirs.
+  AnsiString fitFromRight(const AnsiString& Text) const;
 
   std::vector<TMaskPosition> FPositions;
   bool FSave = true;

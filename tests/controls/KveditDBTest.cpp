@@ -8,6 +8,7 @@
 #include "platform/db/SQLite.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/system/DateUtils.h"
 #include "platform/system/FormatSettings.h"
 
 using namespace vcl;
@@ -137,6 +138,43 @@ TEST_F(KveditDBTest, AFailedWriteOnLeavingKeepsTheFocusAndSelectsTheText) {
   host->TypeText("12");
   other->SetFocus();
   EXPECT_DOUBLE_EQ(table->FieldByName("amount")->AsFloat(), 12.0);
+}
+
+// The field writes four-digit years (short date format m/d/yyyy); the two-digit mask keeps the
+// year's last digits, so the edit shows and reads back the field's own date.
+TEST_F(KveditDBTest, AFourDigitYearOfTheFieldShowsAndReadsBackAsItsDate) {
+  FormatSettings.ShortDateFormat = "m/d/yyyy";
+  db->ExecSQL("CREATE TABLE d (id INTEGER PRIMARY KEY, born DATE)");
+  auto* dates = new TSQLiteTable(form);
+  dates->SetDatabase(db);
+  dates->SetTableName("d");
+  dates->Open();
+  const struct {
+    Word y, m, d;
+    const char* shown;
+  } cases[] = {{1998, 7, 24, " 7/24/98"}, {1919, 12, 3, "12/ 3/19"}, {1950, 1, 31, " 1/31/50"}};
+  for (const auto& c : cases) {
+    dates->Append();
+    dates->FieldByName("born")->SetAsDateTime(EncodeDate(c.y, c.m, c.d));
+    dates->Post();
+  }
+  auto* dateSource = new TDataSource(form);
+  dateSource->SetDataSet(dates);
+  edit->SetFormat(kvEdit::foDate);
+  edit->SetDataSource(dateSource);
+  edit->SetDataField("born");
+  dates->First();
+  for (const auto& c : cases) {
+    ASSERT_EQ(dates->FieldByName("born")->DisplayText(), std::to_string(c.m) + "/" + std::to_string(c.d) + "/" + std::to_string(c.y));
+    EXPECT_EQ(edit->EditText(), c.shown);
+    EXPECT_DOUBLE_EQ(edit->AsDate(), EncodeDate(c.y, c.m, c.d)) << c.shown;
+    // Entered and left without a change, the record stays as it was.
+    edit->SetFocus();
+    other->SetFocus();
+    EXPECT_EQ(dates->State(), dsBrowse) << c.shown;
+    EXPECT_DOUBLE_EQ(dates->FieldByName("born")->AsDateTime(), EncodeDate(c.y, c.m, c.d)) << c.shown;
+    dates->Next();
+  }
 }
 
 TEST_F(KveditDBTest, RemovingTheDataSourceClearsIt) {

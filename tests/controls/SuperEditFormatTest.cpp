@@ -379,7 +379,7 @@ TEST_F(SuperEditFormatTest, RawTextIsTheTextWithoutTheMask) {
   e->SetFormat(foCustom);
   e->SetCustomMask("000-0000;0;_");
   e->SetText("555");
-  EXPECT_EQ(e->Text(), "555    ");
+  EXPECT_EQ(e->Text(), "555") << "blanks at the end are no part of a text without literals";
   EXPECT_EQ(e->GetRawText(), "555-____");
   EXPECT_EQ(e->EditText(), "555-____");
 }

@@ -86,6 +86,9 @@ TEST_F(MaskEditTest, TypingIntoMasks) {
       {"!\\(999\\)999\\-9999;1;_", "5551234567", "(555)123-4567", "(555)123-4567", 0},
       {"!\\(999\\)999\\-9999;1;_", "555x12", "(555)12_-____", "(555)12 -    ", 1},
       {"000-0000;0;_", "5551234", "555-1234", "5551234", 0},
+      // Without saved literals the blanks left at the end are no part of Text.
+      {"999-9999;0;_", "12", "12_-____", "12", 0},
+      {"999-9999;0;_", "12{RIGHT}4", "12_-4___", "12 4", 0},
       // Case conversion; optional and required letters and digits.
       {">LL<ll", "abCD", "ABcd", "ABcd", 0},
       {"LL00;1;_", "a1", "a___", "a   ", 1},
@@ -202,6 +205,49 @@ TEST_F(MaskEditTest, LeavingWithARequiredPositionEmptyRaisesAndKeepsTheFocus) {
   other->SetFocus();
   EXPECT_TRUE(other->Focused());
   EXPECT_NO_THROW(edit->ValidateEdit());
+}
+
+// Tab checks only an edit the user changed; Escape gives the change back and lets the user go.
+TEST_F(MaskEditTest, TabChecksOnlyWhatTheUserChanged) {
+  const struct {
+    const char* why;
+    const char* programText;  // set before the edit is entered
+    const char* keys;         // typed in the edit
+    bool staysWithError;
+  } cases[] = {
+      {"untouched and empty", "", "", false},
+      {"an incomplete text of the program", "12", "", false},
+      {"caret moves only", "12", "{END}{HOME}", false},
+      {"typed, then given back with Escape", "", "1{ESC}", false},
+      {"typed over the program's text, then Escape", "12", "9{ESC}", false},
+      {"typed and incomplete", "", "1", true},
+      {"completed by the user", "555123", "{END}4", false},
+  };
+  for (const auto& c : cases) {
+    // The program's text also ends what a case before left unfinished.
+    edit->SetEditMask("000-0000;1;_");
+    edit->SetText(c.programText);
+    other->SetFocus();
+    const AnsiString before = edit->EditText();
+    edit->SetFocus();
+    edit->SetSelStart(0);
+    play(c.keys);
+    const Integer beeps = host->Beeps();
+    bool raised = false;
+    try {
+      host->PressKey(VK_TAB);
+    } catch (const EDBEditError& e) {
+      raised = true;
+      EXPECT_STREQ(e.what(), SMaskEditErr) << c.why;
+    }
+    EXPECT_EQ(raised, c.staysWithError) << c.why;
+    EXPECT_EQ(edit->Focused(), c.staysWithError) << c.why;
+    EXPECT_EQ(other->Focused(), !c.staysWithError) << c.why;
+    EXPECT_EQ(host->Beeps() - beeps, c.staysWithError ? 1 : 0) << c.why;
+    if (std::string(c.keys).find("{ESC}") != std::string::npos) {
+      EXPECT_EQ(edit->EditText(), before) << c.why;
+    }
+  }
 }
 
 TEST_F(MaskEditTest, ProgramTextFitsTheMaskAndAnEmptyMaskIsAPlainEdit) {

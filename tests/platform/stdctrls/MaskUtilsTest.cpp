@@ -90,7 +90,8 @@ TEST_F(MaskUtilsTest, FitAndReadBack) {
       {"!99999\\-9999;1; ", "12345", "12345-    ", "12345-    "},
       {"!999\\-99\\-9999;1; ", "123456789", "123-45-6789", "123-45-6789"},
       {"000-0000;0;_", "5551234", "555-1234", "5551234"},
-      {"000-0000;0;_", "555", "555-____", "555    "},
+      {"000-0000;0;_", "555", "555-____", "555"},
+      {"000-0000;0;_", "5 5", "5_5-____", "5 5"},
       // '!' puts the empty positions of a short group first, its absence last.
       {"!999;1;_", "12", "_12", " 12"},
       {"999;1;_", "12", "12_", "12 "},
@@ -115,6 +116,48 @@ TEST_F(MaskUtilsTest, FitAndReadBack) {
     EXPECT_EQ(m.TextOf(e), c.text) << c.mask << " <- " << c.value;
     // What was read back fits into the same edit text again.
     EXPECT_EQ(m.TextOf(m.Fit(m.TextOf(e))), c.text) << c.mask;
+  }
+}
+
+// A literal the text writes closes its group; with '!' a long group keeps its right end and a
+// text without literals fills the mask from the right.
+TEST_F(MaskUtilsTest, LiteralsOfTheTextAndTheRightEnd) {
+  const struct {
+    const char* mask;
+    const char* value;
+    const char* edit;   // Fit
+    const char* shown;  // FormatMaskText
+    const char* text;   // TextOf(Fit)
+  } cases[] = {
+      // The group's positions would take the literal's character, yet the literal closes it.
+      {"cc-cc", "1-2", "1_-2_", "1 -2 ", "1 -2 "},
+      {"!###-###", "12-345", "_12-345", " 12-345", " 12-345"},
+      {"!cc-cc;1;_", "1-2", "_1-_2", " 1- 2", " 1- 2"},
+      {"cc-cc;0;_", "1-2", "1_-2_", "1 -2 ", "1 2"},
+      // '!': a group written out longer keeps its right end; one the text does not delimit
+      // takes what fits and passes the rest on.
+      {"!99/99/99", "23/1/2009", "23/_1/09", "23/ 1/09", "23/ 1/09"},
+      {"!99/99/99;1; ", "7/24/1998", " 7/24/98", " 7/24/98", " 7/24/98"},
+      {"!99/99/99", "2401/7/98", "01/_7/98", "01/ 7/98", "01/ 7/98"},
+      {"!99/99/99", "240798", "24/07/98", "24/07/98", "24/07/98"},
+      {"99/99/99", "23/1/2009", "23/1_/20", "23/1 /20", "23/1 /20"},
+      {"!99999\\-9999;1; ", "12345", "12345-    ", "12345-    ", "12345-    "},
+      {"!999;1;_", "12345", "345", "345", "345"},
+      // Without saved literals: filled from the right as a whole, trailing blanks not read back.
+      {"!999-9999;0;_", "12345", "__1-2345", "  1-2345", "  12345"},
+      {"!999-9999;0;_", "123-4567", "123-4567", "123-4567", "1234567"},
+      {"!\\(999\\)999\\-9999;0;_", "12345", "(___)__1-2345", "(   )  1-2345", "     12345"},
+      {"!cc-cc;0;_", "1-2", "_1-_2", " 1- 2", " 1 2"},
+      {"9999999;0;_", "12", "12_____", "12     ", "12"},
+      {"000-0000;0;_", "12", "12_-____", "12 -    ", "12"},
+  };
+  for (const auto& c : cases) {
+    TEditMask m(c.mask);
+    const AnsiString e = m.Fit(c.value);
+    EXPECT_EQ(e, c.edit) << c.mask << " <- " << c.value;
+    EXPECT_EQ(FormatMaskText(c.mask, c.value), c.shown) << c.mask << " <- " << c.value;
+    EXPECT_EQ(m.TextOf(e), c.text) << c.mask << " <- " << c.value;
+    EXPECT_EQ(m.TextOf(m.Fit(m.TextOf(e))), c.text) << c.mask << " <- " << c.value << ": read back and fitted again";
   }
 }
 

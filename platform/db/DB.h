@@ -707,6 +707,11 @@ class TParam {
   bool FBound = false;
 };
 
+// What SQL text may hold besides ":Name" markers. The standard form has '...' strings, "..." `...`
+// and [...] identifiers; PostgreSQL has no bracket or back-quote names but E'...' strings with
+// backslash escapes, $tag$...$tag$ strings and nested block comments.
+enum TSqlDialect { sdStandard, sdPostgreSQL };
+
 class TParams {
  public:
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
@@ -718,7 +723,7 @@ class TParams {
   TParam& ParamByName(const AnsiString& Name);
   void Clear() { FItems.clear(); }
   // Re-reads the names from SQL text, keeping the values of names that stay.
-  void ParseSQL(const AnsiString& SQL);
+  void ParseSQL(const AnsiString& SQL, TSqlDialect Dialect = sdStandard);
 
  private:
   std::vector<std::unique_ptr<TParam>> FItems;
@@ -731,7 +736,8 @@ struct TSqlParamRef {
   size_t Start;  // the ':'
   size_t Length;
 };
-std::vector<TSqlParamRef> FindSqlParams(const AnsiString& SQL);
+// The ":Name" markers outside every literal, quoted identifier and comment the dialect knows.
+std::vector<TSqlParamRef> FindSqlParams(const AnsiString& SQL, TSqlDialect Dialect = sdStandard);
 
 // A name made safe to place in SQL text as one identifier: in double quotes, quotes doubled.
 AnsiString QuoteIdentifier(const AnsiString& Name);

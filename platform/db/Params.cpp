@@ -44,10 +44,10 @@ TParam& TParams::ParamByName(const AnsiString& Name) {
   return *p;
 }
 
-void TParams::ParseSQL(const AnsiString& SQL) {
+void TParams::ParseSQL(const AnsiString& SQL, TSqlDialect Dialect) {
   std::vector<std::unique_ptr<TParam>> old = std::move(FItems);
   FItems.clear();
-  for (const TSqlParamRef& ref : FindSqlParams(SQL)) {
+  for (const TSqlParamRef& ref : FindSqlParams(SQL, Dialect)) {
     if (FindParam(ref.Name)) continue;
     std::unique_ptr<TParam> kept;
     for (auto& o : old)
@@ -56,37 +56,78 @@ void TParams::ParseSQL(const AnsiString& SQL) {
   }
 }
 
-std::vector<TSqlParamRef> FindSqlParams(const AnsiString& SQL) {
+std::vector<TSqlParamRef> FindSqlParams(const AnsiString& SQL, TSqlDialect Dialect) {
   std::vector<TSqlParamRef> out;
   const size_t n = SQL.size();
+  const bool pg = Dialect == sdPostgreSQL;
   auto identChar = [](unsigned char c) { return c == '_' || (c >= '0' && c <= '9') || static_cast<unsigned>((c | 0x20) - 'a') < 26u || c >= 0x80; };
+  auto afterIdent = [&](size_t i) {
+    return i > 0 && (identChar(static_cast<unsigned char>(SQL[i - 1])) || (pg && SQL[i - 1] == '$'));
+  };
+  // Skips a quoted run opened at I by Open, up to its closing Close; a doubled quote stays
+  // inside, and so does a quote after a backslash where Backslash says so.
+  auto skipQuoted = [&](size_t i, char Close, bool Doubled, bool Backslash) {
+    ++i;
+    while (i < n) {
+      if (Backslash && SQL[i] == '\\') {
+        i += 2;
+        continue;
+      }
+      if (SQL[i] == Close) {
+        if (Doubled && i + 1 < n && SQL[i + 1] == Close) {
+          i += 2;
+          continue;
+        }
+        return i + 1;
+      }
+      ++i;
+    }
+    return n;
+  };
   size_t i = 0;
   while (i < n) {
     char c = SQL[i];
-    if (c == '\'' || c == '"' || c == '`' || c == '[') {
-      // Quoted text or identifier: up to the closing quote (doubled quotes stay inside).
-      char close = c == '[' ? ']' : c;
-      ++i;
-      while (i < n) {
-        if (SQL[i] == close) {
-          if (close != ']' && i + 1 < n && SQL[i + 1] == close) {
-            i += 2;
-            continue;
-          }
-          break;
-        }
+    if (c == '\'') {
+      i = skipQuoted(i, '\'', true, false);
+    } else if (c == '"') {
+      i = skipQuoted(i, '"', true, false);
+    } else if (!pg && (c == '`' || c == '[')) {
+      i = skipQuoted(i, c == '[' ? ']' : c, c == '`', false);
+    } else if (pg && (c == 'E' || c == 'e') && i + 1 < n && SQL[i + 1] == '\'' && !afterIdent(i)) {
+      i = skipQuoted(i + 1, '\'', true, true);
+    } else if (pg && c == '$' && !afterIdent(i)) {
+      // $tag$ ... $tag$, the tag empty or a name that does not start with a digit ($1 is a
+      // positional marker).
+      size_t e = i + 1;
+      while (e < n && (identChar(static_cast<unsigned char>(SQL[e])) && SQL[e] != '$')) ++e;
+      bool tagged = e < n && SQL[e] == '$' && !(e > i + 1 && SQL[i + 1] >= '0' && SQL[i + 1] <= '9');
+      if (!tagged) {
         ++i;
+        continue;
       }
-      ++i;
+      const AnsiString tag = SQL.substr(i, e + 1 - i);
+      size_t close = SQL.find(tag, e + 1);
+      i = close == AnsiString::npos ? n : close + tag.size();
     } else if (c == '-' && i + 1 < n && SQL[i + 1] == '-') {
       while (i < n && SQL[i] != '\n') ++i;
     } else if (c == '/' && i + 1 < n && SQL[i + 1] == '*') {
-      size_t e = SQL.find("*/", i + 2);
-      i = e == AnsiString::npos ? n : e + 2;
+      // PostgreSQL's block comments nest; the standard form's end at the first "*/".
+      int depth = 1;
+      i += 2;
+      while (i < n && depth > 0) {
+        if (SQL[i] == '*' && i + 1 < n && SQL[i + 1] == '/') {
+          --depth;
+          i += 2;
+        } else if (pg && SQL[i] == '/' && i + 1 < n && SQL[i + 1] == '*') {
+          ++depth;
+          i += 2;
+        } else {
+          ++i;
+        }
+      }
     } else if (c == ':' && i + 1 < n && SQL[i + 1] == ':') {
       i += 2;  // a cast
-    } else if (c == ':' && i + 1 < n && identChar(static_cast<unsigned char>(SQL[i + 1])) &&
-               !(i > 0 && identChar(static_cast<unsigned char>(SQL[i - 1])))) {
+    } else if (c == ':' && i + 1 < n && identChar(static_cast<unsigned char>(SQL[i + 1])) && !afterIdent(i)) {
       size_t s = i + 1;
       size_t e = s;
       while (e < n && identChar(static_cast<unsigned char>(SQL[e]))) ++e;

@@ -3,6 +3,7 @@
 // refused when someone else changed the row since it was read.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,8 @@ class TPGDatabase : public TCustomConnection {
   void Commit();
   void Rollback();
   bool InTransaction() const;
+  // Counts the transactions ended by Rollback, so a cursor declared inside one knows it is gone.
+  Integer Rollbacks() const { return FRollbacks; }
   // Runs one statement with Params bound to its ":Name" markers; answers the rows it changed.
   Integer ExecSQL(const AnsiString& SQL, TParams* Params = nullptr);
 
@@ -68,10 +71,13 @@ class TPGDatabase : public TCustomConnection {
   void setPart(AnsiString& Part, const AnsiString& Value);
   AnsiString FConnectionString, FHostName, FDatabaseName, FUserName, FPassword;
   Integer FPort = 0;
+  Integer FRollbacks = 0;
   pg_conn* FHandle = nullptr;
 };
 
-// The whole result of one statement, read row by row into the dataset's record.
+// The rows of one statement, read through a server-side cursor a window at a time, so walking
+// any number of rows needs the same memory; moving back or counting asks the cursor, not the
+// whole result. A statement no cursor can hold (one that writes, say) is read whole.
 class TPGDataSet : public TDBDataSet {
   VCL_CLASS(TPGDataSet, TDBDataSet)
  public:
@@ -103,7 +109,16 @@ class TPGDataSet : public TDBDataSet {
 
  private:
   void run();
-  pg_result* FResult = nullptr;
+  void closeCursor();
+  // Positions the cursor before Start and reads the window of rows from there.
+  void fetchWindow(Integer Start);
+  pg_result* FResult = nullptr;  // the window (or, without a cursor, every row)
+  AnsiString FCursor;            // empty: no cursor, FResult holds the whole result
+  bool FCursorInTransaction = false;
+  Integer FCursorRollbacks = 0;
+  Integer FWindowStart = 1;  // the record number of FResult's first row
+  Integer FCursorPos = 0;    // the row the cursor is on (0: before the first)
+  Integer FKnownCount = -1;
   Integer FColumns = 0;
   Integer FRowNo = 0;
   TDbRow FRow;
@@ -144,7 +159,7 @@ class TPGTable : public TPGDataSet {
 
  protected:
   AnsiString SelectSQL() const override;
-  Integer HiddenColumns() const override { return 2; }
+  Integer HiddenColumns() const override { return FRowHash ? 3 : 2; }
   void InternalOpen(std::vector<TFieldDef>& Defs) override;
   void InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Original) override;
   void InternalDelete(const TDbRow& Row) override;
@@ -153,11 +168,16 @@ class TPGTable : public TPGDataSet {
  private:
   template <typename F>
   void inTransaction(F Work);
+  // The WHERE clause that finds the row Original was read from; Mark binds a value.
+  AnsiString whereRow(const TDbRow& Original, const std::function<AnsiString(const TDbValue&, TFieldType)>& Mark) const;
   AnsiString FTableName;
   bool FReadOnly = false;
   std::vector<AnsiString> FColumnNames;
   std::vector<TFieldType> FTypes;
   std::vector<Integer> FKey;
+  // A table without a primary or unique key: its rows are found by their address, and a hash
+  // of the row as read makes sure the address still holds that row.
+  bool FRowHash = false;
 };
 
 }  // namespace vcl

@@ -1,6 +1,6 @@
-// The PostgreSQL driver: the connection, results read into records, and the table dataset's
-// writes, which find the row by its physical address and version so that a row someone else
-// changed since it was read is refused.
+// The PostgreSQL driver: the connection, results read through cursors into records, and the
+// table dataset's writes, which find the row by its primary or unique key and use the row's
+// version only to refuse a row someone else changed since it was read.
 #include "platform/db/PostgreSQL.h"
 
 #include <libpq-fe.h>
@@ -58,6 +58,10 @@ TFieldType typeOf(Oid T, int Mod, Integer& Size) {
 }
 
 void quietNotices(void*, const char*) {}
+
+// Rows read from a cursor at a time: enough to make the round trips cheap, few enough that a
+// window of wide rows stays small.
+constexpr Integer kWindowRows = 1000;
 
 // Frees on every way out.
 struct TResult {
@@ -217,6 +221,7 @@ void TPGDatabase::Commit() {
 
 void TPGDatabase::Rollback() {
   if (!InTransaction()) throw EDatabaseError("No transaction is active");
+  ++FRollbacks;
   Exec("ROLLBACK");
 }
 
@@ -260,7 +265,7 @@ AnsiString TPGDataSet::BindSQL(const AnsiString& SQL, TParams* Params, std::vect
   std::vector<AnsiString> names;
   AnsiString out;
   size_t at = 0;
-  for (const TSqlParamRef& ref : FindSqlParams(SQL)) {
+  for (const TSqlParamRef& ref : FindSqlParams(SQL, sdPostgreSQL)) {
     out += SQL.substr(at, ref.Start - at);
     at = ref.Start + ref.Length;
     size_t n = 0;
@@ -334,17 +339,85 @@ void TPGDataSet::ReadRow(PGresult* Result, Integer Row, Integer Columns, TDbRow&
 
 void TPGDataSet::run() {
   TPGDatabase* db = CheckDatabase();
+  closeCursor();
+  PQclear(FResult);
+  FResult = nullptr;
+  FRowNo = 0;
+  FKnownCount = -1;
   std::vector<TDbValue> values;
   std::vector<TFieldType> types;
   AnsiString sql = BindSQL(SelectSQL(), SelectParams(), values, types);
+  // A cursor kept past the end of the transaction, so browsing needs no transaction of its own.
+  // A statement a cursor cannot hold (one that writes, say) is refused by DECLARE without being
+  // run; it is then run as it is and read whole. Inside the application's transaction the try
+  // sits in a savepoint, so a refusal does not end that transaction.
+  static Integer counter = 0;
+  AnsiString name = "kv_cursor_" + IntToStr(++counter);
+  const bool inTransaction = db->InTransaction();
+  bool declared = false;
+  try {
+    if (inTransaction) db->Exec("SAVEPOINT kv_declare");
+    PQclear(db->Execute("DECLARE " + name + " SCROLL CURSOR WITH HOLD FOR " + sql, values, types, "SQL error"));
+    declared = true;
+    if (inTransaction) db->Exec("RELEASE SAVEPOINT kv_declare");
+  } catch (const EDatabaseError&) {
+    if (inTransaction) db->Exec(declared ? "RELEASE SAVEPOINT kv_declare" : "ROLLBACK TO SAVEPOINT kv_declare; RELEASE SAVEPOINT kv_declare");
+  }
+  if (declared) {
+    FCursor = name;
+    FCursorInTransaction = inTransaction;
+    FCursorRollbacks = db->Rollbacks();
+    FCursorPos = 0;
+    fetchWindow(1);
+    return;
+  }
   PGresult* r = db->Execute(sql, values, types, "SQL error");
   if (PQresultStatus(r) != PGRES_TUPLES_OK) {
     PQclear(r);
     DatabaseError("The statement gives no rows; use ExecSQL");
   }
+  FResult = r;
+  FWindowStart = 1;
+  FKnownCount = PQntuples(r);
+}
+
+void TPGDataSet::closeCursor() {
+  if (FCursor.empty()) return;
+  TPGDatabase* db = Database();
+  AnsiString name = std::move(FCursor);
+  FCursor.clear();
+  // A cursor declared in a transaction that was rolled back is gone already; one on a closed
+  // connection too.
+  bool gone = FCursorInTransaction && db && db->Rollbacks() != FCursorRollbacks;
+  if (db && db->Connected() && !gone && PQtransactionStatus(db->Handle()) != PQTRANS_INERROR) {
+    try {
+      db->Exec("CLOSE " + name);
+    } catch (const EDatabaseError&) {
+    }
+  }
+}
+
+void TPGDataSet::fetchWindow(Integer Start) {
+  TPGDatabase* db = CheckDatabase();
+  if (FCursorInTransaction && db->Rollbacks() != FCursorRollbacks) {
+    // The transaction the cursor was made in is gone, and the cursor with it: run it again.
+    FCursor.clear();
+    run();
+    if (FCursor.empty() || Start == 1) return;
+  }
+  if (FCursorPos != Start - 1) db->Exec("MOVE ABSOLUTE " + IntToStr(static_cast<Int64>(Start - 1)) + " FROM " + FCursor);
+  PGresult* r = db->Execute("FETCH FORWARD " + IntToStr(static_cast<Int64>(kWindowRows)) + " FROM " + FCursor, {}, {},
+                            "Cannot read the rows");
   PQclear(FResult);
   FResult = r;
   FRowNo = 0;
+  FWindowStart = Start;
+  const Integer got = PQntuples(r);
+  FCursorPos = Start - 1 + got;
+  if (got < kWindowRows) {
+    FKnownCount = Start - 1 + got;
+    FCursorPos = -1;  // past the end: the next read positions it again
+  }
 }
 
 void TPGDataSet::InternalOpen(std::vector<TFieldDef>& Defs) {
@@ -360,21 +433,40 @@ void TPGDataSet::InternalOpen(std::vector<TFieldDef>& Defs) {
 }
 
 void TPGDataSet::InternalClose() {
+  closeCursor();
   PQclear(FResult);
   FResult = nullptr;
   FRowNo = 0;
+  FKnownCount = -1;
 }
 
 const TDbRow* TPGDataSet::InternalFetch(Integer RecNo) {
-  if (!FResult || RecNo < 1 || RecNo > PQntuples(FResult)) return nullptr;
+  if (!FResult || RecNo < 1 || (FKnownCount >= 0 && RecNo > FKnownCount)) return nullptr;
+  const Integer inWindow = PQntuples(FResult);
+  if (RecNo < FWindowStart || RecNo >= FWindowStart + inWindow) {
+    if (FCursor.empty()) return nullptr;
+    // Forward, the window starts at the row asked for; backward it ends there, so stepping back
+    // row by row reads a window at a time too.
+    fetchWindow(RecNo > FWindowStart ? RecNo : std::max<Integer>(1, RecNo - kWindowRows + 1));
+    if (RecNo < FWindowStart || RecNo >= FWindowStart + PQntuples(FResult)) return nullptr;
+  }
   if (RecNo != FRowNo) {
-    ReadRow(FResult, RecNo - 1, FColumns, FRow);
+    ReadRow(FResult, RecNo - FWindowStart, FColumns, FRow);
     FRowNo = RecNo;
   }
   return &FRow;
 }
 
-Integer TPGDataSet::InternalRecordCount() { return FResult ? PQntuples(FResult) : 0; }
+Integer TPGDataSet::InternalRecordCount() {
+  if (FKnownCount >= 0 || FCursor.empty()) return std::max<Integer>(FKnownCount, 0);
+  // The cursor counts what it moves over; the window in hand stays as it is.
+  TPGDatabase* db = CheckDatabase();
+  db->Exec("MOVE ABSOLUTE 0 FROM " + FCursor);
+  TResult r(db->Execute("MOVE FORWARD ALL FROM " + FCursor, {}, {}, "Cannot count the rows"));
+  FKnownCount = StrToIntDef(PQcmdTuples(r.R), 0);
+  FCursorPos = -1;
+  return FKnownCount;
+}
 
 void TPGDataSet::InternalRefresh() { run(); }
 
@@ -383,7 +475,7 @@ void TPGDataSet::InternalRefresh() { run(); }
 TPGQuery::TPGQuery(TComponent* AOwner) : TPGDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
   FSQL->OnChange = [this](TObject*) {
     if (Active()) Close();
-    FParams.ParseSQL(FSQL->Text());
+    FParams.ParseSQL(FSQL->Text(), sdPostgreSQL);
   };
 }
 
@@ -427,38 +519,60 @@ void TPGTable::InternalOpen(std::vector<TFieldDef>& Defs) {
   if (FTableName.empty()) DatabaseError("No table name given");
   TPGDatabase* db = CheckDatabase();
   // The name is bound and read as one quoted identifier by the server, never spliced.
+  const TDbValue table(QuoteIdentifier(FTableName));
   TResult cols(db->Execute(
-      "SELECT a.attname, a.attnotnull AND NOT a.atthasdef AND a.attidentity = '', "
-      "COALESCE(a.attnum = ANY(i.indkey), false), array_position(i.indkey::int2[], a.attnum) "
-      "FROM pg_attribute a LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
-      "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
-      {TDbValue(QuoteIdentifier(FTableName))}, {ftString}, "Cannot read the table's columns"));
+      "SELECT a.attname, a.attnotnull AND NOT a.atthasdef AND a.attidentity = '', a.attnum "
+      "FROM pg_attribute a WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+      {table}, {ftString}, "Cannot read the table's columns"));
   int n = PQntuples(cols.R);
   if (n == 0) DatabaseError("Table '" + FTableName + "' does not exist");
+  // The key that finds a row: the primary key, else the narrowest unique index over columns
+  // that cannot be null (a partial or expression index does not name every row).
+  TResult keys(db->Execute(
+      "SELECT array_to_string(i.indkey::int2[], ' ') FROM pg_index i WHERE i.indrelid = to_regclass($1) AND i.indisunique "
+      "AND i.indpred IS NULL AND i.indexprs IS NULL AND (i.indisprimary OR NOT EXISTS (SELECT 1 FROM pg_attribute a "
+      "WHERE a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey::int2[]) AND NOT a.attnotnull)) "
+      "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1",
+      {table}, {ftString}, "Cannot read the table's keys"));
   FColumnNames.clear();
   std::vector<bool> required;
-  std::vector<std::pair<int, Integer>> key;
+  std::vector<int> attnums;
   for (int r = 0; r < n; ++r) {
     FColumnNames.push_back(fromUtf8(PQgetvalue(cols.R, r, 0), static_cast<size_t>(PQgetlength(cols.R, r, 0))));
     required.push_back(PQgetvalue(cols.R, r, 1)[0] == 't');
-    if (PQgetvalue(cols.R, r, 2)[0] == 't') key.emplace_back(std::atoi(PQgetvalue(cols.R, r, 3)), r);
+    attnums.push_back(std::atoi(PQgetvalue(cols.R, r, 2)));
   }
-  std::sort(key.begin(), key.end());
   FKey.clear();
-  for (auto& k : key) FKey.push_back(k.second);
+  if (PQntuples(keys.R) == 1) {
+    for (const char* p = PQgetvalue(keys.R, 0, 0); *p;) {
+      char* end = nullptr;
+      long attnum = std::strtol(p, &end, 10);
+      if (end == p) break;
+      p = end;
+      auto at = std::find(attnums.begin(), attnums.end(), static_cast<int>(attnum));
+      if (at != attnums.end()) FKey.push_back(static_cast<Integer>(at - attnums.begin()));
+    }
+  }
+  FRowHash = FKey.empty();
   TPGDataSet::InternalOpen(Defs);
   FTypes.clear();
   for (size_t i = 0; i < Defs.size(); ++i) {
     if (i < required.size()) Defs[i].Required = required[i];
     FTypes.push_back(Defs[i].DataType);
   }
-  // Without a primary key the row's address is what finds it again.
+  // Without a key the row's address is what finds it again.
   if (FKey.empty()) FKey.push_back(static_cast<Integer>(Defs.size()) + 1);
 }
 
+// The columns every statement of the table reads back: the fields, the row's version and
+// address, and for a table without a key the hash of the row as the server writes it.
+static AnsiString hiddenColumns(bool RowHash) {
+  return RowHash ? ", xmin::text, ctid::text, md5(kv_row::text)" : ", xmin::text, ctid::text";
+}
+
 AnsiString TPGTable::SelectSQL() const {
-  AnsiString sql = "SELECT *, xmin::text, ctid::text FROM " + QuoteIdentifier(FTableName);
-  if (!FKey.empty() && FKey[0] < static_cast<Integer>(FColumnNames.size())) {
+  AnsiString sql = "SELECT *" + hiddenColumns(FRowHash) + " FROM " + QuoteIdentifier(FTableName) + " AS kv_row";
+  if (!FRowHash) {
     sql += " ORDER BY " + QuotedColumnList(FColumnNames, FKey);
   } else {
     sql += " ORDER BY ctid";
@@ -480,6 +594,24 @@ void TPGTable::inTransaction(F Work) {
   AllOrNothing(db, sql, [&] { Work(db); });
 }
 
+AnsiString TPGTable::whereRow(const TDbRow& Original, const std::function<AnsiString(const TDbValue&, TFieldType)>& Mark) const {
+  const size_t n = FTypes.size();
+  // The key finds the row; its version as read tells whether someone else changed it since. A
+  // row's address changes whenever the table is rewritten, and rows written by one statement
+  // share a version, so neither ever decides which row is written.
+  AnsiString where = " WHERE ";
+  if (!FRowHash) {
+    for (Integer k : FKey) {
+      auto i = static_cast<size_t>(k);
+      where += QuoteIdentifier(FColumnNames[i]) + " = " + Mark(Original[i], FTypes[i]) + " AND ";
+    }
+  } else {
+    where += "ctid = " + Mark(Original[n + 1], ftString) + "::tid AND md5(kv_row::text) = " + Mark(Original[n + 2], ftString) +
+             " AND ";
+  }
+  return where + "xmin::text = " + Mark(Original[n], ftString);
+}
+
 void TPGTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Original) {
   const size_t n = FTypes.size();
   std::vector<TDbValue> binds;
@@ -494,17 +626,17 @@ void TPGTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Origin
   const std::span<const AnsiString> names(FColumnNames.data(), n);
   if (Inserting) {
     sql = InsertStatement(FTableName, names, Values, markValue);
+    // The returned row is named as in the other statements.
+    sql.insert(("INSERT INTO " + QuoteIdentifier(FTableName)).size(), " AS kv_row");
   } else {
     AnsiString sets = UpdateAssignments(names, Values, Original, markValue);
     if (sets.empty()) {
       Values = Original;
       return;
     }
-    // The row's address and version as read: a row changed since matches neither.
-    sql = "UPDATE " + QuoteIdentifier(FTableName) + " SET " + sets + " WHERE ctid = " + mark(Original[n + 1], ftString) +
-          "::tid AND xmin::text = " + mark(Original[n], ftString);
+    sql = "UPDATE " + QuoteIdentifier(FTableName) + " AS kv_row SET " + sets + whereRow(Original, mark);
   }
-  sql += " RETURNING *, xmin::text, ctid::text";
+  sql += " RETURNING *" + hiddenColumns(FRowHash);
   TDbRow stored;
   inTransaction([&](TPGDatabase* db) {
     TResult r(db->Execute(sql, binds, types, "Cannot post the record"));
@@ -515,10 +647,16 @@ void TPGTable::InternalPost(TDbRow& Values, bool Inserting, const TDbRow& Origin
 }
 
 void TPGTable::InternalDelete(const TDbRow& Row) {
-  const size_t n = FTypes.size();
+  std::vector<TDbValue> binds;
+  std::vector<TFieldType> types;
+  auto mark = [&](const TDbValue& v, TFieldType t) {
+    binds.push_back(v);
+    types.push_back(t);
+    return "$" + IntToStr(static_cast<Int64>(binds.size()));
+  };
+  AnsiString sql = "DELETE FROM " + QuoteIdentifier(FTableName) + " AS kv_row" + whereRow(Row, mark);
   inTransaction([&](TPGDatabase* db) {
-    TResult r(db->Execute("DELETE FROM " + QuoteIdentifier(FTableName) + " WHERE ctid = $1::tid AND xmin::text = $2",
-                          {Row[n + 1], Row[n]}, {ftString, ftString}, "Cannot delete the record"));
+    TResult r(db->Execute(sql, binds, types, "Cannot delete the record"));
     if (StrToIntDef(PQcmdTuples(r.R), 0) != 1)
       throw EDatabaseError("Couldn't perform the delete because another user changed the record");
   });

@@ -366,3 +366,211 @@ TEST_F(PG, TransactionsSpanSeveralPosts) {
   Table->Refresh();
   EXPECT_EQ(Table->FieldByName("city")->AsString(), "Lyon");
 }
+
+namespace {
+
+// psql, the server's own client, as the other program on the same database.
+std::string psql(const std::string& Sql) {
+  std::string file = gServer->Dir + "/psql-in.sql";
+  {
+    std::ofstream f(file);
+    f << Sql;
+  }
+  std::string cmd = "psql -X -q -A -t -v ON_ERROR_STOP=1 -h '" + gServer->Dir + "' -p 5499 -U kv -d postgres -f '" + file + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while (p && (n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int st = p ? pclose(p) : -1;
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "psql failed:\n" << out;
+  return out;
+}
+
+long residentKiB() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+}  // namespace
+
+// Rows inserted by one statement share a version, and a rewrite of the table moves every row:
+// the row written must be the one read, whatever its address is now.
+TEST_F(PG, WritesLandOnTheRowReadAfterTheTableIsRewritten) {
+  struct Case {
+    const char* Shape;
+    const char* Create;
+    bool Keyed;
+  } cases[] = {
+      {"primary key", "CREATE TABLE people (id int PRIMARY KEY, name text, city text)", true},
+      {"unique key", "CREATE TABLE people (id int, name text NOT NULL UNIQUE, city text)", true},
+      {"nullable unique only", "CREATE TABLE people (id int UNIQUE, name text, city text)", false},
+      {"no key", "CREATE TABLE people (id int, name text, city text)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shape);
+    psql(std::string("DROP TABLE IF EXISTS people; ") + c.Create +
+         "; INSERT INTO people VALUES (1, 'Ann', 'Lyon'), (2, 'Bob', 'Oslo'), (3, 'Cy', 'Rome');\n");
+    auto* t = new TPGTable(Root.get());
+    t->SetDatabase(Db);
+    t->SetTableName("people");
+    t->Open();
+    ASSERT_TRUE(t->Locate("name", TDbValue("Bob")));
+    // Someone else removes Ann and rewrites the table: Bob's old address is now Cy's.
+    psql("DELETE FROM people WHERE name = 'Ann'; VACUUM FULL people;\n");
+    t->Edit();
+    t->FieldByName("city")->SetAsString("Bergen");
+    if (c.Keyed) {
+      t->Post();
+      EXPECT_EQ(psql("SELECT name, city FROM people ORDER BY id;\n"), "Bob|Bergen\nCy|Rome\n");
+      ASSERT_TRUE(t->Locate("name", TDbValue("Cy")));
+      ASSERT_TRUE(t->Locate("name", TDbValue("Bob")));
+      t->Delete();
+      EXPECT_EQ(psql("SELECT name, city FROM people ORDER BY id;\n"), "Cy|Rome\n");
+    } else {
+      // Without a key the address is all there is: refused, and no other row touched.
+      EXPECT_THROW(t->Post(), EDatabaseError);
+      t->Cancel();
+      EXPECT_THROW(t->Delete(), EDatabaseError);
+      EXPECT_EQ(psql("SELECT name, city FROM people ORDER BY id;\n"), "Bob|Oslo\nCy|Rome\n");
+      // Read again, the row is found at its new address.
+      t->Refresh();
+      ASSERT_TRUE(t->Locate("name", TDbValue("Bob")));
+      t->Edit();
+      t->FieldByName("city")->SetAsString("Bergen");
+      t->Post();
+      t->Delete();
+      EXPECT_EQ(psql("SELECT name, city FROM people ORDER BY id;\n"), "Cy|Rome\n");
+    }
+    // A change by someone else since the read is still a conflict, key or not.
+    psql("INSERT INTO people VALUES (4, 'Di', 'Nice');\n");
+    t->Refresh();
+    ASSERT_TRUE(t->Locate("name", TDbValue("Di")));
+    psql("UPDATE people SET city = 'Theirs' WHERE name = 'Di';\n");
+    t->Edit();
+    t->FieldByName("city")->SetAsString("Mine");
+    EXPECT_THROW(t->Post(), EDatabaseError);
+    t->Cancel();
+    EXPECT_EQ(psql("SELECT city FROM people WHERE name = 'Di';\n"), "Theirs\n");
+    delete t;
+  }
+}
+
+TEST(PGMarkers, LiteralsIdentifiersAndCommentsHoldNoMarkers) {
+  struct Case {
+    const char* Sql;
+    const char* Names;  // the markers found, in order
+  } cases[] = {
+      {"SELECT $$don't :x$$, :a", "a"},
+      {"SELECT $tag$ :x $$ :y $tag$, :a", "a"},
+      {"SELECT E'it\\'s :x', :a", "a"},
+      {"SELECT e'\\\\', :a", "a"},
+      {"SELECT 'it''s :x', \"col:y\", :a", "a"},
+      {"SELECT :a::int, x::text", "a"},
+      {"SELECT /* :x /* :y */ :z */ :a -- :w\n, :b", "a,b"},
+      {"SELECT ARRAY[:a, :b]", "a,b"},
+      {"SELECT $1, :a, a$b", "a"},
+      {"SELECT arr[1:2], :a", "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    std::string names;
+    for (const TSqlParamRef& r : FindSqlParams(c.Sql, sdPostgreSQL)) names += (names.empty() ? "" : ",") + r.Name;
+    EXPECT_EQ(names, c.Names);
+  }
+  // The standard form keeps its own quoting: brackets and back quotes name things, a backslash is
+  // just a character.
+  std::string names;
+  for (const TSqlParamRef& r : FindSqlParams("SELECT [a:x], `b:y`, 'c\\', :p", sdStandard)) names += r.Name;
+  EXPECT_EQ(names, "p");
+}
+
+TEST_F(PG, MarkersInsideLiteralsReachTheServerAsText) {
+  TPGQuery q(nullptr);
+  q.SetDatabase(Db);
+  q.SQL()->SetText("SELECT $$don't :x$$ AS a, E'it\\'s :y' AS b, :p::text AS c /* :z */");
+  ASSERT_EQ(q.Params().Count(), 1);
+  q.ParamByName("p").SetAsString("bound");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("a")->AsString(), "don't :x");
+  EXPECT_EQ(q.FieldByName("b")->AsString(), "it's :y");
+  EXPECT_EQ(q.FieldByName("c")->AsString(), "bound");
+}
+
+// Results come through a cursor a window at a time: walking is flat in memory, and counting,
+// moving back and finding rows still work over the whole result.
+TEST_F(PG, BigResultsStreamAndStillCountMoveBackAndLocate) {
+  psql("DROP TABLE IF EXISTS wide; CREATE TABLE wide (id int PRIMARY KEY, pad text);"
+       "INSERT INTO wide SELECT g, repeat(chr(65 + g % 26), 1000) FROM generate_series(1, 100000) g;\n");
+  TPGQuery q(nullptr);
+  q.SetDatabase(Db);
+  q.SQL()->SetText("SELECT id, pad FROM wide ORDER BY id");
+  long before = residentKiB();
+  q.Open();
+  long sum = 0;
+  int rows = 0;
+  for (; !q.Eof(); q.Next()) {
+    sum += q.FieldByName("id")->AsInteger();
+    ++rows;
+  }
+  long grown = residentKiB() - before;
+  EXPECT_EQ(rows, 100000);
+  EXPECT_EQ(sum, 100000L * 100001L / 2);
+  bool sanitized = false;  // AddressSanitizer holds freed memory back
+#if defined(__SANITIZE_ADDRESS__)
+  sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  sanitized = true;
+#endif
+#endif
+  if (!sanitized) {
+    EXPECT_LT(grown, 16 * 1024) << "KiB grown walking 100 MB of rows";
+  }
+  EXPECT_EQ(q.RecordCount(), 100000);
+  // Back over a window's edge one row at a time, then long jumps both ways.
+  q.Last();
+  EXPECT_EQ(q.FieldByName("id")->AsInteger(), 100000);
+  for (int i = 0; i < 1500; ++i) q.Prior();
+  EXPECT_EQ(q.FieldByName("id")->AsInteger(), 98500);
+  EXPECT_EQ(q.FieldByName("pad")->AsString(), std::string(1000, static_cast<char>('A' + 98500 % 26)));
+  q.MoveBy(-50000);
+  EXPECT_EQ(q.FieldByName("id")->AsInteger(), 48500);
+  q.First();
+  EXPECT_EQ(q.FieldByName("id")->AsInteger(), 1);
+  ASSERT_TRUE(q.Locate("id", TDbValue(99999)));
+  EXPECT_EQ(q.RecNo(), 99999);
+  EXPECT_FALSE(q.Locate("id", TDbValue(0)));
+  psql("DROP TABLE wide;\n");
+}
+
+TEST_F(PG, StatementsNoCursorHoldsAndCursorsOfARolledBackTransaction) {
+  // A statement that writes gives its rows whole.
+  TPGQuery ins(nullptr);
+  ins.SetDatabase(Db);
+  ins.SQL()->SetText("INSERT INTO customers (name, city) VALUES ('Cy', 'Rome') RETURNING name");
+  ins.Open();
+  EXPECT_EQ(ins.FieldByName("name")->AsString(), "Cy");
+  EXPECT_EQ(ins.RecordCount(), 1);
+  // A query opened inside a transaction keeps working after that transaction is rolled back,
+  // and the refused cursor of a writing statement did not end the transaction.
+  Db->StartTransaction();
+  TPGQuery w(nullptr);
+  w.SetDatabase(Db);
+  w.SQL()->SetText("UPDATE customers SET city = 'X' WHERE name = 'Ann' RETURNING city");
+  w.Open();
+  EXPECT_TRUE(Db->InTransaction());
+  TPGQuery q(nullptr);
+  q.SetDatabase(Db);
+  q.SQL()->SetText("SELECT name, city FROM customers ORDER BY name");
+  q.Open();
+  Db->Rollback();
+  q.Last();
+  EXPECT_EQ(q.FieldByName("name")->AsString(), "Cy");
+  q.Refresh();
+  q.First();
+  EXPECT_EQ(q.FieldByName("city")->AsString(), "Lyon") << "the rolled-back change is gone";
+}

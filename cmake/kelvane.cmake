@@ -137,6 +137,7 @@ function(kv_install_package)
     list(APPEND components ${c})
   endforeach()
   set(KV_COMPONENTS "${components}")
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/kelvaneForms.cmake DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelvane)
   install(EXPORT kelvaneTargets NAMESPACE kelvane:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelvane)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelvaneConfig.cmake.in
     ${PROJECT_BINARY_DIR}/kelvaneConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelvane)

@@ -2,6 +2,7 @@
 // class information plus a factory taking the owner.
 #pragma once
 
+#include <typeinfo>
 #include <vector>
 
 #include "platform/classes/Classes.h"
@@ -13,13 +14,15 @@ using TComponentFactory = TComponent* (*)(TComponent* AOwner);
 struct TComponentClass {
   const TClassInfo* Info = nullptr;
   TComponentFactory Create = nullptr;
+  // The C++ type the factory makes, for tools that write code naming it (the form-class generator).
+  const std::type_info* Type = nullptr;
   AnsiString ClassName() const { return Info ? Info->Name : ""; }
   friend bool operator==(const TComponentClass& a, const TComponentClass& b) { return a.Info == b.Info; }
 };
 
 template <typename T>
 TComponentClass ComponentClassOf() {
-  return TComponentClass{&T::StaticClass(), [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }};
+  return TComponentClass{&T::StaticClass(), [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }, &typeid(T)};
 }
 
 // Registering a class twice is harmless; a different class under a registered name raises

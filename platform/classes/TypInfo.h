@@ -20,6 +20,7 @@
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -120,6 +121,8 @@ struct TPropInfo {
   // Returns false when the handler has another type.
   std::function<bool(TPersistent*, const std::any*)> BindEvent;
   std::function<bool(TPersistent*)> EventAssigned;
+  // The event's std::function type, for tools that write handlers of the right signature.
+  const std::type_info* EventType = nullptr;
 
   bool IsReadOnly() const { return !Setter; }
 };
@@ -365,6 +368,7 @@ TPropInfo Event(const char* Name, F C::*Member) {
   TPropInfo info;
   info.Name = Name;
   info.Kind = pkEvent;
+  info.EventType = &typeid(F);
   info.EventAssigned = [Member](TPersistent* O) { return static_cast<bool>(static_cast<C*>(O)->*Member); };
   info.BindEvent = [Member](TPersistent* O, const std::any* Handler) {
     auto* c = static_cast<C*>(O);

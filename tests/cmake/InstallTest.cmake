@@ -1,5 +1,6 @@
 # Installs the built tree into a scratch prefix, then builds and runs a small outside program
-# against it twice: through find_package(kelvane) and through pkg-config.
+# against it twice: through find_package(kelvane) and through pkg-config; with CMake also a
+# program of a form class that kelvane_add_forms generates, and the installed tools.
 #   cmake -DBUILD=... -DSOURCE=... -DWORK=... -DCXX=... -P InstallTest.cmake
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
@@ -22,10 +23,41 @@ endfunction()
 
 run("install" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
-run("find_package: configure" ${CMAKE_COMMAND} -S ${SOURCE}/consumer -B ${WORK}/cmake -G Ninja
+# A copy, so the form it builds from can be changed below.
+file(COPY ${SOURCE}/consumer DESTINATION ${WORK})
+run("find_package: configure" ${CMAKE_COMMAND} -S ${WORK}/consumer -B ${WORK}/cmake -G Ninja
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release)
 run("find_package: build" ${CMAKE_COMMAND} --build ${WORK}/cmake)
 expect_output("find_package" ${WORK}/cmake/consumer)
+
+# kelvane_add_forms: the form's class is generated at build time, and again when the form
+# changes, with nothing else to do.
+function(expect_form_output want)
+  run("form program: running" ${WORK}/cmake/formapp)
+  if(NOT out STREQUAL "${want}\n")
+    message(FATAL_ERROR "the form program printed '${out}' instead of '${want}'")
+  endif()
+endfunction()
+expect_form_output("clicked Hi")
+set(generated ${WORK}/cmake/formapp_forms/GreetingBase.h)
+file(READ ${generated} before)
+file(READ ${WORK}/consumer/Greeting.dfm form)
+string(REPLACE "Caption = 'Hi'" "Caption = 'Hello'" form "${form}")
+file(WRITE ${WORK}/consumer/Greeting.dfm "${form}")
+run("form program: rebuild" ${CMAKE_COMMAND} --build ${WORK}/cmake)
+file(READ ${generated} after)
+if(before STREQUAL after)
+  message(FATAL_ERROR "the generated header did not follow the changed form")
+endif()
+expect_form_output("clicked Hello")
+
+# The tools are installed beside the libraries, each telling the package's version.
+foreach(tool kfm gallery formconv kvdesign kvformc)
+  run("${tool} --version" ${prefix}/bin/${tool} --version)
+  if(NOT out STREQUAL "${tool} ${VERSION}\n")
+    message(FATAL_ERROR "${prefix}/bin/${tool} --version printed '${out}', not '${tool} ${VERSION}'")
+  endif()
+endforeach()
 
 # A component the package does not have stops the configure, naming it.
 file(MAKE_DIRECTORY ${WORK}/wrong)

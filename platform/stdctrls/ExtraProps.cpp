@@ -4,10 +4,14 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/controls/Timer.h"
+#include "platform/stdctrls/AppEvents.h"
+#include "platform/stdctrls/CheckListBox.h"
 #include "platform/stdctrls/FileCtrl.h"
 #include "platform/stdctrls/LabeledEdit.h"
 #include "platform/stdctrls/ScrollBox.h"
 #include "platform/stdctrls/Shape.h"
+#include "platform/stdctrls/Splitter.h"
+#include "platform/stdctrls/StaticText.h"
 
 namespace vcl {
 
@@ -41,6 +45,10 @@ void RegisterExtraControls() {
   RegisterClass<TDriveComboBox>();
   RegisterClass<TOpenDialog>();
   RegisterClass<TSaveDialog>();
+  RegisterClass<TCheckListBox>();
+  RegisterClass<TSplitter>();
+  RegisterClass<TStaticText>();
+  RegisterClass<TApplicationEvents>();
 }
 
 const TPropertyTable* TShape::OwnPublishedProperties() {
@@ -128,6 +136,61 @@ const TPropertyTable* TDriveComboBox::OwnPublishedProperties() {
   (void)kRegistered;
   static const TPropertyTable t{
       Prop("DirList", &TDriveComboBox::DirList, &TDriveComboBox::SetDirList),
+  };
+  return &t;
+}
+
+const TPropertyTable* TCheckListBox::OwnPublishedProperties() {
+  (void)kRegistered;
+  // Everything a plain list box publishes, then the boxes' own.
+  static const TPropertyTable t = [] {
+    TPropertyTable r{
+        Prop("AllowGrayed", &TCheckListBox::AllowGrayed, &TCheckListBox::SetAllowGrayed, Default(false)),
+        Prop("Flat", &TCheckListBox::Flat, &TCheckListBox::SetFlat, Default(true)),
+        Event("OnClickCheck", &TCheckListBox::OnClickCheck),
+    };
+    const std::vector<TPropInfo>& list = TListBox::OwnPublishedProperties()->Props;
+    r.Props.insert(r.Props.begin(), list.begin(), list.end());
+    return r;
+  }();
+  return &t;
+}
+
+const TPropertyTable* TSplitter::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("Align", &TControl::Align, &TControl::SetAlign, Default(alLeft)),
+      Prop("Cursor", &TControl::Cursor, &TControl::SetCursor, CursorIdents(), Default(crHSplit)),
+      Prop("AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap, Default(true)),
+      Prop("Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled, Default(false)),
+      Prop("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize, Default(30)),
+      Prop("ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle, Default(rsPattern)),
+      Event("OnCanResize", &TSplitter::OnCanResize),
+      Event("OnMoved", &TSplitter::OnMoved),
+      Event("OnPaint", &TSplitter::OnPaint),
+  };
+  return &t;
+}
+
+const TPropertyTable* TStaticText::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("Alignment", &TStaticText::Alignment, &TStaticText::SetAlignment, Default(taLeftJustify)),
+      Prop("AutoSize", &TStaticText::AutoSize, &TStaticText::SetAutoSize, Default(true)),
+      Prop("BorderStyle", &TStaticText::BorderStyle, &TStaticText::SetBorderStyle, Default(sbsNone)),
+      Prop("Caption", &TControl::Caption, &TControl::SetCaption, Default(AnsiString())),
+      Prop("FocusControl", &TStaticText::FocusControl, &TStaticText::SetFocusControl),
+      Prop("ShowAccelChar", &TStaticText::ShowAccelChar, &TStaticText::SetShowAccelChar, Default(true)),
+  };
+  return &t;
+}
+
+const TPropertyTable* TApplicationEvents::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Event("OnException", &TApplicationEvents::OnException),
+      Event("OnHint", &TApplicationEvents::OnHint),
+      Event("OnIdle", &TApplicationEvents::OnIdle),
   };
   return &t;
 }

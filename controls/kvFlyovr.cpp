@@ -388,7 +388,11 @@ const TPropertyTable* TkvFlyOverButton::OwnPublishedProperties() {
       Prop("Default", &TkvFlyOverButton::Default, &TkvFlyOverButton::SetDefault, vcl::Default(false)),
       Prop("ModalResult", &TkvFlyOverButton::ModalResult, &TkvFlyOverButton::SetModalResult, vcl::Default(TModalResult(0))),
       Prop("Caption", &TControl::Caption, &TControl::SetCaption, vcl::Default(AnsiString())),
-      Prop("Color", &TControl::Color, &TControl::SetColor, ColorIdents(), vcl::Default(TColor(clWindow))),
+      // Written whatever its value: the button starts as clBtnFace, so a file that left out
+      // clWindow (the classic stream default) would bring the face colour back instead. A colour
+      // taken from the parent is the parent's to store.
+      Prop("Color", &TControl::Color, &TControl::SetColor, ColorIdents(),
+           vcl::TStoredOption{vcl::srPredicate, [](vcl::TPersistent* O) { return !static_cast<TControl*>(O)->ParentColor(); }}),
       Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, vcl::Default(false)),
       Event("OnFlyOver", &TkvFlyOverButton::OnFlyOver),
       Event("OnPopup", &TkvFlyOverButton::OnPopup),

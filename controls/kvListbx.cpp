@@ -848,6 +848,12 @@ void TkvListBox::SetHorzScrollBar(bool Value) {
   if (Value == FHorzScrollBar) return;
   FHorzScrollBar = Value;
   if (!HandleAllocated()) return;
+  if (!Value) {
+    // With tab stops the list box has the horizontal style, which shows the bar by itself while
+    // the extent is wider than the box: the extent goes too, and the lines scroll back.
+    FWidest = 0;
+    Perform(LB_SETHORIZONTALEXTENT, 0, 0);
+  }
   vcl::ShowScrollBar(WindowHandle(), SB_HORZ, Value);
   if (Value) UpdateHorzAll();
 }

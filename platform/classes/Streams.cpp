@@ -131,6 +131,9 @@ TFileStream::~TFileStream() {
 
 TFileReplaceStream::TFileReplaceStream(const AnsiString& FileName) : THandleStream(-1), FFileName(FileName), FTarget(FileName) {
   auto createError = [&](int err) { throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(err)); };
+  // No name is no file: refused here, as a creation, so each saver reports it in its own words
+  // (a temporary file made in the current folder would only fail at the rename).
+  if (FileName.empty()) createError(ENOENT);
   // Saving through a link keeps the link and replaces what it points to.
   if (char* real = ::realpath(FileName.c_str(), nullptr)) {
     FTarget = real;

@@ -301,7 +301,7 @@ void TApplication::HostMove(TCustomForm* Form, Integer ScreenX, Integer ScreenY)
 
 // ---- mouse ----
 
-TControl* TApplication::hitTest(TCustomForm* Form, Integer X, Integer Y) {
+TControl* TApplication::hitTest(TCustomForm* Form, Integer X, Integer Y, bool AllowDisabled) {
   TWinControl* c = Form;
   TPoint p = Point(X, Y);
   TControl* result = Form;
@@ -312,11 +312,11 @@ TControl* TApplication::hitTest(TCustomForm* Form, Integer X, Integer Y) {
     return bar && bar->Visible() && PtInRect(bar->BoundsRect(), p) ? bar : Form;
   }
   while (c) {
-    TControl* child = c->ControlAtPos(p, false, true);
+    TControl* child = c->ControlAtPos(p, AllowDisabled, true);
     if (!child) break;
     result = child;
     auto* w = dynamic_cast<TWinControl*>(child);
-    if (!w) break;
+    if (!w || !w->Enabled()) break;
     TRect in = w->NonClientInsets();
     p = Point(p.X - w->Left() - in.Left, p.Y - w->Top() - in.Top);
     // On the frame or a scroll bar: the window itself, not a child lying under it.
@@ -358,7 +358,8 @@ void TApplication::HostMouseMove(TCustomForm* Form, Integer X, Integer Y, TShift
     return;
   }
   bool accepts = formAcceptsInput(Form);
-  updateHover(accepts ? hitTest(Form, X, Y) : nullptr);
+  // A disabled control learns that the pointer is over it, so it knows once it is enabled again.
+  updateHover(accepts ? hitTest(Form, X, Y, true) : nullptr);
   if (!form) return;
   if (accepts || FWindows->Capture()) routeMouse(Form, WM_MOUSEMOVE, X, Y, FButtons);
 }

@@ -130,7 +130,10 @@ class TApplication : public TComponent, private TFormEnvironment {
   bool deliverPosted();
   bool paintAll();
   void routeMouse(TCustomForm* Form, UINT Msg, Integer X, Integer Y, Word Keys);
-  TControl* hitTest(TCustomForm* Form, Integer X, Integer Y);
+  // The control under a point of the form. Input goes to enabled controls only; the pointer's
+  // enter and leave notices (AllowDisabled) reach disabled ones too, but not what lies inside a
+  // disabled window.
+  TControl* hitTest(TCustomForm* Form, Integer X, Integer Y, bool AllowDisabled = false);
   void updateHover(TControl* Now);
   bool formAcceptsInput(TCustomForm* Form) const;
   void dragMove(TPoint ScreenPos);

@@ -258,6 +258,38 @@ TEST(kvDynslm, SaveWritesTheRawBlock) {
   std::filesystem::remove(path);
 }
 
+// A file that cannot be made is the array's own error, whatever makes it impossible, and leaves
+// nothing behind: no name at all, a folder that is not there, a folder in the file's place.
+TEST(kvDynslm, SavesThatCannotCreateTheFileRaiseTheArraysError) {
+  const std::string folder = tempPath("a-folder");
+  std::filesystem::create_directories(folder);
+  // Run from an empty folder of its own, where a file made for no name would show; the folder
+  // is left again however the test ends.
+  const std::string cwd = tempPath("save-cwd");
+  std::filesystem::create_directories(cwd);
+  struct TInFolder {
+    std::filesystem::path Home = std::filesystem::current_path();
+    explicit TInFolder(const std::string& Dir) { std::filesystem::current_path(Dir); }
+    ~TInFolder() { std::filesystem::current_path(Home); }
+  };
+  auto saveEach = [&] {
+    TInFolder inFolder(cwd);
+    for (const std::string& name : {std::string(), tempPath("no/such/dir/x"), folder}) {
+      TkvDynArray a(2);
+      a.Add("ab");
+      expectRaise<EDynArrayFileError>([&] { a.SaveToFile(name); }, "Dynamic Array: Unable to create file.");
+      kvDynarr::TkvDynArray wide(2);
+      wide.Add("ab");
+      expectRaise<kvDynarr::EDynArrayFileError>([&] { wide.SaveToFile(name); }, "Dynamic Array: Unable to create file.");
+    }
+  };
+  saveEach();
+  EXPECT_TRUE(std::filesystem::is_empty(cwd)) << "no temporary file left in the current folder";
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  std::filesystem::remove(folder);
+  std::filesystem::remove(cwd);
+}
+
 TEST(kvDynslm, LoadReadsWholeRecordsOfAnyFileLength) {
   const std::string path = tempPath("load");
   struct Case {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "controls/kvFlyovr.h"
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -92,6 +95,58 @@ TEST_F(FlyOverTest, EnterPressReleaseLeaveWalkTheStates) {
   B->SetEnabled(true);
   Pixels();
   EXPECT_EQ(B->State(), bsInActive);
+}
+
+// The pointer that came while the button was disabled is inside once it is enabled: a press and
+// release where it rests give the pressed look and then the hot one.
+TEST_F(FlyOverTest, APointerThatEnteredWhileDisabledIsInsideOnceEnabled) {
+  int flyovers = 0;
+  B->OnFlyOver = [&](TObject*) { ++flyovers; };
+  B->SetEnabled(false);
+  enter(B);
+  EXPECT_TRUE(B->MouseInside());
+  Pixels();
+  EXPECT_EQ(B->State(), bsDisabled) << "the notice changes no look of a disabled button";
+  EXPECT_EQ(flyovers, 0);
+  B->SetEnabled(true);
+  Pixels();
+  EXPECT_EQ(B->State(), bsInActive);
+  press(B);
+  EXPECT_EQ(B->State(), bsDown);
+  release(B);
+  EXPECT_EQ(B->State(), bsActive);
+  EXPECT_EQ(clicks.size(), 1u);
+  // And the pointer leaving a disabled button is known to be gone.
+  B->SetEnabled(false);
+  leave();
+  EXPECT_FALSE(B->MouseInside());
+  B->SetEnabled(true);
+  host->MouseDown(Form, 390, 290);
+  host->MouseUp(Form, 390, 290);
+  Pixels();
+  EXPECT_EQ(B->State(), bsInActive);
+}
+
+// Every colour comes back from the form file, the face colour the button starts with and the
+// window colour a file would otherwise leave out alike.
+TEST_F(FlyOverTest, ColorSurvivesTheFormFile) {
+  RegisterClass<TForm>();
+  RegisterClass<TkvFlyOverButton>();
+  Form->SetName("Host");
+  B->SetName("Fly");
+  for (TColor c : {TColor(clWindow), TColor(clBtnFace), TColor(clRed), TColor(0x123456)}) {
+    B->SetColor(c);
+    TMemoryStream s;
+    WriteComponentText(Form, s);
+    s.SetPosition(0);
+    std::unique_ptr<TComponent> back(ReadComponent(s, nullptr));
+    auto* b = dynamic_cast<TkvFlyOverButton*>(back->FindComponent("Fly"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Color(), c) << std::hex << c;
+  }
+  // Taken from the parent, the colour is the parent's to write.
+  B->SetParentColor(true);
+  EXPECT_FALSE(IsStoredProp(B, FindPropInfo(B, "Color")));
 }
 
 TEST_F(FlyOverTest, GroupMembersLatchLikeRadioButtons) {

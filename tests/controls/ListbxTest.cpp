@@ -807,6 +807,24 @@ TEST_F(ListbxTest, HorizontalExtentFollowsTheWidestLine) {
   EXPECT_EQ(l->HorizontalExtent(), 0);
 }
 
+// Switched off while a line is wider than the box, the bar goes, with or without tab stops.
+TEST_F(ListbxTest, HorzScrollBarOffAtRunTimeHidesTheBar) {
+  for (bool tabStops : {false, true}) {
+    auto* l = List();
+    l->SetTabStops(tabStops);
+    l->SetHorzScrollBar(true);
+    l->Items()->Add(AnsiString(80, 'W'));
+    ASSERT_TRUE(l->ScrollBarShown(SB_HORZ)) << tabStops;
+    const Integer clientHeight = l->ClientHeight();
+    l->SetHorzScrollBar(false);
+    EXPECT_FALSE(l->ScrollBarShown(SB_HORZ)) << "tab stops " << tabStops;
+    EXPECT_GT(l->ClientHeight(), clientHeight) << "the bar's strip is the list's again";
+    l->SetHorzScrollBar(true);
+    EXPECT_TRUE(l->ScrollBarShown(SB_HORZ)) << "and on again, tab stops " << tabStops;
+    delete l;
+  }
+}
+
 TEST_F(ListbxTest, ItemHeightFollowsTheFontAndTheMargin) {
   auto* l = List();
   l->Canvas()->Font()->Assign(l->Font());

@@ -5,7 +5,9 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/graphics/Codecs.h"
+#include "platform/graphics/Images.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/system/ByteOrder.h"
 
 namespace vcl {
 
@@ -41,7 +43,24 @@ AnsiString lowerExt(const AnsiString& FileName) {
 void TGraphic::SetTransparent(bool Value) {
   if (FTransparent == Value) return;
   FTransparent = Value;
-  Changed();
+  // Transparency is how the graphic is drawn, not part of its file.
+  PresentationChanged();
+}
+
+void TGraphic::PresentationChanged() {
+  if (OnChange) OnChange(this);
+}
+
+void TGraphic::KeepDamaged(std::vector<Byte> Bytes) {
+  // An empty graphic of the class first (what the class's own clearing does), then the bytes.
+  Assign(nullptr);
+  KeepSource(std::move(Bytes));
+  FDamaged = true;
+}
+
+void TGraphic::KeepSource(std::vector<Byte> Bytes) {
+  FSource = std::move(Bytes);
+  FHasSource = true;
 }
 
 void TGraphic::SetModified(bool Value) {
@@ -52,6 +71,8 @@ void TGraphic::SetModified(bool Value) {
 }
 
 void TGraphic::Changed() {
+  DropSource();
+  FDamaged = false;
   FModified = true;
   if (OnChange) OnChange(this);
 }
@@ -123,6 +144,12 @@ void TBitmap::Assign(TPersistent* Source) {
     FTransparentMode = b->FTransparentMode;
     if (Transparent() != b->Transparent()) TGraphic::SetTransparent(b->Transparent());
     Changed();
+    // A copy of a picture read from a file is still that file's picture.
+    if (const std::vector<Byte>* src = b->SourceBytes()) {
+      KeepSource(*src);
+      FDataValue = b->FDataValue;
+    }
+    SetDamaged(b->Damaged());
     return;
   }
   TGraphic::Assign(Source);
@@ -156,10 +183,27 @@ void TBitmap::Dormant() {
 
 Byte* TBitmap::ScanLine(Integer Row) {
   if (Row < 0 || Row >= FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
+  pixelsTouched();
   return reinterpret_cast<Byte*>(FPixels.data() + size_t(Row) * size_t(FWidth));
 }
 
-const Byte* TBitmap::ScanLine(Integer Row) const { return const_cast<TBitmap*>(this)->ScanLine(Row); }
+const Byte* TBitmap::ScanLine(Integer Row) const {
+  if (Row < 0 || Row >= FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
+  return reinterpret_cast<const Byte*>(FPixels.data() + size_t(Row) * size_t(FWidth));
+}
+
+void TBitmap::pixelsTouched() { DropSource(); }
+
+void TBitmap::TakePixels(Integer AWidth, Integer AHeight, std::vector<std::uint32_t>&& Pixels, TPixelFormat Format) {
+  if (AWidth < 0 || AHeight < 0 || Pixels.size() != size_t(AWidth) * size_t(AHeight))
+    throw EInvalidGraphicOperation("Pixels do not match the bitmap's size");
+  FWidth = AWidth;
+  FHeight = AHeight;
+  FPixels = std::move(Pixels);
+  FPixelFormat = Format;
+  FPalette.clear();
+  Changed();
+}
 
 TColor TBitmap::GetPixel(Integer X, Integer Y) const {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return CLR_INVALID;
@@ -168,6 +212,7 @@ TColor TBitmap::GetPixel(Integer X, Integer Y) const {
 
 void TBitmap::SetPixel(Integer X, Integer Y, TColor Color) {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return;
+  pixelsTouched();
   FPixels[size_t(Y) * size_t(FWidth) + size_t(X)] = ColorToPixel(ColorToRGB(Color));
 }
 
@@ -184,17 +229,20 @@ void TBitmap::SetTransparentColor(TColor Value) {
     FTransparentMode = tmFixed;
     FTransparentColor = Value;
   }
-  Changed();
+  PresentationChanged();
 }
 
 void TBitmap::SetTransparentMode(TTransparentMode Value) {
   if (Value == FTransparentMode) return;
   if (Value == tmFixed) FTransparentColor = TransparentColor();
   FTransparentMode = Value;
-  Changed();
+  PresentationChanged();
 }
 
-void TBitmap::Changed() { TGraphic::Changed(); }
+void TBitmap::Changed() {
+  FDataValue.clear();
+  TGraphic::Changed();
+}
 
 void TBitmap::LoadFromMemory(const void* Data, size_t Size) {
   const Byte* d = static_cast<const Byte*>(Data);
@@ -210,6 +258,7 @@ void TBitmap::LoadFromMemory(const void* Data, size_t Size) {
   FPixelFormat = img.Format;
   FPalette = std::move(img.Palette);
   Changed();
+  if (!detail::IsPng(d, Size)) KeepSource(std::vector<Byte>(d, d + std::min(img.Consumed, Size)));
 }
 
 void TBitmap::LoadFromStream(TStream* Stream) {
@@ -240,6 +289,11 @@ void TBitmap::LoadFromStream(TStream* Stream) {
   FPixelFormat = img.Format;
   FPalette = std::move(img.Palette);
   Changed();
+  // The BMP itself is kept for saving; a PNG read into a bitmap is saved as a BMP, as it always was.
+  if (!detail::IsPng(buf.data(), buf.size())) {
+    buf.resize(std::min(img.Consumed, buf.size()));
+    KeepSource(std::move(buf));
+  }
 }
 
 void TBitmap::SaveToBmpStream(TStream* Stream) {
@@ -247,7 +301,13 @@ void TBitmap::SaveToBmpStream(TStream* Stream) {
   Stream->WriteBuffer(v.data(), Longint(v.size()));
 }
 
-void TBitmap::SaveToStream(TStream* Stream) { SaveToBmpStream(Stream); }
+void TBitmap::SaveToStream(TStream* Stream) {
+  if (const std::vector<Byte>* src = SourceBytes()) {
+    if (!src->empty()) Stream->WriteBuffer(src->data(), Longint(src->size()));
+    return;
+  }
+  SaveToBmpStream(Stream);
+}
 
 void TBitmap::SaveToPngStream(TStream* Stream) {
   std::vector<Byte> v = detail::EncodePng(FWidth, FHeight, FPixels.data());
@@ -268,7 +328,7 @@ void TBitmap::SaveToFile(const AnsiString& FileName) {
 }
 
 void TBitmap::Draw(TCanvas* Canvas, const TRect& Rect) {
-  if (Empty()) return;
+  if (Empty() || Damaged()) return;
   TRect src{0, 0, FWidth, FHeight};
   if (Transparent())
     Canvas->TransparentBitmap(Rect, *this, src, TransparentColor());
@@ -287,6 +347,11 @@ std::map<AnsiString, FileFormat>& formats() {
   static std::map<AnsiString, FileFormat> m = {
       {"bmp", {"Bitmaps", [] { return std::make_unique<TBitmap>(); }}},
       {"png", {"Portable network graphics", [] { return std::make_unique<TBitmap>(); }}},
+      {"ico", {"Icons", [] { return std::make_unique<TIcon>(); }}},
+      {"cur", {"Cursors", [] { return std::make_unique<TIcon>(); }}},
+      {"jpg", {"JPEG images", [] { return std::make_unique<TJPEGImage>(); }}},
+      {"jpeg", {"JPEG images", [] { return std::make_unique<TJPEGImage>(); }}},
+      {"gif", {"GIF images", [] { return std::make_unique<TGIFImage>(); }}},
       {"wmf", {"Metafiles", [] { return std::make_unique<TMetafile>(); }}},
       {"emf", {"Enhanced metafiles", [] { return std::make_unique<TMetafile>(); }}},
   };
@@ -303,6 +368,7 @@ void TPicture::RegisterFileFormat(const AnsiString& Extension, const AnsiString&
 void TPicture::UnregisterFileFormat(const AnsiString& Extension) { formats().erase(extKey(Extension)); }
 
 TPicture::TPicture() = default;
+TPicture::TPicture(TPersistent* Owner, const AnsiString& PropName) : FOwner(Owner), FPropName(PropName) {}
 TPicture::~TPicture() = default;
 
 void TPicture::Changed() {
@@ -310,6 +376,11 @@ void TPicture::Changed() {
 }
 
 void TPicture::adopt(std::unique_ptr<TGraphic> G) {
+  // Another graphic is not the one read: what is saved from now on is the graphic.
+  FHasOriginal = false;
+  FOriginal.clear();
+  FProblem.clear();
+  FStreamClass.clear();
   FGraphic = std::move(G);
   if (FGraphic) FGraphic->OnChange = [this](TObject*) { Changed(); };
   Changed();
@@ -336,7 +407,15 @@ void TPicture::Assign(TPersistent* Source) {
   if (!Source) {
     SetGraphic(nullptr);
   } else if (auto* p = dynamic_cast<TPicture*>(Source)) {
-    if (p != this) SetGraphic(p->Graphic());
+    if (p == this) return;
+    SetGraphic(p->Graphic());
+    // A copy of a picture as read is that picture, down to the bytes it saves.
+    if (p->FHasOriginal && (!p->FGraphic || p->FGraphic->SourceBytes())) {
+      FHasOriginal = true;
+      FOriginal = p->FOriginal;
+      FStreamClass = p->FStreamClass;
+      FProblem = p->FProblem;
+    }
   } else if (auto* g = dynamic_cast<TGraphic*>(Source)) {
     SetGraphic(g);
   } else {
@@ -365,87 +444,174 @@ void TPicture::SaveToFile(const AnsiString& FileName) {
   if (FGraphic) FGraphic->SaveToFile(FileName);
 }
 
+namespace {
+Cardinal le32(const std::vector<Byte>& v, size_t at) { return GetLE32(v.data() + at); }
+void putSize(TStream& S, Int64 Size) {
+  Byte b[4];
+  PutLE32(b, Cardinal(Size));
+  S.WriteBuffer(b, 4);
+}
+std::vector<Byte> readAll(TStream& S) {
+  Int64 n = S.Size() - S.Position();
+  std::vector<Byte> v(static_cast<size_t>(std::max<Int64>(n, 0)));
+  if (n > 0) S.ReadBuffer(v.data(), Longint(n));
+  return v;
+}
+thread_local int forgivingDepth = 0;
+}  // namespace
+
+TForgivingRead::TForgivingRead() { ++forgivingDepth; }
+TForgivingRead::~TForgivingRead() { --forgivingDepth; }
+
+bool ForgivingRead(TFiler* Filer) {
+  if (forgivingDepth > 0) return true;
+  TComponent* root = Filer ? Filer->Root() : nullptr;
+  return root && root->ComponentState().Contains(csDesigning);
+}
+
 void TBitmap::DefineProperties(TFiler* Filer) {
+  // "Data": a 32-bit size, then the BMP file. A value that does not read is kept as it came and
+  // the bitmap draws as nothing (a damaged glyph must not cost the form).
   auto read = [this](TStream& S) {
-    Byte b[4];
-    S.ReadBuffer(b, 4);
-    Int64 size = static_cast<Int64>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
-    if (size < 0 || size > S.Size() - S.Position()) throw EReadError("Invalid bitmap data");
-    TMemoryStream payload;
-    if (size > 0) payload.CopyFrom(S, size);
-    payload.SetPosition(0);
-    if (size > 0)
-      LoadFromStream(&payload);
-    else
+    std::vector<Byte> all = readAll(S);
+    Cardinal size = all.size() >= 4 ? le32(all, 0) : 0;
+    if (all.size() >= 4 && size == 0 && all.size() == 4) {
       SetSize(0, 0);
+      return;
+    }
+    try {
+      if (all.size() < 4 || size > all.size() - 4) throw EInvalidGraphic("Invalid bitmap data");
+      LoadFromMemory(all.data() + 4, size);
+      KeepSource(std::vector<Byte>(all.begin() + 4, all.begin() + 4 + std::ptrdiff_t(size)));
+      FDataValue = std::move(all);
+    } catch (const EInvalidGraphic&) {
+      KeepDamaged(all);
+      FDataValue = std::move(all);
+    }
   };
   auto write = [this](TStream& S) {
+    if (SourceBytes() && !FDataValue.empty()) {
+      S.WriteBuffer(FDataValue.data(), Longint(FDataValue.size()));
+      return;
+    }
     TMemoryStream payload;
     SaveToStream(&payload);
-    auto size = static_cast<std::uint32_t>(payload.Size());
-    Byte b[4] = {Byte(size), Byte(size >> 8), Byte(size >> 16), Byte(size >> 24)};
-    S.WriteBuffer(b, 4);
+    putSize(S, payload.Size());
     payload.SetPosition(0);
-    if (size > 0) S.CopyFrom(payload, payload.Size());
+    if (payload.Size() > 0) S.CopyFrom(payload, payload.Size());
   };
-  Filer->DefineBinaryProperty("Data", read, write, !Empty());
+  Filer->DefineBinaryProperty("Data", read, write, !Empty() || (SourceBytes() && !FDataValue.empty()));
 }
 
 namespace {
-std::map<AnsiString, TPicture::TGraphicFactory>& graphicClasses() {
-  static std::map<AnsiString, TPicture::TGraphicFactory> m = {
-      {"TBITMAP", [] { return std::make_unique<TBitmap>(); }},
+struct GraphicClass {
+  TPicture::TGraphicFactory Factory;
+  bool SizePrefix = false;
+};
+std::map<AnsiString, GraphicClass>& graphicClasses() {
+  static std::map<AnsiString, GraphicClass> m = {
+      {"TBITMAP", {[] { return std::make_unique<TBitmap>(); }, true}},
+      {"TMETAFILE", {[] { return std::make_unique<TMetafile>(); }, true}},
+      {"TICON", {[] { return std::make_unique<TIcon>(); }, false}},
+      {"TPNGIMAGE", {[] { return std::make_unique<TPngImage>(); }, false}},
+      {"TPNGOBJECT", {[] { return std::make_unique<TPngImage>(); }, false}},
+      {"TJPEGIMAGE", {[] { return std::make_unique<TJPEGImage>(); }, true}},
+      {"TGIFIMAGE", {[] { return std::make_unique<TGIFImage>(); }, true}},
   };
   return m;
 }
 }  // namespace
 
-void TPicture::RegisterGraphicClass(const AnsiString& ClassName, TGraphicFactory Factory) {
-  graphicClasses()[UpperCase(ClassName)] = std::move(Factory);
+void TPicture::RegisterGraphicClass(const AnsiString& ClassName, TGraphicFactory Factory, bool SizePrefix) {
+  graphicClasses()[UpperCase(ClassName)] = GraphicClass{std::move(Factory), SizePrefix};
+}
+
+AnsiString TPicture::GetNamePath() const {
+  if (!FOwner) return FPropName;
+  AnsiString owner = FOwner->GetNamePath();
+  return owner.empty() ? FPropName : owner + "." + FPropName;
+}
+
+void TPicture::readData(TStream& S, bool Forgiving) {
+  std::vector<Byte> all = readAll(S);
+  std::unique_ptr<TGraphic> g;
+  AnsiString cls, problem;
+  if (!all.empty() && all[0] != 0) {
+    size_t len = all[0];
+    if (1 + len > all.size()) {
+      problem = "damaged picture data in " + GetNamePath();
+    } else {
+      cls.assign(reinterpret_cast<const char*>(all.data() + 1), len);
+      auto it = graphicClasses().find(UpperCase(cls));
+      if (it == graphicClasses().end()) {
+        AnsiString msg = "unsupported picture format " + cls + " in " + GetNamePath();
+        if (!Forgiving) throw EReadError(msg);
+        problem = msg;
+      } else {
+        g = it->second.Factory();
+        size_t at = 1 + len;
+        // Some writers of GIF images leave the size out; the file's own signature tells.
+        bool prefixed = it->second.SizePrefix && !detail::IsGif(all.data() + at, all.size() - at);
+        size_t end = all.size();
+        if (prefixed) {
+          if (all.size() - at >= 4 && le32(all, at) <= all.size() - at - 4) {
+            end = at + 4 + le32(all, at);
+            at += 4;
+          } else {
+            at = all.size();
+          }
+        }
+        std::vector<Byte> payload(all.begin() + std::ptrdiff_t(at), all.begin() + std::ptrdiff_t(end));
+        try {
+          if (payload.empty()) throw EInvalidGraphic("no data");
+          TMemoryStream ms;
+          ms.WriteBuffer(payload.data(), Longint(payload.size()));
+          ms.SetPosition(0);
+          g->LoadFromStream(&ms);
+        } catch (const Exception& e) {
+          problem = "damaged picture data in " + GetNamePath() + ": " + e.Message();
+          g->KeepDamaged(std::move(payload));
+        }
+      }
+    }
+  }
+  adopt(std::move(g));
+  FStreamClass = cls;
+  FProblem = problem;
+  FOriginal = std::move(all);
+  FHasOriginal = true;
+}
+
+void TPicture::writeData(TStream& S) {
+  // Unchanged since it was read: the same bytes, whatever they were.
+  if (FHasOriginal && (!FGraphic || FGraphic->SourceBytes())) {
+    if (!FOriginal.empty()) S.WriteBuffer(FOriginal.data(), Longint(FOriginal.size()));
+    return;
+  }
+  if (!FGraphic) return;
+  AnsiString cls = FGraphic->ClassName();
+  // The name the file used, when it stands for this class (either name of the PNG class).
+  if (!FStreamClass.empty()) {
+    auto it = graphicClasses().find(UpperCase(FStreamClass));
+    if (it != graphicClasses().end() && it->second.Factory()->ClassName() == cls) cls = FStreamClass;
+  }
+  auto it = graphicClasses().find(UpperCase(cls));
+  bool prefixed = it != graphicClasses().end() && it->second.SizePrefix;
+  auto len = static_cast<Byte>(cls.size());
+  S.WriteBuffer(&len, 1);
+  S.WriteBuffer(cls.data(), len);
+  TMemoryStream payload;
+  FGraphic->SaveToStream(&payload);
+  if (prefixed) putSize(S, payload.Size());
+  payload.SetPosition(0);
+  if (payload.Size() > 0) S.CopyFrom(payload, payload.Size());
 }
 
 void TPicture::DefineProperties(TFiler* Filer) {
-  auto read = [this](TStream& S) {
-    Byte len = 0;
-    if (S.Read(&len, 1) != 1 || len == 0) {
-      adopt(nullptr);
-      return;
-    }
-    AnsiString cls(len, '\0');
-    S.ReadBuffer(cls.data(), len);
-    auto it = graphicClasses().find(UpperCase(cls));
-    if (it == graphicClasses().end()) throw EReadError("Class " + cls + " not found");
-    auto g = it->second();
-    TMemoryStream payload;
-    if (dynamic_cast<TBitmap*>(g.get())) {
-      Byte b[4];
-      S.ReadBuffer(b, 4);
-      Int64 size = static_cast<Int64>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
-      if (size < 0 || size > S.Size() - S.Position()) throw EReadError("Invalid bitmap data");
-      if (size > 0) payload.CopyFrom(S, size);
-    } else if (S.Size() > S.Position()) {
-      payload.CopyFrom(S, S.Size() - S.Position());
-    }
-    payload.SetPosition(0);
-    if (payload.Size() > 0) g->LoadFromStream(&payload);
-    adopt(std::move(g));
-  };
-  auto write = [this](TStream& S) {
-    AnsiString cls = FGraphic->ClassName();
-    auto len = static_cast<Byte>(cls.size());
-    S.WriteBuffer(&len, 1);
-    S.WriteBuffer(cls.data(), len);
-    TMemoryStream payload;
-    FGraphic->SaveToStream(&payload);
-    if (dynamic_cast<TBitmap*>(FGraphic.get())) {
-      auto size = static_cast<std::uint32_t>(payload.Size());
-      Byte b[4] = {Byte(size), Byte(size >> 8), Byte(size >> 16), Byte(size >> 24)};
-      S.WriteBuffer(b, 4);
-    }
-    payload.SetPosition(0);
-    if (payload.Size() > 0) S.CopyFrom(payload, payload.Size());
-  };
-  Filer->DefineBinaryProperty("Data", read, write, FGraphic && !FGraphic->Empty());
+  bool forgiving = ForgivingRead(Filer);
+  Filer->DefineBinaryProperty(
+      "Data", [this, forgiving](TStream& S) { readData(S, forgiving); }, [this](TStream& S) { writeData(S); },
+      FHasOriginal || (FGraphic && !FGraphic->Empty()));
 }
 
 }  // namespace vcl

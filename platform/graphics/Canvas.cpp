@@ -428,6 +428,15 @@ void TCanvas::TransparentBitmap(const TRect& Dest, const TBitmap& Source, const 
   Changed();
 }
 
+void TCanvas::AlphaBitmap(const TRect& Dest, const TBitmap& Source, const TRect& SrcRect) {
+  auto& d = RequireDevice();
+  Changing();
+  Record("AlphaBlend", {Dest.Left, Dest.Top, Dest.Right, Dest.Bottom, SrcRect.Left, SrcRect.Top, SrcRect.Right,
+                        SrcRect.Bottom});
+  d.AlphaBlt(State(), Dest, Source, SrcRect);
+  Changed();
+}
+
 void TCanvas::Lock() { ++FLockCount; }
 
 void TCanvas::Unlock() {

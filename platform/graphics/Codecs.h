@@ -32,6 +32,48 @@ TDecodedImage DecodePng(const Byte* Data, size_t Size);
 std::vector<Byte> EncodePng(Integer Width, Integer Height, const std::uint32_t* Pixels);
 bool PngAvailable();
 
+// Pictures with transparency decode to pixels 0xAARRGGBB: the alpha in the top byte.
+TDecodedImage DecodePngAlpha(const Byte* Data, size_t Size);
+std::vector<Byte> EncodePngAlpha(Integer Width, Integer Height, const std::uint32_t* Pixels);
+// Width and height from the header alone; raises EInvalidGraphic.
+TSize ProbePng(const Byte* Data, size_t Size);
+
+// Icons and cursors (.ico, .cur): a directory of images of several sizes and depths, each a DIB
+// with its AND mask or a PNG.
+struct TIconEntry {
+  Integer Width = 0;
+  Integer Height = 0;
+  Integer Bits = 0;  // colour depth as the image's own header gives it (0 when not yet known)
+  size_t Offset = 0;
+  size_t Size = 0;
+  bool Png = false;
+  Integer HotX = 0, HotY = 0;  // cursors
+};
+struct TIconDirectory {
+  bool Cursor = false;
+  std::vector<TIconEntry> Entries;
+};
+bool IsIco(const Byte* Data, size_t Size);
+// Checks the directory against the bytes present; raises EInvalidGraphic.
+TIconDirectory ReadIconDirectory(const Byte* Data, size_t Size);
+TDecodedImage DecodeIconEntry(const Byte* Data, size_t Size, const TIconEntry& Entry);
+// One 32-bit image with its mask.
+std::vector<Byte> EncodeIco(Integer Width, Integer Height, const std::uint32_t* Pixels);
+
+// JPEG through libjpeg. ScaleDenom 1, 2, 4 or 8 decodes at that fraction of the size (cheap
+// previews of large photographs).
+bool IsJpeg(const Byte* Data, size_t Size);
+TSize ProbeJpeg(const Byte* Data, size_t Size);
+TDecodedImage DecodeJpeg(const Byte* Data, size_t Size, Integer ScaleDenom = 1);
+std::vector<Byte> EncodeJpeg(Integer Width, Integer Height, const std::uint32_t* Pixels, Integer Quality);
+bool JpegAvailable();
+
+// GIF: the first frame on the logical screen, transparent where the frame does not cover it or
+// its transparent index is.
+bool IsGif(const Byte* Data, size_t Size);
+TSize ProbeGif(const Byte* Data, size_t Size);
+TDecodedImage DecodeGif(const Byte* Data, size_t Size);
+
 // The colour table a format uses when the bitmap has none of its own.
 std::vector<TPaletteEntry> DefaultPalette(Integer Bits);
 

@@ -377,6 +377,9 @@ class TCanvasDevice {
   // As StretchBlt with SRCCOPY, leaving Dest unchanged where the source pixel is Transparent.
   virtual void TransparentBlt(const TDrawState& S, const TRect& Dest, const TBitmap& Source,
                               const TRect& SrcRect, TColor Transparent) = 0;
+  // As StretchBlt with SRCCOPY, blending each source pixel by the alpha in its top byte (0 leaves
+  // Dest, 255 covers it). Devices without blending get the pixels at half coverage and up.
+  virtual void AlphaBlt(const TDrawState& S, const TRect& Dest, const TBitmap& Source, const TRect& SrcRect);
 
   virtual TSize TextExtent(const TFont& Font, const AnsiString& Text);
   virtual TTextMetric TextMetrics(const TFont& Font);
@@ -495,6 +498,8 @@ class TCanvas : public TPersistent {
   // Raw bitmap copy for the graphic classes and StretchDIBits: Rop instead of CopyMode.
   void StretchBitmap(const TRect& Dest, const TBitmap& Source, const TRect& SrcRect, TCopyMode Rop);
   void TransparentBitmap(const TRect& Dest, const TBitmap& Source, const TRect& SrcRect, TColor Transparent);
+  // Source's pixels carry their alpha in the top byte (pictures with transparency: icons, PNG, GIF).
+  void AlphaBitmap(const TRect& Dest, const TBitmap& Source, const TRect& SrcRect);
 
   void Lock();
   void Unlock();
@@ -581,15 +586,37 @@ class TGraphic : public TPersistent {
   virtual void Draw(TCanvas* Canvas, const TRect& Rect) = 0;
   // A new empty graphic of the same class.
   virtual std::unique_ptr<TGraphic> NewEmpty() const = 0;
+  // The bytes the graphic was read from, while nothing has changed it since: saving writes them
+  // again as they were, so a picture read and saved is the same picture down to its last byte,
+  // damaged or not. Null once the graphic changed (or when it was made in the program).
+  const std::vector<Byte>* SourceBytes() const { return FHasSource ? &FSource : nullptr; }
+  // Read from a stream but unusable (damaged, or of a kind that is not built in): it draws as
+  // nothing and keeps its bytes for saving.
+  bool Damaged() const { return FDamaged; }
+  // Takes bytes that did not load as this class: the graphic is empty, draws as nothing and saves
+  // Bytes again as they were.
+  void KeepDamaged(std::vector<Byte> Bytes);
 
   TNotifyEvent OnChange;
 
  protected:
   virtual void Changed();
+  // Called by loaders once the graphic is what Bytes describe.
+  void KeepSource(std::vector<Byte> Bytes);
+  void SetDamaged(bool Value) { FDamaged = Value; }
+  // Tells listeners of a change to how the graphic is shown, not to what it holds: the source stays.
+  void PresentationChanged();
+  void DropSource() {
+    FHasSource = false;
+    FSource.clear();
+  }
 
  private:
   bool FTransparent = false;
   bool FModified = false;
+  bool FHasSource = false;
+  bool FDamaged = false;
+  std::vector<Byte> FSource;
 };
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
@@ -631,10 +658,17 @@ class TBitmap : public TGraphic {
   void Dormant();
   void FreeImage() { Dormant(); }
   // Row Row as BGRX bytes; raises EInvalidGraphicOperation "Scan line index out of range".
+  // Writable access may change the pixels behind the bitmap's back: the bytes it was read from are
+  // let go, and a save encodes the pixels.
   Byte* ScanLine(Integer Row);
   const Byte* ScanLine(Integer Row) const;
-  std::uint32_t* Bits() { return FPixels.data(); }
+  std::uint32_t* Bits() {
+    pixelsTouched();
+    return FPixels.data();
+  }
   const std::uint32_t* Bits() const { return FPixels.data(); }
+  // Takes Pixels (Width x Height, rows top first) as the bitmap's own, without copying.
+  void TakePixels(Integer AWidth, Integer AHeight, std::vector<std::uint32_t>&& Pixels, TPixelFormat Format);
   // Pixel access without a canvas; reads outside give CLR_INVALID (-1), writes there do nothing.
   TColor GetPixel(Integer X, Integer Y) const;
   void SetPixel(Integer X, Integer Y, TColor Color);
@@ -647,7 +681,8 @@ class TBitmap : public TGraphic {
 
   // BMP (1, 4, 8, 16, 24, 32 bpp; RLE4, RLE8) and PNG are recognised by their signature.
   void LoadFromStream(TStream* Stream) override;
-  // BMP in the bitmap's pixel format (24 bits for pfDevice, pf15/16/32bit as 24).
+  // BMP in the bitmap's pixel format (24 bits for pfDevice, pf15/16/32bit as 24); a BMP read and
+  // not changed since is written as it was read.
   void SaveToStream(TStream* Stream) override;
   void SaveToFile(const AnsiString& FileName) override;  // .png writes PNG, else BMP
   void LoadFromMemory(const void* Data, size_t Size);
@@ -669,6 +704,7 @@ class TBitmap : public TGraphic {
  private:
   friend class TRasterDevice;
   void resize(Integer W, Integer H);
+  void pixelsTouched();
   Integer FWidth = 0;
   Integer FHeight = 0;
   std::vector<std::uint32_t> FPixels;
@@ -678,6 +714,8 @@ class TBitmap : public TGraphic {
   TTransparentMode FTransparentMode = tmAuto;
   std::unique_ptr<TCanvas> FCanvas;
   std::unique_ptr<TCanvasDevice> FDevice;
+  // The "Data" value of a form file as read, written back while the bitmap is unchanged.
+  std::vector<Byte> FDataValue;
 };
 
 // The raster device: paints a bitmap with the classic integer pixel rules.
@@ -704,16 +742,20 @@ class TRasterDevice : public TCanvasDevice {
                   TCopyMode Rop) override;
   void TransparentBlt(const TDrawState& S, const TRect& Dest, const TBitmap& Source, const TRect& SrcRect,
                       TColor Transparent) override;
+  void AlphaBlt(const TDrawState& S, const TRect& Dest, const TBitmap& Source, const TRect& SrcRect) override;
 
  private:
   TBitmap* FTarget;
 };
 
-// A picture holds one graphic of any class (a bitmap, a metafile, …) and owns it.
+// A picture holds one graphic of any class (a bitmap, a metafile, an icon, …) and owns it.
 class TPicture : public TPersistent {
   VCL_CLASS(TPicture, TPersistent)
  public:
   TPicture();
+  // Owner is the object whose property the picture is (an image control): messages name the
+  // picture as "Image1.Picture" after it.
+  explicit TPicture(TPersistent* Owner, const AnsiString& PropName = "Picture");
   ~TPicture() override;
   void Assign(TPersistent* Source) override;
   TGraphic* Graphic() const { return FGraphic.get(); }
@@ -736,11 +778,22 @@ class TPicture : public TPersistent {
   static void RegisterFileFormat(const AnsiString& Extension, const AnsiString& Description,
                                  TGraphicFactory Factory);
   static void UnregisterFileFormat(const AnsiString& Extension);
-  // Form files carry the graphic as "Data": its class name as a short string, then for bitmaps a
-  // 32-bit size and the BMP file, for other classes what SaveToStream writes.
+  // Form files carry the graphic as "Data": its class name as a short string, then the graphic's
+  // own stream, for some classes after a 32-bit size (see RegisterGraphicClass). A picture read and
+  // not changed writes back the bytes it was read from; one of a class that is not known, or whose
+  // bytes are damaged, is kept that way and draws as nothing. Reading a class that is not known
+  // raises EReadError "unsupported picture format X in Y.Picture" unless the reading is forgiving
+  // (a form being designed or viewed).
   void DefineProperties(TFiler* Filer) override;
-  // Graphic classes the "Data" of form files may name, beyond TBitmap.
-  static void RegisterGraphicClass(const AnsiString& ClassName, TGraphicFactory Factory);
+  // Graphic classes the "Data" of form files may name. SizePrefix: the stream is preceded by its
+  // 32-bit length (as bitmaps, metafiles and JPEG images write it). The class name is written back
+  // as read, so aliases (two names of one PNG class) survive a save.
+  static void RegisterGraphicClass(const AnsiString& ClassName, TGraphicFactory Factory, bool SizePrefix = false);
+  AnsiString GetNamePath() const override;
+  // The class name the form file gave (empty when the graphic was not read from one).
+  const AnsiString& StreamClassName() const { return FStreamClass; }
+  // Why the picture read from a form file draws as nothing (empty when it draws).
+  const AnsiString& ReadProblem() const { return FProblem; }
 
   TNotifyEvent OnChange;
 
@@ -750,7 +803,28 @@ class TPicture : public TPersistent {
 
  private:
   void adopt(std::unique_ptr<TGraphic> G);
+  void readData(TStream& S, bool Forgiving);
+  void writeData(TStream& S);
   std::unique_ptr<TGraphic> FGraphic;
+  TPersistent* FOwner = nullptr;
+  AnsiString FPropName = "Picture";
+  AnsiString FStreamClass;
+  AnsiString FProblem;
+  // The whole "Data" value as read, while the picture is the one read.
+  bool FHasOriginal = false;
+  std::vector<Byte> FOriginal;
+};
+
+// Whether the form being read through Filer is read forgivingly: designed or viewed (its root is
+// designing, or a TForgivingRead lives on this thread).
+bool ForgivingRead(TFiler* Filer);
+// Marks the reads on this thread while it lives as forgiving (the viewer and conversion tools).
+class TForgivingRead {
+ public:
+  TForgivingRead();
+  ~TForgivingRead();
+  TForgivingRead(const TForgivingRead&) = delete;
+  TForgivingRead& operator=(const TForgivingRead&) = delete;
 };
 
 }  // namespace vcl

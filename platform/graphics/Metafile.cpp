@@ -487,6 +487,7 @@ void TMetafile::Assign(TPersistent* Source) {
     FInch = m->FInch;
     FEnhanced = m->FEnhanced;
     Changed();
+    if (const std::vector<Byte>* src = m->SourceBytes()) KeepSource(*src);
     return;
   }
   TGraphic::Assign(Source);
@@ -547,6 +548,7 @@ void TMetafile::LoadFromMemory(const void* Data, size_t Size) {
   FEnhanced = form == TMetaForm::Enhanced;
   FInch = form == TMetaForm::Placeable ? pic.Inch : 0;
   adoptRecording(std::move(pic));
+  KeepSource(std::vector<Byte>(d, d + Size));
 }
 
 void TMetafile::LoadFromStream(TStream* Stream) {
@@ -569,6 +571,9 @@ void TMetafile::LoadFromStream(TStream* Stream) {
   FEnhanced = form == TMetaForm::Enhanced;
   FInch = form == TMetaForm::Placeable ? pic.Inch : 0;
   adoptRecording(std::move(pic));
+  // Saved again as read: our writer's records are equivalent, the reader's file is the original.
+  buf.resize(std::min(used, buf.size()));
+  KeepSource(std::move(buf));
 }
 
 std::vector<Byte> TMetafile::SaveToBytes() const {
@@ -576,6 +581,10 @@ std::vector<Byte> TMetafile::SaveToBytes() const {
 }
 
 void TMetafile::SaveToStream(TStream* Stream) {
+  if (const std::vector<Byte>* src = SourceBytes()) {
+    if (!src->empty()) Stream->WriteBuffer(src->data(), Longint(src->size()));
+    return;
+  }
   auto bytes = SaveToBytes();
   Stream->WriteBuffer(bytes.data(), Longint(bytes.size()));
 }

@@ -17,6 +17,17 @@ bool IsPng(const Byte* Data, size_t Size) {
   return Size >= 8 && std::memcmp(Data, sig, 8) == 0;
 }
 
+// The header is read without the library, so sizes are known without it and without decoding.
+TSize ProbePng(const Byte* d, size_t n) {
+  if (!IsPng(d, n)) throw EInvalidGraphic("Invalid PNG image: not a PNG file");
+  if (n < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) throw EInvalidGraphic("Invalid PNG image: header is missing");
+  auto be = [](const Byte* p) { return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]; };
+  std::uint32_t w = be(d + 16), h = be(d + 20);
+  if (w == 0 || h == 0 || w > 32767 || h > 32767 || Int64(w) * Int64(h) > kMaxImagePixels)
+    throw EInvalidGraphic("Invalid PNG image: width or height is out of range");
+  return TSize{Integer(w), Integer(h)};
+}
+
 #ifdef KV_WITH_PNG
 
 bool PngAvailable() { return true; }
@@ -53,7 +64,7 @@ struct Buffers {
 };
 
 // Returns 0 on success and fills b->Pixels (0x00RRGGBB); otherwise an error text in ctx.
-int decode(ReadCtx* ctx, Buffers* b, png_uint_32* ow, png_uint_32* oh) {
+int decode(ReadCtx* ctx, Buffers* b, png_uint_32* ow, png_uint_32* oh, bool alpha) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx, errorFn, warnFn);
   if (!png) return 1;
   png_infop info = png_create_info_struct(png);
@@ -73,13 +84,18 @@ int decode(ReadCtx* ctx, Buffers* b, png_uint_32* ow, png_uint_32* oh) {
   png_set_expand(png);
   png_set_strip_16(png);
   if (ct == PNG_COLOR_TYPE_GRAY || ct == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-  // Transparent pixels land on white, as a picture on a page would show them.
-  png_color_16 white{0, 255, 255, 255, 255};
-  png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+  if (alpha) {
+    // Pictures keep their transparency: opaque where the file says nothing of it.
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  } else {
+    // Transparent pixels land on white, as a picture on a page would show them.
+    png_color_16 white{0, 255, 255, 255, 255};
+    png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+  }
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   size_t rb = png_get_rowbytes(png, info);
-  if (rb < size_t(w) * 3) {
+  if (rb < size_t(w) * (alpha ? 4 : 3)) {
     std::snprintf(ctx->Error, sizeof ctx->Error, "unexpected row layout");
     png_longjmp(png, 1);
   }
@@ -96,7 +112,8 @@ int decode(ReadCtx* ctx, Buffers* b, png_uint_32* ow, png_uint_32* oh) {
   for (png_uint_32 y = 0; y < h; ++y)
     for (png_uint_32 x = 0; x < w; ++x) {
       const Byte* p = b->RowBuf + rb * y + size_t(x) * size_t(ch);
-      b->Pixels[size_t(y) * w + x] = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+      b->Pixels[size_t(y) * w + x] = (alpha ? std::uint32_t(p[3]) << 24 : 0) | (std::uint32_t(p[0]) << 16) |
+                                     (std::uint32_t(p[1]) << 8) | p[2];
     }
   png_destroy_read_struct(&png, &info, nullptr);
   *ow = w;
@@ -114,7 +131,7 @@ void writeFn(png_structp png, png_bytep data, png_size_t n) {
 }
 void flushFn(png_structp) {}
 
-int encode(WriteCtx* ctx, Integer W, Integer H, const std::uint32_t* px, Byte* row) {
+int encode(WriteCtx* ctx, Integer W, Integer H, const std::uint32_t* px, Byte* row, bool alpha) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return 1;
   png_infop info = png_create_info_struct(png);
@@ -123,16 +140,19 @@ int encode(WriteCtx* ctx, Integer W, Integer H, const std::uint32_t* px, Byte* r
     return 1;
   }
   png_set_write_fn(png, ctx, writeFn, flushFn);
-  png_set_IHDR(png, info, png_uint_32(W), png_uint_32(H), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, png_uint_32(W), png_uint_32(H), 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_pHYs(png, info, 3780, 3780, PNG_RESOLUTION_METER);
   png_write_info(png, info);
   for (Integer y = 0; y < H; ++y) {
     const std::uint32_t* s = px + size_t(y) * size_t(W);
+    const int ch = alpha ? 4 : 3;
     for (Integer x = 0; x < W; ++x) {
-      row[3 * x] = Byte(s[x] >> 16);
-      row[3 * x + 1] = Byte(s[x] >> 8);
-      row[3 * x + 2] = Byte(s[x]);
+      row[ch * x] = Byte(s[x] >> 16);
+      row[ch * x + 1] = Byte(s[x] >> 8);
+      row[ch * x + 2] = Byte(s[x]);
+      if (alpha) row[ch * x + 3] = Byte(s[x] >> 24);
     }
     png_write_row(png, row);
   }
@@ -143,11 +163,12 @@ int encode(WriteCtx* ctx, Integer W, Integer H, const std::uint32_t* px, Byte* r
 
 }  // namespace
 
-TDecodedImage DecodePng(const Byte* Data, size_t Size) {
+namespace {
+TDecodedImage decodeImage(const Byte* Data, size_t Size, bool alpha) {
   ReadCtx ctx{Data, Size, 0, {0}};
   Buffers b;
   png_uint_32 w = 0, h = 0;
-  int rc = decode(&ctx, &b, &w, &h);
+  int rc = decode(&ctx, &b, &w, &h, alpha);
   std::free(b.RowBuf);
   std::free(b.Rows);
   if (rc != 0) {
@@ -159,25 +180,37 @@ TDecodedImage DecodePng(const Byte* Data, size_t Size) {
   img.Height = Integer(h);
   img.Pixels.assign(b.Pixels, b.Pixels + size_t(w) * h);
   std::free(b.Pixels);
-  img.Format = pf24bit;
+  img.Format = alpha ? pf32bit : pf24bit;
   img.Consumed = ctx.Pos;
   return img;
 }
 
-std::vector<Byte> EncodePng(Integer W, Integer H, const std::uint32_t* Pixels) {
+std::vector<Byte> encodeImage(Integer W, Integer H, const std::uint32_t* Pixels, bool alpha) {
   std::vector<Byte> out;
-  std::vector<Byte> row(size_t(W) * 3 + 1);
-  WriteCtx ctx{&out};
   if (W <= 0 || H <= 0) throw EInvalidGraphicOperation("Cannot save an empty bitmap as PNG");
-  if (encode(&ctx, W, H, Pixels, row.data()) != 0) throw EInvalidGraphicOperation("PNG image could not be written");
+  std::vector<Byte> row(size_t(W) * 4 + 1);
+  WriteCtx ctx{&out};
+  if (encode(&ctx, W, H, Pixels, row.data(), alpha) != 0) throw EInvalidGraphicOperation("PNG image could not be written");
   return out;
+}
+}  // namespace
+
+TDecodedImage DecodePng(const Byte* Data, size_t Size) { return decodeImage(Data, Size, false); }
+TDecodedImage DecodePngAlpha(const Byte* Data, size_t Size) { return decodeImage(Data, Size, true); }
+std::vector<Byte> EncodePng(Integer W, Integer H, const std::uint32_t* Pixels) { return encodeImage(W, H, Pixels, false); }
+std::vector<Byte> EncodePngAlpha(Integer W, Integer H, const std::uint32_t* Pixels) {
+  return encodeImage(W, H, Pixels, true);
 }
 
 #else
 
 bool PngAvailable() { return false; }
 TDecodedImage DecodePng(const Byte*, size_t) { throw EInvalidGraphic("PNG support is not built in"); }
+TDecodedImage DecodePngAlpha(const Byte*, size_t) { throw EInvalidGraphic("PNG support is not built in"); }
 std::vector<Byte> EncodePng(Integer, Integer, const std::uint32_t*) {
+  throw EInvalidGraphicOperation("PNG support is not built in");
+}
+std::vector<Byte> EncodePngAlpha(Integer, Integer, const std::uint32_t*) {
   throw EInvalidGraphicOperation("PNG support is not built in");
 }
 

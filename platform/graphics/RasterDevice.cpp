@@ -20,6 +20,17 @@ using detail::PixelToColor;
 
 TColor TCanvasDevice::GetPixel(const TDrawState&, Integer, Integer) { return CLR_INVALID; }
 
+void TCanvasDevice::AlphaBlt(const TDrawState& S, const TRect& Dest, const TBitmap& Source, const TRect& SrcRect) {
+  // Without blending (metafiles, pages): the pixels at half coverage and up, through a key colour
+  // that no kept pixel has.
+  constexpr std::uint32_t key = 0xFF00FF;
+  TBitmap keyed;
+  std::vector<std::uint32_t> px(Source.Bits(), Source.Bits() + size_t(Source.Width()) * size_t(Source.Height()));
+  for (auto& v : px) v = (v >> 24) < 128 ? key : ((v & 0xFFFFFF) == key ? 0xFE00FF : (v & 0xFFFFFF));
+  keyed.TakePixels(Source.Width(), Source.Height(), std::move(px), pf24bit);
+  TransparentBlt(S, Dest, keyed, SrcRect, detail::PixelToColor(key));
+}
+
 TSize TCanvasDevice::TextExtent(const TFont& Font, const AnsiString& Text) {
   auto fi = detail::FontInstance(Font, PixelsPerInch());
   Integer w = 0;
@@ -1101,6 +1112,38 @@ void TRasterDevice::TransparentBlt(const TDrawState& S, const TRect& Dest, const
         if (sx < 0 || sx >= SW) continue;
         std::uint32_t v = srow[sx] & kMask;
         if (v != key) *d = v;
+      }
+    });
+  }
+}
+
+void TRasterDevice::AlphaBlt(const TDrawState& S, const TRect& Dest, const TBitmap& Source, const TRect& SrcRect) {
+  Painter p(FTarget, S);
+  Integer dl = Dest.Left + p.Ox, dt = Dest.Top + p.Oy, dr = Dest.Right + p.Ox, db = Dest.Bottom + p.Oy;
+  Integer dw = dr - dl, dh = db - dt, sw = SrcRect.Right - SrcRect.Left, sh = SrcRect.Bottom - SrcRect.Top;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || &Source == FTarget) return;
+  const std::uint32_t* sp = Source.Bits();
+  Integer SW = Source.Width(), SH = Source.Height();
+  for (Integer y = std::max(dt, 0); y < std::min(db, p.H); ++y) {
+    Int64 sy = SrcRect.Top + Int64(y - dt) * sh / dh;
+    if (sy < 0 || sy >= SH) continue;
+    const std::uint32_t* srow = sp + size_t(sy) * size_t(SW);
+    p.ForSpan(y, dl, dr, [&](Integer a, Integer b) {
+      std::uint32_t* d = p.At(a, y);
+      for (Integer x = a; x < b; ++x, ++d) {
+        Int64 sx = SrcRect.Left + Int64(x - dl) * sw / dw;
+        if (sx < 0 || sx >= SW) continue;
+        std::uint32_t v = srow[sx], al = v >> 24;
+        if (al == 255) {
+          *d = v & kMask;
+        } else if (al) {
+          std::uint32_t o = *d, r = 0;
+          for (int sh8 = 0; sh8 < 24; sh8 += 8) {
+            std::uint32_t sc = (v >> sh8) & 0xFF, dc = (o >> sh8) & 0xFF;
+            r |= ((sc * al + dc * (255 - al) + 127) / 255) << sh8;
+          }
+          *d = r;
+        }
       }
     });
   }

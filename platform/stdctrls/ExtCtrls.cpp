@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Images.h"
+
 namespace vcl {
 
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -139,7 +141,7 @@ void TPaintBox::Paint() {
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
   FControlStyle = FControlStyle + TControlStyle{csReplicatable};
-  FPicture = std::make_unique<TPicture>();
+  FPicture = std::make_unique<TPicture>(this);
   FPicture->OnChange = [this](TObject*) { pictureChanged(); };
   FWidth = 105;
   FHeight = 105;
@@ -151,7 +153,9 @@ void TImage::pictureChanged() {
   if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
     SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
   TGraphic* g = FPicture->Graphic();
-  if (g && !(FTransparent && g->Transparent()))
+  // Bitmaps take the control's transparency; icons and images with alpha have their own.
+  if (g && !dynamic_cast<TRasterImage*>(g)) g->SetTransparent(FTransparent);
+  if (g && !g->Transparent() && !g->Damaged())
     FControlStyle << csOpaque;
   else
     FControlStyle >> csOpaque;
@@ -170,6 +174,10 @@ void TImage::SetCenter(bool Value) {
   FCenter = Value;
   Invalidate();
 }
+void TImage::SetProportional(bool Value) {
+  FProportional = Value;
+  Invalidate();
+}
 void TImage::SetTransparent(bool Value) {
   FTransparent = Value;
   if (FPicture->Graphic()) FPicture->Graphic()->SetTransparent(Value);
@@ -178,8 +186,26 @@ void TImage::SetTransparent(bool Value) {
 
 TRect TImage::DestRect() const {
   Integer w = FPicture->Width(), h = FPicture->Height();
-  if (FStretch) return ClientRect();
-  if (FCenter) return Bounds((Width() - w) / 2, (Height() - h) / 2, w, h);
+  const Integer cw = ClientWidth(), ch = ClientHeight();
+  if (FStretch || (FProportional && (w > cw || h > ch))) {
+    if (FProportional && w > 0 && h > 0) {
+      // Fit the longer side first; if the other side then overflows, fit that one instead.
+      Int64 pw = w, ph = h;
+      if (pw > ph) {
+        w = cw;
+        h = Integer(Int64(cw) * ph / pw);
+        if (h > ch) h = ch, w = Integer(Int64(ch) * pw / ph);
+      } else {
+        h = ch;
+        w = Integer(Int64(ch) * pw / ph);
+        if (w > cw) w = cw, h = Integer(Int64(cw) * ph / pw);
+      }
+    } else {
+      w = cw;
+      h = ch;
+    }
+  }
+  if (FCenter) return Bounds((cw - w) / 2, (ch - h) / 2, w, h);
   return Rect(0, 0, w, h);
 }
 
@@ -190,10 +216,11 @@ void TImage::Paint() {
     Canvas()->Rectangle(0, 0, Width(), Height());
   }
   if (TGraphic* g = FPicture->Graphic()) {
-    if (FStretch)
-      Canvas()->StretchDraw(DestRect(), g);
+    TRect r = DestRect();
+    if (r.Right - r.Left != g->Width() || r.Bottom - r.Top != g->Height())
+      Canvas()->StretchDraw(r, g);
     else
-      Canvas()->Draw(DestRect().Left, DestRect().Top, g);
+      Canvas()->Draw(r.Left, r.Top, g);
   }
 }
 

@@ -92,6 +92,10 @@ class TImage : public TGraphicControl {
   void SetStretch(bool Value);
   bool Center() const { return FCenter; }
   void SetCenter(bool Value);
+  // Shrinks a picture larger than the control to fit it, keeping its shape (with Stretch, also
+  // enlarges a smaller one).
+  bool Proportional() const { return FProportional; }
+  void SetProportional(bool Value);
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
   // Where the picture is drawn in the client area.
@@ -107,6 +111,7 @@ class TImage : public TGraphicControl {
   bool FAutoSize = false;
   bool FStretch = false;
   bool FCenter = false;
+  bool FProportional = false;
   bool FTransparent = false;
 };
 

@@ -167,6 +167,7 @@ const TPropertyTable* TImage::OwnPublishedProperties() {
       Prop("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize, vcl::Default(false)),
       Prop("Center", &TImage::Center, &TImage::SetCenter, vcl::Default(false)),
       Prop("Picture", &TImage::Picture, &TImage::SetPicture),
+      Prop("Proportional", &TImage::Proportional, &TImage::SetProportional, vcl::Default(false)),
       Prop("Stretch", &TImage::Stretch, &TImage::SetStretch, vcl::Default(false)),
       Prop("Transparent", &TImage::Transparent, &TImage::SetTransparent, vcl::Default(false)),
   };

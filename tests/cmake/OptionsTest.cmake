@@ -1,10 +1,10 @@
-# KV_WITH_CAIRO, KV_WITH_CUPS and KV_WITH_SQLITE switch their library on and off: with the option
+# KV_WITH_CAIRO, KV_WITH_CUPS, KV_WITH_SQLITE and KV_WITH_JPEG switch their library on and off: with the option
 # on (the test build) the code that uses it is compiled with KV_WITH_<NAME>=1 and the library is
 # linked; with it off (a scratch configure of the same tree) neither happens.
 #   cmake -DSOURCE=... -DBUILD=... -DWORK=... -DCXX=... -P OptionsTest.cmake
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -G Ninja -DCMAKE_CXX_COMPILER=${CXX}
-  -DKV_WITH_CAIRO=OFF -DKV_WITH_CUPS=OFF -DKV_WITH_SQLITE=OFF -DKV_BUILD_TESTS=OFF
+  -DKV_WITH_CAIRO=OFF -DKV_WITH_CUPS=OFF -DKV_WITH_SQLITE=OFF -DKV_WITH_JPEG=OFF -DKV_BUILD_TESTS=OFF
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "configure with the options off failed:\n${out}\n${err}")
@@ -14,7 +14,7 @@ file(READ ${WORK}/compile_commands.json off)
 file(READ ${BUILD}/build.ninja onLinks)
 file(READ ${WORK}/build.ninja offLinks)
 # Name, the library's mark on a link line.
-foreach(pair "CAIRO;cairo" "CUPS;cups" "SQLITE;sqlite3")
+foreach(pair "CAIRO;cairo" "CUPS;cups" "SQLITE;sqlite3" "JPEG;jpeg")
   list(GET pair 0 name)
   list(GET pair 1 lib)
   if(NOT on MATCHES "-DKV_WITH_${name}=1")

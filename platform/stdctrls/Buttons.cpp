@@ -521,7 +521,7 @@ const TPropertyTable* TSpeedButton::OwnPublishedProperties() {
       Prop("Down", &TSpeedButton::Down, &TSpeedButton::SetDown, vcl::Default(false)),
       Prop("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat, vcl::Default(false)),
       Prop("Glyph", &TSpeedButton::Glyph, &TSpeedButton::SetGlyph,
-           StoredIf<TSpeedButton>([](TSpeedButton* B) { return !B->Glyph()->Empty(); })),
+           StoredIf<TSpeedButton>([](TSpeedButton* B) { return !B->Glyph()->Empty() || B->Glyph()->SourceBytes(); })),
       Prop("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout, vcl::Default(blGlyphLeft)),
       Prop("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin, vcl::Default(-1)),
       Prop("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs, vcl::Default(TNumGlyphs(1))),

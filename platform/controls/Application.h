@@ -41,7 +41,7 @@ class TApplication : public TComponent, private TFormEnvironment {
   void Terminate() { FTerminated = true; }
   bool Terminated() const override { return FTerminated; }
   void ResetTerminated() { FTerminated = false; }
-  TCustomForm* MainForm() const { return FMainForm; }
+  TCustomForm* MainForm() const override { return FMainForm; }
   void SetMainForm(TCustomForm* Form) { FMainForm = Form; }
   HWND Handle() const { return FHandle; }
   const AnsiString& Hint() const { return FHint; }

@@ -50,11 +50,18 @@ TIdentsOption CursorIdents() {
 const TPropertyTable* TControl::OwnPublishedProperties() {
   (void)kRegistered;
   static const TPropertyTable t{
+      Prop("AlignWithMargins", &TControl::AlignWithMargins, &TControl::SetAlignWithMargins, Default(false)),
       Prop("Left", &TControl::Left, &TControl::SetLeft),
       Prop("Top", &TControl::Top, &TControl::SetTop),
       Prop("Width", &TControl::Width, &TControl::SetWidth),
       Prop("Height", &TControl::Height, &TControl::SetHeight),
+      Prop("Margins", &TControl::Margins, &TControl::SetMargins),
       Prop("Align", &TControl::Align, &TControl::SetAlign, Default(alNone)),
+      // An aligned control follows the edges of its alignment unless told otherwise.
+      Prop("Anchors", &TControl::Anchors, &TControl::SetAnchors,
+           StoredIf<TControl>([](TControl* C) { return !(C->Anchors() == AnchorAlign(C->Align())); })),
+      Prop("BorderSpacing", &TControl::BorderSpacing, &TControl::SetBorderSpacing),
+      Prop("Constraints", &TControl::Constraints, &TControl::SetConstraints),
       Prop("Color", &TControl::Color, &TControl::SetColor, ColorIdents(), Default(clWindow),
            StoredIf<TControl>([](TControl* C) { return !C->ParentColor(); })),
       Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, Default(true)),
@@ -71,6 +78,8 @@ const TPropertyTable* TControl::OwnPublishedProperties() {
       Prop("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, Default(false),
            StoredIf<TControl>([](TControl* C) { return !C->ParentShowHint(); })),
       Prop("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, Default(true)),
+      Prop("StyleElements", &TControl::StyleElements, &TControl::SetStyleElements,
+           Default(TStyleElements{seFont, seClient, seBorder})),
       // The menu unit defines the popup menu class; until then the reference is checked by name.
       Prop(
           "PopupMenu", [](TControl* C) { return reinterpret_cast<TComponent*>(C->PopupMenu()); },
@@ -96,6 +105,13 @@ const TPropertyTable* TWinControl::OwnPublishedProperties() {
       Prop("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, Default(true),
            StoredIf<TWinControl>([](TWinControl* C) { return !C->ParentCtl3D(); })),
       Prop("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, Default(true)),
+      Prop("ChildSizing", &TWinControl::ChildSizing, &TWinControl::SetChildSizing),
+      Prop("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered,
+           StoredIf<TWinControl>([](TWinControl* C) { return !C->ParentDoubleBuffered(); })),
+      Prop("Padding", &TWinControl::Padding, &TWinControl::SetPadding),
+      Prop("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground, Default(true)),
+      Prop("ParentDoubleBuffered", &TWinControl::ParentDoubleBuffered, &TWinControl::SetParentDoubleBuffered,
+           Stored(&TWinControl::IsParentDoubleBufferedStored)),
       Prop("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, Default(TTabOrder(-1))),
       Prop("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, Default(false)),
       Event("OnEnter", &TWinControl::OnEnter),
@@ -115,7 +131,8 @@ void TWinControl::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 void TWinControl::Loaded() {
   TControl::Loaded();
   fixupTabList();
-  if (FControlState.Contains(csAlignmentNeeded)) Realign();
+  // A size the children were designed at, read from the file, may not be the size there is now.
+  if (FControlState.Contains(csAlignmentNeeded) || FDesignSize.X > 0 || FDesignSize.Y > 0) Realign();
 }
 
 bool TControlScrollBar::IsRangeStored() const { return !FControl->AutoScroll(); }
@@ -174,8 +191,15 @@ const TPropertyTable* TCustomForm::OwnPublishedProperties() {
       Prop("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle, Default(fsNormal)),
       Prop("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview, Default(false)),
       Prop("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu),
+      Prop("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder,
+           Stored(&TCustomForm::IsOldCreateOrderStored)),
       Prop("Position", &TCustomForm::Position, &TCustomForm::SetPosition, Default(poDesigned)),
+      Prop("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled, Default(true)),
+      Prop("ScreenSnap", &TCustomForm::ScreenSnap, &TCustomForm::SetScreenSnap, Default(false)),
+      Prop("SnapBuffer", &TCustomForm::SnapBuffer, &TCustomForm::SetSnapBuffer, Default(10)),
       Prop("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState, Default(wsNormal)),
+      Prop("DesignTimePPI", &TCustomForm::DesignTimePPI, &TCustomForm::SetDesignTimePPI, Default(96)),
+      Prop("LCLVersion", &TCustomForm::LCLVersion, &TCustomForm::SetLCLVersion, Default(AnsiString())),
       Event("OnActivate", &TCustomForm::OnActivate),
       Event("OnClose", &TCustomForm::OnClose),
       Event("OnCloseQuery", &TCustomForm::OnCloseQuery),
@@ -186,16 +210,20 @@ const TPropertyTable* TCustomForm::OwnPublishedProperties() {
       Event("OnPaint", &TCustomForm::OnPaint),
       Event("OnResize", &TCustomForm::OnResize),
       Event("OnShow", &TCustomForm::OnShow),
-      Prop("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch),
+      // Written with the defined properties, after the design size.
+      Prop("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch, Stored(false)),
   };
   return &t;
 }
 
 void TCustomForm::DefineProperties(TFiler* Filer) {
   TScrollingWinControl::DefineProperties(Filer);
-  auto ignore = [](TReader& R) { (void)R.ReadValue(); };
-  Filer->DefineProperty("TextHeight", ignore, nullptr, false);
-  Filer->DefineProperty("OldCreateOrder", ignore, nullptr, false);
+  Filer->DefineProperty(
+      "PixelsPerInch", [this](TReader& R) { SetPixelsPerInch(static_cast<Integer>(R.ReadInteger())); },
+      [this](TWriter& W) { W.WriteInteger(FPixelsPerInch); }, !FReadFromFile || FPixelsPerInchRead);
+  Filer->DefineProperty(
+      "TextHeight", [this](TReader& R) { FTextHeight = static_cast<Integer>(R.ReadInteger()); },
+      [this](TWriter& W) { W.WriteInteger(*FTextHeight); }, FTextHeight.has_value());
 }
 
 }  // namespace vcl

@@ -111,6 +111,13 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
   FFont = std::make_unique<TFont>();
   FFont->OnChange = [this](TObject*) { fontChanged(); };
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FConstraints = std::make_unique<TSizeConstraints>();
+  FConstraints->OnChange = [this] { SetBounds(FLeft, FTop, FWidth, FHeight); };
+  FMargins = std::make_unique<TMargins>();
+  FMargins->OnChange = [this] {
+    if (FAlignWithMargins) RequestAlign();
+  };
+  FBorderSpacing = std::make_unique<TControlBorderSpacing>();
 }
 
 TControl::~TControl() {
@@ -131,9 +138,20 @@ void TControl::SetPopupMenu(TPopupMenu* Value) {
 }
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  FConstraints->Apply(AWidth, AHeight);
   if (AWidth < 0) AWidth = 0;
   if (AHeight < 0) AHeight = 0;
-  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+  if (!FPlacing) {
+    FExplicitKnown = true;
+    FExplicitLeft = ALeft;
+    FExplicitTop = ATop;
+    FExplicitWidth = AWidth;
+    FExplicitHeight = AHeight;
+  }
+  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) {
+    if (!FPlacing) updateAnchorRules();
+    return;
+  }
   bool moved = ALeft != FLeft || ATop != FTop;
   bool sized = AWidth != FWidth || AHeight != FHeight;
   InvalidateControl(FVisible, false);
@@ -141,6 +159,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
+  if (!FPlacing) updateAnchorRules();
   TControlRef self(this);
   BoundsChanged(moved, sized);
   if (!self) return;
@@ -186,11 +205,9 @@ TPoint TControl::SurfaceOffset() const {
 
 void TControl::SetAlign(TAlign Value) {
   if (FAlign == Value) return;
-  TAlign old = FAlign;
   FAlign = Value;
-  if (FParent) {
-    if (old == alNone || Value == alNone || true) FParent->Realign();
-  }
+  SetAnchors(AnchorAlign(Value));
+  if (FParent) FParent->Realign();
 }
 
 void TControl::RequestAlign() {
@@ -290,6 +307,7 @@ void TControl::SetParent(TWinControl* AParent) {
     Perform(CM_PARENTFONTCHANGED, 0, 0);
     Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
     if (IsWindowed()) Perform(CM_PARENTCTL3DCHANGED, 0, 0);
+    updateAnchorRules();
     Invalidate();
     if (FParent && FAlign != alNone) FParent->Realign();
   }
@@ -608,7 +626,11 @@ void TControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
 
 // ---- TWinControl ----
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+  FPadding = std::make_unique<TPadding>();
+  FPadding->OnChange = [this] { Realign(); };
+  FChildSizing = std::make_unique<TControlChildSizing>();
+}
 
 TWinControl::~TWinControl() {
   Destroying();
@@ -725,51 +747,6 @@ void TWinControl::Realign() {
   TRect r = GetClientRect();
   AlignControls(nullptr, r);
   FAligning = false;
-}
-
-void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
-  (void)AControl;
-  std::vector<TControl*> all;
-  for (Integer i = 0; i < ControlCount(); ++i) all.push_back(Controls(i));
-  for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
-    std::vector<TControl*> list;
-    for (TControl* c : all)
-      if (c->Align() == a && (c->Visible() || c->ComponentState().Contains(csDesigning))) list.push_back(c);
-    auto key = [a](TControl* c) {
-      switch (a) {
-        case alTop: return c->Top();
-        case alBottom: return -(c->Top() + c->Height());
-        case alLeft: return c->Left();
-        case alRight: return -(c->Left() + c->Width());
-        default: return 0;
-      }
-    };
-    std::stable_sort(list.begin(), list.end(), [&](TControl* x, TControl* y) { return key(x) < key(y); });
-    for (TControl* c : list) {
-      Integer w = Rect.Width() < 0 ? 0 : Rect.Width();
-      Integer h = Rect.Height() < 0 ? 0 : Rect.Height();
-      switch (a) {
-        case alTop:
-          c->SetBounds(Rect.Left, Rect.Top, w, c->Height());
-          Rect.Top += c->Height();
-          break;
-        case alBottom:
-          c->SetBounds(Rect.Left, Rect.Bottom - c->Height(), w, c->Height());
-          Rect.Bottom -= c->Height();
-          break;
-        case alLeft:
-          c->SetBounds(Rect.Left, Rect.Top, c->Width(), h);
-          Rect.Left += c->Width();
-          break;
-        case alRight:
-          c->SetBounds(Rect.Right - c->Width(), Rect.Top, c->Width(), h);
-          Rect.Right -= c->Width();
-          break;
-        case alClient: c->SetBounds(Rect.Left, Rect.Top, w, h); break;
-        default: break;
-      }
-    }
-  }
 }
 
 // ---- window state ----

@@ -12,6 +12,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/ControlRef.h"
+#include "platform/controls/ControlSizing.h"
 #include "platform/controls/Messages.h"
 #include "platform/controls/WindowManager.h"
 #include "platform/graphics/Graphics.h"
@@ -22,8 +23,15 @@ class TControl;
 class TWinControl;
 class TPopupMenu;
 
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-VCL_ENUM_NAMES(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient")
+// alCustom: the parent leaves the control where it is (a container that places its children itself).
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+VCL_ENUM_NAMES(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom")
+// The anchors an alignment gives: the edges an aligned control follows.
+TAnchors AnchorAlign(TAlign Align);
+// What a theme may restyle of a control; kept for the files, as nothing here is themed.
+enum TStyleElement { seFont, seClient, seBorder };
+VCL_ENUM_NAMES(TStyleElement, "seFont", "seClient", "seBorder")
+using TStyleElements = Set<TStyleElement>;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 VCL_ENUM_NAMES(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -154,7 +162,28 @@ class TControl : public TComponent {
   TPoint ClientToScreen(const TPoint& P) const;
   TPoint ScreenToClient(const TPoint& P) const;
   TAlign Align() const { return FAlign; }
+  // Also sets Anchors to the edges the alignment follows (AnchorAlign).
   void SetAlign(TAlign Value);
+  // The edges whose distance the control keeps when its parent resizes: both edges of an axis
+  // stretch it, one edge keeps the distance to that edge, neither keeps its centre in proportion.
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors Value);
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
+  void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
+  // Space the control keeps around itself when aligned with AlignWithMargins.
+  TMargins* Margins() const { return FMargins.get(); }
+  void SetMargins(TMargins* Value) { FMargins->Assign(Value); }
+  bool AlignWithMargins() const { return FAlignWithMargins; }
+  void SetAlignWithMargins(bool Value);
+  // The bounds last given to the control itself, before alignment or anchoring moved it.
+  Integer ExplicitLeft() const { return FExplicitKnown ? FExplicitLeft : FLeft; }
+  Integer ExplicitTop() const { return FExplicitKnown ? FExplicitTop : FTop; }
+  Integer ExplicitWidth() const { return FExplicitKnown ? FExplicitWidth : FWidth; }
+  Integer ExplicitHeight() const { return FExplicitKnown ? FExplicitHeight : FHeight; }
+  TStyleElements StyleElements() const { return FStyleElements; }
+  void SetStyleElements(TStyleElements Value) { FStyleElements = Value; }
+  TControlBorderSpacing* BorderSpacing() const { return FBorderSpacing.get(); }
+  void SetBorderSpacing(TControlBorderSpacing* Value) { FBorderSpacing->Assign(Value); }
 
   // ---- state ----
   bool Visible() const { return FVisible; }
@@ -237,9 +266,11 @@ class TControl : public TComponent {
   void SetHelpContext(Longint Value) { FHelpContext = Value; }
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  // Position, alignment, state, colour and font (each stored only when not taken from the parent),
-  // hints, cursors, the popup menu, dragging and the mouse events. Captions and texts are
-  // published by the classes that show them.
+  // The explicit bounds where alignment or anchoring moved the control away from them.
+  void DefineProperties(TFiler* Filer) override;
+  // Position, alignment, anchors and constraints, state, colour and font (each stored only when
+  // not taken from the parent), hints, cursors, the popup menu, dragging and the mouse events.
+  // Captions and texts are published by the classes that show them.
   static const TPropertyTable* OwnPublishedProperties();
 
   TNotifyEvent OnClick;
@@ -311,6 +342,16 @@ class TControl : public TComponent {
   TControlState FControlState;
 
  private:
+  // Sets the bounds for the parent's alignment or anchoring: the explicit bounds and the anchor
+  // distances stay as they are.
+  void placeBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  // The bounds now become the explicit ones, unless something set those already.
+  void captureExplicit();
+  // Takes the distances the anchors keep from the bounds and the parent's size now (while the
+  // parent is read, the size it was designed at).
+  void updateAnchorRules();
+  // Where the anchors put the control in a parent of client size ParentSize.
+  void anchorPosition(TPoint ParentSize);
   void fontChanged();
   void doMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
   void doMouseUp(TMessage& Message, TMouseButton Button);
@@ -326,6 +367,20 @@ class TControl : public TComponent {
 
   TWinControl* FParent = nullptr;
   TAlign FAlign = alNone;
+  TAnchors FAnchors = kDefaultAnchors;
+  // Anchored on an axis: the width (both edges), the left edge (right anchor only) or the centre
+  // (neither); likewise vertically. Taken against FOriginalParentSize (0: not anchored there).
+  TPoint FAnchorRules{};
+  TPoint FOriginalParentSize{};
+  bool FPlacing = false;
+  std::unique_ptr<TSizeConstraints> FConstraints;
+  std::unique_ptr<TMargins> FMargins;
+  std::unique_ptr<TControlBorderSpacing> FBorderSpacing;
+  bool FAlignWithMargins = false;
+  // The explicit bounds are the bounds until something other than the parent sets them.
+  Integer FExplicitLeft = 0, FExplicitTop = 0, FExplicitWidth = 0, FExplicitHeight = 0;
+  bool FExplicitKnown = false;
+  TStyleElements FStyleElements{seFont, seClient, seBorder};
   bool FVisible = true;
   bool FEnabled = true;
   TColor FColor = clWindow;
@@ -412,6 +467,25 @@ class TWinControl : public TControl {
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent) const;
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
 
+  // Space inside the client area that aligned children keep free.
+  TPadding* Padding() const { return FPadding.get(); }
+  void SetPadding(TPadding* Value) { FPadding->Assign(Value); }
+  TControlChildSizing* ChildSizing() const { return FChildSizing.get(); }
+  void SetChildSizing(TControlChildSizing* Value) { FChildSizing->Assign(Value); }
+  // The client size the children's anchors were designed against, as the form file gives it
+  // (0, 0 when it gave none).
+  TPoint DesignSize() const { return FDesignSize; }
+  // Kept for the files: every window here paints through its form's surface, which never
+  // flickers, and shows its own background.
+  bool ParentBackground() const { return FParentBackground; }
+  void SetParentBackground(bool Value) { FParentBackground = Value; }
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  // Also stops following the parent's setting.
+  void SetDoubleBuffered(bool Value);
+  bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
+  void SetParentDoubleBuffered(bool Value);
+  bool IsParentDoubleBufferedStored() const { return FParentDoubleBufferedSet && !FParentDoubleBuffered; }
+
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool Value);
   bool ParentCtl3D() const { return FParentCtl3D; }
@@ -434,7 +508,9 @@ class TWinControl : public TControl {
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   // Aligns the children once the control and its properties are read.
   void Loaded() override;
-  // Tab order and stop, 3-D look, focus and key events.
+  // The design size, where children are anchored (or the file gave one).
+  void DefineProperties(TFiler* Filer) override;
+  // Tab order and stop, 3-D look, padding, focus and key events.
   static const TPropertyTable* OwnPublishedProperties();
 
   TNotifyEvent OnEnter;
@@ -566,6 +642,13 @@ class TWinControl : public TControl {
   bool FCtl3D = true;
   bool FParentCtl3D = true;
   TBorderStyle FBorderStyle = bsNone;
+  std::unique_ptr<TPadding> FPadding;
+  std::unique_ptr<TControlChildSizing> FChildSizing;
+  TPoint FDesignSize{};
+  bool FParentBackground = true;
+  bool FDoubleBuffered = false;
+  bool FParentDoubleBuffered = true;
+  bool FParentDoubleBufferedSet = false;
   std::unique_ptr<TControlCanvas> FPaintCanvas;
   Integer FAlignLevel = 0;
   bool FAligning = false;

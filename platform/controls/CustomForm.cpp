@@ -103,7 +103,13 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
   formList().push_back(this);
 }
 
+void TCustomForm::SetPixelsPerInch(Integer Value) {
+  FPixelsPerInch = Value;
+  if (ComponentState().Contains(csReading)) FPixelsPerInchRead = true;
+}
+
 void TCustomForm::Loaded() {
+  FReadFromFile = true;
   TScrollingWinControl::Loaded();
   // Menu was held while the file was read: its bar goes up now that the menu is complete. A file
   // that gave the client size (rather than the outer one) keeps it below the bar.
@@ -380,6 +386,8 @@ void TCustomForm::HostResized(Integer ClientW, Integer ClientH) {
     throw;
   }
   FInHostResize = false;
+  // The constraints may have refused the size the user dragged to: the window follows the form.
+  if (FWidth != ClientW + b.Left + b.Right || FHeight != ClientH + b.Top + b.Bottom) syncHostBounds();
 }
 
 void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
@@ -541,13 +549,7 @@ void TCustomForm::showTopLevel(bool Value) {
     HandleNeeded();
     if (!FShownOnce) {
       FShownOnce = true;
-      if (FPosition == poScreenCenter) {
-        TRect b = BorderInsets();
-        (void)b;
-        TSize screen = screenSize();
-        FLeft = (screen.cx - FWidth) / 2;
-        FTop = (screen.cy - FHeight) / 2;
-      }
+      placeByPosition();
     }
     ensureSurface();
     TFormEnvironment* env = FormEnvironment();
@@ -583,6 +585,32 @@ void TCustomForm::showTopLevel(bool Value) {
       if (modal && modal != this && modal->Visible()) next = modal;
       ActivateForm(next);
     }
+  }
+}
+
+void TCustomForm::placeByPosition() {
+  TCustomForm* over = nullptr;
+  TFormEnvironment* env = FormEnvironment();
+  TCustomForm* mainForm = env ? env->MainForm() : nullptr;
+  switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter: break;
+    case poOwnerFormCenter:
+      over = dynamic_cast<TCustomForm*>(Owner());
+      if (!over) over = mainForm;
+      break;
+    case poMainFormCenter: over = mainForm; break;
+    default: return;
+  }
+  // A form centres on another only where that one stands on the screen itself.
+  if (over == this || (over && (over->Parent() || !over->Visible()))) over = nullptr;
+  if (over) {
+    FLeft = over->Left() + (over->Width() - FWidth) / 2;
+    FTop = over->Top() + (over->Height() - FHeight) / 2;
+  } else {
+    TSize screen = screenSize();
+    FLeft = (screen.cx - FWidth) / 2;
+    FTop = (screen.cy - FHeight) / 2;
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #if __has_include("platform/classes/DialogService.h")
@@ -23,8 +24,14 @@ namespace vcl {
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 VCL_ENUM_NAMES(TBorderIcon, "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
 using TBorderIcons = Set<TBorderIcon>;
-enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
-VCL_ENUM_NAMES(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter")
+// Where a form goes when first shown: as designed, or centred on the screen (the desktop is the
+// one screen here), on the application's main form or on the form that owns it.
+enum TPosition {
+  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter,
+  poOwnerFormCenter
+};
+VCL_ENUM_NAMES(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+               "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter")
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 VCL_ENUM_NAMES(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -63,7 +70,26 @@ class TCustomForm : public TScrollingWinControl {
   TFormState FormState() const { return FFormState; }
   bool Active() const { return FActive; }
   Integer PixelsPerInch() const { return FPixelsPerInch; }
-  void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
+  void SetPixelsPerInch(Integer Value);
+  // What form files of later designers say of how the form was made, kept and written back:
+  // the resolution it was designed at, whether it scales, snapping to the screen's edges, the
+  // designer's version, the creation order and the text height of its font.
+  Integer DesignTimePPI() const { return FDesignTimePPI; }
+  void SetDesignTimePPI(Integer Value) { FDesignTimePPI = Value; }
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool Value) { FScaled = Value; }
+  bool ScreenSnap() const { return FScreenSnap; }
+  void SetScreenSnap(bool Value) { FScreenSnap = Value; }
+  Integer SnapBuffer() const { return FSnapBuffer; }
+  void SetSnapBuffer(Integer Value) { FSnapBuffer = Value; }
+  const AnsiString& LCLVersion() const { return FLCLVersion; }
+  void SetLCLVersion(const AnsiString& Value) { FLCLVersion = Value; }
+  bool OldCreateOrder() const { return FOldCreateOrder.value_or(false); }
+  void SetOldCreateOrder(bool Value) { FOldCreateOrder = Value; }
+  // Written once given (a form file of a designer that writes it, or a program that sets it).
+  bool IsOldCreateOrderStored() const { return FOldCreateOrder.has_value(); }
+  // 0 until a form file gives one.
+  Integer TextHeight() const { return FTextHeight.value_or(0); }
   TCanvas* Canvas() const { return FCanvas.get(); }
   // The main menu whose bar the form shows between its caption and its client area (a
   // TMainMenu of the menus unit, held as a component: this layer lies below that unit).
@@ -107,8 +133,8 @@ class TCustomForm : public TScrollingWinControl {
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   bool HasParent() const override { return Parent() != nullptr; }
-  // Form files of the classic designer also carry TextHeight and OldCreateOrder; both are read
-  // and dropped, as they only describe how the file was made.
+  // The design size, then PixelsPerInch and TextHeight, where the classic designer writes them.
+  // A form read from a file without PixelsPerInch is written without it again.
   void DefineProperties(TFiler* Filer) override;
   // The frame, caption, client size (stored instead of Width and Height when AutoScroll is off),
   // placement, style, key preview, active control and the form events.
@@ -198,6 +224,8 @@ class TCustomForm : public TScrollingWinControl {
 
  private:
   void showTopLevel(bool Value);
+  // Places a form shown for the first time as Position says.
+  void placeByPosition();
   void syncHostBounds();
   // Puts the menu bar in its strip: full width inside the frame, above the client area.
   void placeMenuBar();
@@ -218,6 +246,15 @@ class TCustomForm : public TScrollingWinControl {
   bool FActive = false;
   bool FShownOnce = false;
   Integer FPixelsPerInch = 96;
+  bool FPixelsPerInchRead = false;
+  bool FReadFromFile = false;
+  Integer FDesignTimePPI = 96;
+  bool FScaled = true;
+  bool FScreenSnap = false;
+  Integer FSnapBuffer = 10;
+  AnsiString FLCLVersion;
+  std::optional<bool> FOldCreateOrder;
+  std::optional<Integer> FTextHeight;
   std::unique_ptr<TControlCanvas> FCanvas;
   std::unique_ptr<TBitmap> FSurface;
   std::unique_ptr<THostWindow> FHostWindow;

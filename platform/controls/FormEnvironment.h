@@ -17,6 +17,8 @@ class TFormEnvironment {
   virtual bool Terminated() const = 0;
   // Closing the main form ends the application: true when Form is the main form and it did.
   virtual bool CloseMainForm(TCustomForm* Form) = 0;
+  // The application's main form (null when it has none): forms centre over it.
+  virtual TCustomForm* MainForm() const { return nullptr; }
   // Form is being destroyed: the application forgets it.
   virtual void FormDestroying(TCustomForm* Form) = 0;
 

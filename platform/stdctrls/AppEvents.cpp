@@ -13,6 +13,10 @@ struct TAppEventsHub {
   std::vector<TApplicationEvents*> Items;  // front first
   bool Cancelled = false;
   bool Installed = false;
+  // What the application had before: it still hears what no component takes, and gets its
+  // handlers back when the last component goes.
+  std::function<void(TObject*, const Exception&)> PrevException;
+  TNotifyEvent PrevIdle, PrevHint;
 
   static TAppEventsHub& Get() {
     static TAppEventsHub hub;
@@ -38,15 +42,23 @@ struct TAppEventsHub {
   void install() {
     if (Installed || !Application) return;
     Installed = true;
+    PrevException = Application->OnException;
+    PrevIdle = Application->OnIdle;
+    PrevHint = Application->OnHint;
     Application->OnException = [this](TObject* Sender, const Exception& E) {
       bool taken = dispatch([&](TApplicationEvents* e) {
         if (!e->OnException) return false;
         e->OnException(Sender, E);
         return true;
       });
-      if (!taken && !dynamic_cast<const EAbort*>(&E)) MessageDlg(E.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+      if (taken) return;
+      if (PrevException)
+        PrevException(Sender, E);
+      else if (!dynamic_cast<const EAbort*>(&E))
+        MessageDlg(E.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
     };
     Application->OnIdle = [this](TObject* Sender) {
+      if (PrevIdle) PrevIdle(Sender);
       dispatch([&](TApplicationEvents* e) {
         if (!e->OnIdle) return false;
         bool done = true;
@@ -55,6 +67,7 @@ struct TAppEventsHub {
       });
     };
     Application->OnHint = [this](TObject* Sender) {
+      if (PrevHint) PrevHint(Sender);
       dispatch([&](TApplicationEvents* e) {
         if (!e->OnHint) return false;
         e->OnHint(Sender);
@@ -67,9 +80,9 @@ struct TAppEventsHub {
     if (!Installed) return;
     Installed = false;
     if (!Application) return;
-    Application->OnException = nullptr;
-    Application->OnIdle = nullptr;
-    Application->OnHint = nullptr;
+    Application->OnException = std::move(PrevException);
+    Application->OnIdle = std::move(PrevIdle);
+    Application->OnHint = std::move(PrevHint);
   }
 };
 

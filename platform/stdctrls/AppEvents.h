@@ -1,8 +1,8 @@
 // The application's events as a component a form can carry: each TApplicationEvents on any form
-// hears the application's errors, idle moments and hint changes, newest first. Its handlers take
-// over from the application's own (set them here, not on Application, once any of these exists);
-// an error no handler takes shows its message box as before. A component being designed hears
-// nothing.
+// hears the application's errors, idle moments and hint changes, newest first. The handlers the
+// application had before still hear idle moments and hints, and the errors no component takes
+// (else the error box shows, as before); they are the application's again when the last
+// component goes. A component being designed hears nothing.
 #pragma once
 
 #include <functional>

@@ -5,6 +5,7 @@
 
 #include "platform/classes/DialogService.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/Forms.h"
 
 namespace vcl {
 
@@ -24,5 +25,17 @@ class TCommonDialog : public TComponent {
   bool FCtl3D = true;
   Longint FHelpContext = 0;
 };
+
+// Makes a control of a dialog's form: owned by the form, named, placed on Parent.
+template <typename C>
+C* PlaceDialogControl(TWinControl* Parent, const char* Name, Integer X, Integer Y, Integer W, Integer H) {
+  TComponent* owner = Parent;
+  while (owner && !dynamic_cast<TCustomForm*>(owner)) owner = static_cast<TWinControl*>(owner)->Parent();
+  auto* c = new C(owner ? owner : Parent);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  c->SetBounds(X, Y, W, H);
+  return c;
+}
 
 }  // namespace vcl

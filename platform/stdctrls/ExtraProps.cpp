@@ -6,7 +6,10 @@
 #include "platform/controls/Timer.h"
 #include "platform/stdctrls/AppEvents.h"
 #include "platform/stdctrls/CheckListBox.h"
+#include "platform/stdctrls/ColorDialog.h"
 #include "platform/stdctrls/FileCtrl.h"
+#include "platform/stdctrls/FindDialog.h"
+#include "platform/stdctrls/FontDialog.h"
 #include "platform/stdctrls/LabeledEdit.h"
 #include "platform/stdctrls/ScrollBox.h"
 #include "platform/stdctrls/Shape.h"
@@ -49,6 +52,10 @@ void RegisterExtraControls() {
   RegisterClass<TSplitter>();
   RegisterClass<TStaticText>();
   RegisterClass<TApplicationEvents>();
+  RegisterClass<TFontDialog>();
+  RegisterClass<TColorDialog>();
+  RegisterClass<TFindDialog>();
+  RegisterClass<TReplaceDialog>();
 }
 
 const TPropertyTable* TShape::OwnPublishedProperties() {
@@ -191,6 +198,49 @@ const TPropertyTable* TApplicationEvents::OwnPublishedProperties() {
       Event("OnException", &TApplicationEvents::OnException),
       Event("OnHint", &TApplicationEvents::OnHint),
       Event("OnIdle", &TApplicationEvents::OnIdle),
+  };
+  return &t;
+}
+
+const TPropertyTable* TColorDialog::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("Color", &TColorDialog::Color, &TColorDialog::SetColor, ColorIdents(), Default(clBlack)),
+      Prop("CustomColors", &TColorDialog::CustomColors, &TColorDialog::SetCustomColors),
+      Prop("Options", &TColorDialog::Options, &TColorDialog::SetOptions, Default(TColorDialogOptions{})),
+  };
+  return &t;
+}
+
+const TPropertyTable* TFontDialog::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("Font", &TFontDialog::Font, &TFontDialog::SetFont),
+      Prop("Device", &TFontDialog::Device, &TFontDialog::SetDevice, Default(fdScreen)),
+      Prop("MinFontSize", &TFontDialog::MinFontSize, &TFontDialog::SetMinFontSize, Default(0)),
+      Prop("MaxFontSize", &TFontDialog::MaxFontSize, &TFontDialog::SetMaxFontSize, Default(0)),
+      Prop("Options", &TFontDialog::Options, &TFontDialog::SetOptions, Default(TFontDialogOptions{fdEffects})),
+  };
+  return &t;
+}
+
+const TPropertyTable* TFindDialog::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("FindText", &TFindDialog::FindText, &TFindDialog::SetFindText, Default(AnsiString())),
+      Prop("Options", &TFindDialog::Options, &TFindDialog::SetOptions, Default(TFindOptions{frDown})),
+      Event("OnClose", &TFindDialog::OnClose),
+      Event("OnFind", &TFindDialog::OnFind),
+      Event("OnShow", &TFindDialog::OnShow),
+  };
+  return &t;
+}
+
+const TPropertyTable* TReplaceDialog::OwnPublishedProperties() {
+  (void)kRegistered;
+  static const TPropertyTable t{
+      Prop("ReplaceText", &TReplaceDialog::ReplaceText, &TReplaceDialog::SetReplaceText, Default(AnsiString())),
+      Event("OnReplace", &TReplaceDialog::OnReplace),
   };
   return &t;
 }

@@ -72,8 +72,9 @@ void TCustomLabeledEdit::SetParent(TWinControl* AParent) {
 void TCustomLabeledEdit::SetName(const AnsiString& NewName) {
   AnsiString old = Name();
   TCustomEdit::SetName(NewName);
-  // A label that still says the old name (or nothing) says the new one while designing.
-  if (FEditLabel && ComponentState().Contains(csDesigning) &&
+  // A label that still says the old name (or nothing) says the new one, as a caption follows
+  // the name of a control that has one; a form file's label caption comes after the name.
+  if (FEditLabel && !ComponentState().Contains(csLoading) &&
       (FEditLabel->Caption().empty() || SameText(FEditLabel->Caption(), old)))
     FEditLabel->SetCaption(NewName);
 }

@@ -590,8 +590,9 @@ std::vector<TForm*> BuildPages(TComponent* Owner) {
     if (page)
       for (const TPaletteItem& item : page->Items) {
         const TDemoEntry* entry = nullptr;
-        for (const TDemoEntry& e : DemoEntries())
-          if (item.Class.ClassName() == e.ClassName) entry = &e;
+        for (const auto* list : {&DemoEntries(), &PlatformDemoEntries()})
+          for (const TDemoEntry& e : *list)
+            if (item.Class.ClassName() == e.ClassName) entry = &e;
         TComponent* comp = item.Class.Create(form);
         auto* control = dynamic_cast<TControl*>(comp);
         Integer w = entry ? entry->Width : control ? control->Width() : 120;

@@ -27,6 +27,8 @@ struct TDemoEntry {
 };
 
 const std::vector<TDemoEntry>& DemoEntries();
+// The same for the platform's own pages.
+const std::vector<TDemoEntry>& PlatformDemoEntries();
 
 // The forms of the palette pages, in page order, owned by Owner.
 std::vector<vcl::TForm*> BuildPages(vcl::TComponent* Owner);

@@ -9,6 +9,7 @@
 #include "platform/stdctrls/Grids.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/Mask.h"
+#include "platform/stdctrls/Memo.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/ScrollBox.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -28,6 +29,7 @@ void RegisterStandardPage() {
                                      ComponentClassOf<TPopupMenu>(),
                                      ComponentClassOf<TLabel>(),
                                      ComponentClassOf<TEdit>(),
+                                     ComponentClassOf<TMemo>(),
                                      ComponentClassOf<TButton>(),
                                      ComponentClassOf<TCheckBox>(),
                                      ComponentClassOf<TListBox>(),

@@ -48,8 +48,8 @@ using TGridOptions = Set<TGridOption>;
 enum TGridDrawStateItem { gdSelected, gdFocused, gdFixed };
 using TGridDrawState = Set<TGridDrawStateItem>;
 
-enum TGridScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-VCL_ENUM_NAMES(TGridScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
+// Grids and memos share the one scroll style.
+using TGridScrollStyle = TScrollStyle;
 
 struct TGridCoord {
   Longint X = 0;

@@ -100,6 +100,10 @@ class TButton : public TWinControl {
   bool FSpaceDown = false;
 };
 
+// Which scroll bars a memo or a grid shows.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+VCL_ENUM_NAMES(TScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
+
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 VCL_ENUM_NAMES(TEditCharCase, "ecNormal", "ecUpperCase", "ecLowerCase")
 
@@ -108,14 +112,15 @@ class TCustomEdit : public TWinControl {
   VCL_CLASS(TCustomEdit, TWinControl)
  public:
   explicit TCustomEdit(TComponent* AOwner);
-  Integer SelStart() const { return FSelStart; }
-  void SetSelStart(Integer Value);
-  Integer SelLength() const { return FSelLength; }
-  void SetSelLength(Integer Value);
-  AnsiString SelText() const;
-  void SetSelText(const AnsiString& Value);
-  void SelectAll();
-  void ClearSelection();
+  // Virtual so a multi-line edit can keep its own text and selection.
+  virtual Integer SelStart() const { return FSelStart; }
+  virtual void SetSelStart(Integer Value);
+  virtual Integer SelLength() const { return FSelLength; }
+  virtual void SetSelLength(Integer Value);
+  virtual AnsiString SelText() const;
+  virtual void SetSelText(const AnsiString& Value);
+  virtual void SelectAll();
+  virtual void ClearSelection();
   // The clipboard goes through WM_CUT, WM_COPY and WM_PASTE, so descendants see every use of it.
   void CutToClipboard();
   void CopyToClipboard();
@@ -123,9 +128,9 @@ class TCustomEdit : public TWinControl {
   void Clear() { SetText(""); }
   // One level of undo: the text before the last change the user made; undoing twice redoes.
   // Text set by the program forgets it.
-  bool CanUndo() const { return FCanUndo; }
-  void Undo();
-  void ClearUndo() { FCanUndo = false; }
+  virtual bool CanUndo() const { return FCanUndo; }
+  virtual void Undo();
+  virtual void ClearUndo() { FCanUndo = false; }
   Integer MaxLength() const { return FMaxLength; }
   void SetMaxLength(Integer Value);
   bool ReadOnly() const { return FReadOnly; }

@@ -4,7 +4,10 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/ExtraProps.h"
+#include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/Mask.h"
+#include "platform/stdctrls/Memo.h"
+#include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
 
@@ -50,6 +53,9 @@ void RegisterStdControls() {
   RegisterClass<TPopupMenu>();
   RegisterClass<TMainMenu>();
   RegisterExtraControls();
+  RegisterClass<TMemo>();
+  RegisterClass<TListBox>();
+  RegisterClass<TComboBox>();
 }
 
 const TPropertyTable* TLabel::OwnPublishedProperties() {

@@ -1,0 +1,56 @@
+// What the gallery does to the platform's everyday controls so their pages show what each can.
+#include "apps/gallery/Gallery.h"
+#include "platform/stdctrls/ComboBox.h"
+#include "platform/stdctrls/ListBox.h"
+#include "platform/stdctrls/Memo.h"
+#include "platform/stdctrls/StdCtrls.h"
+
+using namespace vcl;
+
+namespace gallery {
+
+namespace {
+
+void demoMemo(TComponent* C) {
+  auto* m = static_cast<TMemo*>(C);
+  m->SetScrollBars(ssVertical);
+  m->Lines()->BeginUpdate();
+  m->Lines()->Clear();
+  m->Lines()->Add("A memo wraps its lines at the right edge when they are longer than the memo is wide.");
+  m->Lines()->Add("");
+  for (int i = 1; i <= 40; ++i) m->Lines()->Add("Line " + IntToStr(i) + "\tafter a tab");
+  m->Lines()->EndUpdate();
+}
+
+void demoListBox(TComponent* C) {
+  auto* l = static_cast<TListBox*>(C);
+  l->Items()->SetCommaText("Apples,Bananas,Cherries,Dates,Elderberries,Figs,Grapes,Lemons,Mangoes");
+  l->SetItemIndex(2);
+}
+
+void demoComboBox(TComponent* C) {
+  auto* c = static_cast<TComboBox*>(C);
+  c->Items()->SetCommaText("Red,Green,Blue,Cyan,Magenta,Yellow");
+  c->SetItemIndex(1);
+}
+
+void demoCheckBox(TComponent* C) {
+  auto* c = static_cast<TCheckBox*>(C);
+  c->SetCaption("Grayed: click to cycle");
+  c->SetAllowGrayed(true);
+  c->SetState(cbGrayed);
+}
+
+}  // namespace
+
+const std::vector<TDemoEntry>& PlatformDemoEntries() {
+  static const std::vector<TDemoEntry> entries{
+      {"TMemo", "Memo: wrapped lines, a tab, a scroll bar", 220, 120, demoMemo},
+      {"TListBox", "List box", 140, 100, demoListBox},
+      {"TComboBox", "Combo box", 140, 21, demoComboBox},
+      {"TCheckBox", "Check box that allows grayed", 170, 17, demoCheckBox},
+  };
+  return entries;
+}
+
+}  // namespace gallery

@@ -102,6 +102,14 @@ std::string quoted(const std::string& S) {
 // or a handler points at the form and every other message at the header.
 const char* const kBackToHeader = "#line KV_BACK\n";
 
+// The parameters as a handler declares them; the sender gets its usual name.
+std::string declaredParams(const TSignature& Sig) {
+  std::string r;
+  for (size_t i = 0; i < Sig.Params.size(); ++i)
+    r += (i ? ", " : "") + Sig.Params[i] + (i == 0 && Sig.Params[i] == "vcl::TObject*" ? " Sender" : "");
+  return r;
+}
+
 std::string TGenerator::lineDirective(Integer Line) const {
   return Line > 0 ? "#line " + std::to_string(Line) + " " + quoted(FOpt.FormPath) + "\n" : std::string();
 }
@@ -261,12 +269,25 @@ std::string TGenerator::Run(const std::string& Bytes) {
     << "#include <utility>\n#include <vector>\n\n";
   for (const std::string& h : headers) o << "#include \"" << h << "\"\n";
   for (const std::string& h : FOpt.Includes) o << "#include " << quoted(h) << "\n";
+  if (!FHandlers.empty()) {
+    // For an application's class that declares every handler at once, as a designer that
+    // writes the empty methods into the unit expects: class TForm1 : public TForm1Base {
+    // KVFORM_HANDLERS(TForm1Base) }; a handler then missing is named by the linker.
+    o << "\n#ifndef KVFORM_HANDLERS\n#define KVFORM_HANDLERS(Base) KVFORM_HANDLERS_##Base\n#endif\n"
+      << "#define KVFORM_HANDLERS_" << base << " \\\n public: \\\n";
+    for (size_t k = 0; k < FHandlers.size(); ++k) {
+      const THandler& h = FHandlers[k];
+      o << "  " << h.Sig.Result << " " << h.Name << "(" << declaredParams(h.Sig) << ") override;" << (k + 1 < FHandlers.size() ? " \\" : "") << "\n";
+    }
+  }
   o << "\nclass " << base << " : public " << rootType << " {\n public:\n";
-  // The run-time class is the one the file names, so the form writes itself back as it was read.
-  o << "  static const vcl::TClassInfo& StaticClass() {\n"
-    << "    static const vcl::TClassInfo info{" << quoted(FRoot.ClassName) << ", &" << rootType << "::StaticClass(), nullptr};\n"
-    << "    return info;\n  }\n"
-    << "  const vcl::TClassInfo& ClassInfo() const override { return StaticClass(); }\n\n";
+  // The run-time class is the one the file names (TForm1 rather than the library's TForm), so
+  // the form writes itself back as it was read.
+  if (!GetClass(FRoot.ClassName))
+    o << "  static const vcl::TClassInfo& StaticClass() {\n"
+      << "    static const vcl::TClassInfo info{" << quoted(FRoot.ClassName) << ", &" << rootType << "::StaticClass(), nullptr};\n"
+      << "    return info;\n  }\n"
+      << "  const vcl::TClassInfo& ClassInfo() const override { return StaticClass(); }\n\n";
   o << "  // The form's components, bound by name once the form is read.\n";
   for (const TMember& m : FMembers) {
     o << lineDirective(m.Line) << "  " << m.CppType << "* " << m.Name << " = nullptr;";
@@ -276,10 +297,8 @@ std::string TGenerator::Run(const std::string& Bytes) {
   if (!FHandlers.empty()) {
     o << "\n  // The handlers the form names; each is bound to its events by name.\n";
     for (const THandler& h : FHandlers) {
-      o << lineDirective(h.Line) << "  virtual " << h.Sig.Result << " " << h.Name << "(";
-      for (size_t i = 0; i < h.Sig.Params.size(); ++i)
-        o << (i ? ", " : "") << h.Sig.Params[i] << (i == 0 && h.Sig.Params[i] == "vcl::TObject*" ? " Sender" : "");
-      o << ") = 0;  // " << h.Where << "\n" << (h.Line > 0 ? kBackToHeader : "");
+      o << lineDirective(h.Line) << "  virtual " << h.Sig.Result << " " << h.Name << "(" << declaredParams(h.Sig)
+        << ") = 0;  // " << h.Where << "\n" << (h.Line > 0 ? kBackToHeader : "");
     }
   }
   o << "\n  explicit " << base << "(vcl::TComponent* AOwner) : " << rootType << "(AOwner) {\n";

@@ -1,11 +1,101 @@
 #include "XServer.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace xtest {
+
+using Clock = std::chrono::steady_clock;
+
+bool onPath(const char* Name) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find(':', start);
+    if (end == std::string::npos) end = p.size();
+    std::string candidate = p.substr(start, end - start) + "/" + Name;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+void TXvfb::Start() {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    Error = "pipe failed";
+    return;
+  }
+  pid_t parent = getpid();
+  Pid = fork();
+  if (Pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    close(fds[0]);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  if (Pid < 0) {
+    Error = "fork failed";
+    close(fds[0]);
+    return;
+  }
+  std::string number;
+  auto deadline = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[16];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<size_t>(n));
+    if (number.find('\n') != std::string::npos) break;
+  }
+  close(fds[0]);
+  if (number.empty() || number.back() != '\n') {
+    Error = "Xvfb did not report a display within 15 s";
+    Stop();
+    return;
+  }
+  number.pop_back();
+  Display = ":" + number;
+}
+
+void TXvfb::Stop() {
+  if (Pid <= 0) return;
+  kill(Pid, SIGTERM);
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < deadline) {
+    if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
+      Pid = 0;
+      return;
+    }
+    usleep(10000);
+  }
+  kill(Pid, SIGKILL);
+  waitpid(Pid, nullptr, 0);
+  Pid = 0;
+}
 
 unsigned long WindowOf(SDL_Window* Window) {
   SDL_SysWMinfo info;

@@ -2,6 +2,8 @@
 // the library's names.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +11,19 @@
 struct SDL_Window;
 
 namespace xtest {
+
+// Whether a program of that name is on PATH.
+bool onPath(const char* Name);
+
+// The X server of a test process: it picks a free display itself (-displayfd), so tests running
+// side by side never share one, and it dies with the process that started it.
+struct TXvfb {
+  pid_t Pid = 0;
+  std::string Display;  // ":N" once started
+  std::string Error;    // why it did not start
+  void Start();
+  void Stop();
+};
 
 // The X window behind an SDL window; 0 when it is not on X11.
 unsigned long WindowOf(SDL_Window* Window);

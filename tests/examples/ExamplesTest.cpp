@@ -1,0 +1,297 @@
+// The examples as their users meet them: each is built against the installed package (the prefix
+// the install_package test fills) with find_package(kelvane) and kelvane_add_forms, started on
+// the SDL host under an X server of the test's own, and driven with real input from xdotool; the
+// effects are read back from outside (the window's title and pixels, the database through the
+// sqlite3 shell, the printed PDF through pdftotext).
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "package/KelvReg.h"
+#include "platform/classes/Filer.h"
+#include "platform/designer/FormDesigner.h"
+#include "platform/designer/StandardEditors.h"
+#include "platform/hosts/headless/HeadlessHost.h"
+#include "platform/stdctrls/ListBox.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "tests/platform/hosts/sdl/XServer.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace vcl;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Outcome {
+  int Status = -1;
+  std::string Out;  // standard output and error together
+};
+
+std::string slurp(const fs::path& Path) {
+  std::ifstream f(Path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+Outcome shell(const std::string& Command) {
+  const fs::path log = fs::temp_directory_path() / ("kv-examples-" + std::to_string(getpid()) + ".log");
+  int st = std::system((Command + " >'" + log.string() + "' 2>&1").c_str());
+  Outcome r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(log)};
+  fs::remove(log);
+  return r;
+}
+
+std::string quote(const std::string& S) { return "'" + S + "'"; }
+
+// One example copied into the work folder and built against the install.
+struct TExample {
+  fs::path Source, Build;
+  Outcome Configure() const {
+    return shell("cmake -S " + quote(Source) + " -B " + quote(Build) + " -G Ninja -DCMAKE_BUILD_TYPE=Release " +
+                 "-DCMAKE_PREFIX_PATH=" + quote(KV_INSTALL_PREFIX) + " -DCMAKE_CXX_COMPILER=" + quote(CXX));
+  }
+  Outcome Make() const { return shell("cmake --build " + quote(Build)); }
+};
+
+TExample prepare(const std::string& Name, const std::string& Copy) {
+  TExample e{fs::path(KV_EXAMPLES_WORK) / Copy, fs::path(KV_EXAMPLES_WORK) / (Copy + "-build")};
+  fs::remove_all(e.Source);
+  fs::remove_all(e.Build);
+  fs::create_directories(e.Source.parent_path());
+  fs::copy(fs::path(KV_SOURCE_DIR) / "examples" / Name, e.Source, fs::copy_options::recursive);
+  return e;
+}
+
+// A program of the example running on the X server, ended with the test.
+class TRunning {
+ public:
+  TRunning(const fs::path& Program, const fs::path& Dir, const std::string& Display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string v = *e;
+      if (v.rfind("DISPLAY=", 0) && v.rfind("KV_HOST=", 0) && v.rfind("WAYLAND_DISPLAY=", 0)) env.push_back(v);
+    }
+    env.push_back("DISPLAY=" + Display);
+    env.push_back("KV_HOST=sdl");
+    env.push_back("SDL_VIDEODRIVER=x11");
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string prog = Program.string();
+    char* argv[] = {prog.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, Dir.c_str());
+    if (posix_spawn(&FPid, prog.c_str(), &actions, nullptr, argv, envp.data()) != 0) FPid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~TRunning() {
+    if (FPid > 0 && !FDone) {
+      kill(FPid, SIGKILL);
+      waitpid(FPid, nullptr, 0);
+    }
+  }
+  bool Started() const { return FPid > 0; }
+  // The exit status once the program ended within the time; -1 while it still runs.
+  int WaitExit(int Ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(Ms);
+    while (Clock::now() < deadline) {
+      int st = 0;
+      if (waitpid(FPid, &st, WNOHANG) == FPid) {
+        FDone = true;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t FPid = 0;
+  bool FDone = false;
+};
+
+xtest::TXvfb gXvfb;
+
+class Examples : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!xtest::onPath("Xvfb") || !xtest::onPath("xdotool")) return;
+    gXvfb.Start();
+  }
+  static void TearDownTestSuite() { gXvfb.Stop(); }
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_INSTALL_PREFIX) / "lib/cmake/kelvane/kelvaneConfig.cmake"))
+      GTEST_SKIP() << "no installed package at " KV_INSTALL_PREFIX " (the install_package test makes it)";
+  }
+  void needDisplay() {
+    if (gXvfb.Display.empty()) GTEST_SKIP() << "no X server for the SDL host: " << gXvfb.Error;
+  }
+  std::string xdotool(const std::string& Args) {
+    Outcome r = shell("DISPLAY=" + gXvfb.Display + " timeout 20 xdotool " + Args);
+    EXPECT_EQ(r.Status, 0) << "xdotool " << Args << "\n" << r.Out;
+    while (!r.Out.empty() && (r.Out.back() == '\n' || r.Out.back() == ' ')) r.Out.pop_back();
+    return r.Out;
+  }
+  // Waits for the window's title to become Title; the last title seen otherwise.
+  std::string waitTitle(const std::string& Window, const std::string& Title) {
+    std::string seen;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+      seen = shell("DISPLAY=" + gXvfb.Display + " xdotool getwindowname " + Window).Out;
+      if (!seen.empty() && seen.back() == '\n') seen.pop_back();
+      if (seen == Title) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return seen;
+  }
+};
+
+// The hello form as the program reads it, for where its controls are.
+std::unique_ptr<TForm> readHelloForm() {
+  InitControls();
+  InstallHeadlessHost();
+  KelvReg::Register();
+  RegisterStdControls();
+  RegisterListBoxes();
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetDesigning(true);  // the handlers are the program's, not this test's
+  ReadComponentFile(KV_SOURCE_DIR "/examples/hello/Hello.dfm", form.get());
+  return form;
+}
+
+// Pixels of the highlight colour (navy) inside a rectangle of the window.
+int highlighted(const std::vector<std::uint32_t>& Pixels, int Width, const TRect& R) {
+  int n = 0;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x)
+      if (Pixels[static_cast<size_t>(y) * Width + x] == 0x000080) ++n;
+  return n;
+}
+
+void savePpm(const fs::path& Path, const std::vector<std::uint32_t>& Pixels, int W, int H) {
+  std::ofstream f(Path, std::ios::binary);
+  f << "P6\n" << W << " " << H << "\n255\n";
+  for (std::uint32_t p : Pixels) f << char((p >> 16) & 255) << char((p >> 8) & 255) << char(p & 255);
+}
+
+// The example's form is what the designer saves: opened and saved again, it is the same file.
+TEST_F(Examples, HelloFormIsAsTheDesignerSavesIt) {
+  InitControls();
+  InstallHeadlessHost();
+  RegisterStandardPropertyEditors();
+  KelvReg::Register();
+  const fs::path copy = fs::path(KV_EXAMPLES_WORK) / "Hello-resaved.dfm";
+  fs::create_directories(copy.parent_path());
+  {
+    TFormDesigner d;
+    ASSERT_TRUE(d.Open(KV_SOURCE_DIR "/examples/hello/Hello.dfm"));
+    ASSERT_TRUE(d.Save(copy.string()));
+  }
+  EXPECT_EQ(slurp(copy), slurp(KV_SOURCE_DIR "/examples/hello/Hello.dfm"));
+}
+
+// Built against the install and run on the SDL host: typed text and Return (the default button)
+// add a name, a click on the button another; each shows in the title and as the list's selected
+// row; File, then Q, quits through the menu.
+TEST_F(Examples, HelloRunsOnTheSdlHostAndAnswersRealInput) {
+  needDisplay();
+  TExample hello = prepare("hello", "hello-run");
+  Outcome c = hello.Configure();
+  ASSERT_EQ(c.Status, 0) << c.Out;
+  Outcome b = hello.Make();
+  ASSERT_EQ(b.Status, 0) << b.Out;
+
+  std::unique_ptr<TForm> form = readHelloForm();
+  auto* list = dynamic_cast<TListBox*>(form->FindComponent("NamesList"));
+  auto* button = dynamic_cast<TControl*>(form->FindComponent("AddButton"));
+  ASSERT_TRUE(list && button);
+  const int bar = form->MenuBarHeight();  // the window shows the menu bar above the client area
+  ASSERT_GT(bar, 0);
+
+  TRunning app(hello.Build / "hello", hello.Build, gXvfb.Display);
+  ASSERT_TRUE(app.Started());
+  const std::string w = xdotool("search --sync --onlyvisible --name '^Hello$'");
+  ASSERT_FALSE(w.empty());
+  std::istringstream geometry(xdotool("getwindowgeometry --shell " + w));
+  int width = 0, height = 0;
+  for (std::string l; std::getline(geometry, l);) {
+    if (l.rfind("WIDTH=", 0) == 0) width = std::stoi(l.substr(6));
+    if (l.rfind("HEIGHT=", 0) == 0) height = std::stoi(l.substr(7));
+  }
+  ASSERT_GT(width, 0);
+  xtest::TConnection x(gXvfb.Display);
+  ASSERT_TRUE(x.Open());
+  const TRect row0(list->Left() + 2, bar + list->Top() + 2, list->Left() + list->Width() - 2,
+                   bar + list->Top() + 2 + list->ItemHeight());
+  const TRect row1(row0.Left, row0.Bottom, row0.Right, row0.Bottom + list->ItemHeight());
+  EXPECT_EQ(highlighted(x.Grab(std::stoul(w), width, height), width, row0), 0) << "an empty list has no selection";
+
+  xdotool("windowfocus --sync " + w);
+  xdotool("type --delay 30 Ada");
+  xdotool("key Return");
+  EXPECT_EQ(waitTitle(w, "Hello, Ada"), "Hello, Ada");
+  std::vector<std::uint32_t> shot = x.Grab(std::stoul(w), width, height);
+  savePpm(fs::path(KV_EXAMPLES_WORK) / "hello-after-return.ppm", shot, width, height);
+  EXPECT_GT(highlighted(shot, width, row0), 50) << "the added name is the selected first row";
+
+  xdotool("type --delay 30 Bob");
+  xdotool("mousemove --window " + w + " " + std::to_string(button->Left() + button->Width() / 2) + " " +
+          std::to_string(bar + button->Top() + button->Height() / 2) + " click 1");
+  EXPECT_EQ(waitTitle(w, "Hello, Bob"), "Hello, Bob");
+  shot = x.Grab(std::stoul(w), width, height);
+  savePpm(fs::path(KV_EXAMPLES_WORK) / "hello-after-click.ppm", shot, width, height);
+  EXPECT_EQ(highlighted(shot, width, row0), 0);
+  EXPECT_GT(highlighted(shot, width, row1), 50) << "the second name is the selected second row";
+
+  // The bar's first item lies at its left end; its menu takes Q for Quit.
+  xdotool("mousemove --window " + w + " 12 " + std::to_string(bar / 2) + " click 1");
+  xdotool("key q");
+  EXPECT_EQ(app.WaitExit(10000), 0) << "File > Quit ends the program";
+}
+
+// A button added to the form with a handler: the build writes the header again, the program
+// does not link until the handler exists, and the empty method a designer appends is all it
+// takes.
+TEST_F(Examples, HelloRebuildsWhenTheFormGainsAButton) {
+  TExample hello = prepare("hello", "hello-changed");
+  ASSERT_EQ(hello.Configure().Status, 0);
+  Outcome b = hello.Make();
+  ASSERT_EQ(b.Status, 0) << b.Out;
+  const fs::path header = hello.Build / "hello_forms" / "HelloBase.h";
+  const std::string before = slurp(header);
+
+  std::string form = slurp(hello.Source / "Hello.dfm");
+  const std::string at = "  object MainMenu1: TMainMenu";
+  ASSERT_NE(form.find(at), std::string::npos);
+  form.insert(form.find(at),
+              "  object SortButton: TButton\n    Left = 232\n    Top = 40\n    Width = 75\n    Height = 25\n"
+              "    OnClick = SortClick\n    TabOrder = 4\n    Caption = '&Sort'\n  end\n");
+  std::ofstream(hello.Source / "Hello.dfm", std::ios::binary) << form;
+  Outcome broken = hello.Make();
+  EXPECT_NE(broken.Status, 0);
+  EXPECT_NE(broken.Out.find("SortClick"), std::string::npos) << broken.Out;
+  const std::string after = slurp(header);
+  EXPECT_NE(after, before);
+  EXPECT_NE(after.find("vcl::TButton* SortButton = nullptr;"), std::string::npos);
+
+  std::ofstream(hello.Source / "Hello.cpp", std::ios::app) << "\nvoid THello::SortClick(vcl::TObject* Sender) {\n}\n";
+  Outcome fixed = hello.Make();
+  EXPECT_EQ(fixed.Status, 0) << fixed.Out;
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The platform classes' palette icons, drawn in code on a grey face: a small picture of the
 // control as a form shows it, in the 16 colours every icon of the palette keeps to.
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -295,7 +296,7 @@ const std::map<AnsiString, Painter>& painters() {
 
 std::unique_ptr<TBitmap> PlatformPaletteIcon(const AnsiString& ClassName) {
   auto it = painters().find(UpperCase(ClassName));
-  if (it == painters().end()) return nullptr;
+  if (it == painters().end()) return ExtraPaletteIcon(ClassName);
   auto bmp = std::make_unique<TBitmap>(24, 24);
   TCanvas* c = bmp->Canvas();
   c->Brush()->SetColor(clSilver);
@@ -308,6 +309,8 @@ std::unique_ptr<TBitmap> PlatformPaletteIcon(const AnsiString& ClassName) {
 std::vector<AnsiString> PlatformPaletteIconNames() {
   std::vector<AnsiString> n;
   for (const auto& p : painters()) n.push_back(p.first);
+  for (const AnsiString& e : ExtraPaletteIconNames()) n.push_back(e);
+  std::sort(n.begin(), n.end());
   return n;
 }
 

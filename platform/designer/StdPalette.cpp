@@ -2,16 +2,28 @@
 // (in the place the classic palette shows it) and draws its icon in PaletteIcons.cpp.
 #include "platform/designer/StdPalette.h"
 
+#include "platform/controls/Timer.h"
 #include "platform/designer/DesignRegistry.h"
+#include "platform/printers/PrintDialogs.h"
+#include "platform/stdctrls/AppEvents.h"
 #include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/CheckListBox.h"
+#include "platform/stdctrls/ColorDialog.h"
 #include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/FileCtrl.h"
+#include "platform/stdctrls/FindDialog.h"
+#include "platform/stdctrls/FontDialog.h"
 #include "platform/stdctrls/Grids.h"
+#include "platform/stdctrls/LabeledEdit.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/Mask.h"
 #include "platform/stdctrls/Memo.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/ScrollBox.h"
+#include "platform/stdctrls/Shape.h"
+#include "platform/stdctrls/Splitter.h"
+#include "platform/stdctrls/StaticText.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 namespace vcl {
@@ -21,6 +33,7 @@ void RegisterPlatformPalette() {
   RegisterStandardPage();
   RegisterAdditionalPage();
   RegisterSystemPage();
+  RegisterDialogsPage();
 }
 
 void RegisterStandardPage() {
@@ -46,15 +59,35 @@ void RegisterAdditionalPage() {
                                        ComponentClassOf<TStringGrid>(),
                                        ComponentClassOf<TDrawGrid>(),
                                        ComponentClassOf<TImage>(),
+                                       ComponentClassOf<TShape>(),
                                        ComponentClassOf<TBevel>(),
                                        ComponentClassOf<TScrollBox>(),
+                                       ComponentClassOf<TCheckListBox>(),
+                                       ComponentClassOf<TSplitter>(),
+                                       ComponentClassOf<TStaticText>(),
+                                       ComponentClassOf<TApplicationEvents>(),
+                                       ComponentClassOf<TLabeledEdit>(),
                                    });
 }
 
 void RegisterSystemPage() {
   RegisterComponents("System", {
+                                   ComponentClassOf<TTimer>(),
                                    ComponentClassOf<TPaintBox>(),
                                });
+}
+
+void RegisterDialogsPage() {
+  RegisterComponents("Dialogs", {
+                                    ComponentClassOf<TOpenDialog>(),
+                                    ComponentClassOf<TSaveDialog>(),
+                                    ComponentClassOf<TFontDialog>(),
+                                    ComponentClassOf<TColorDialog>(),
+                                    ComponentClassOf<TPrintDialog>(),
+                                    ComponentClassOf<TPrinterSetupDialog>(),
+                                    ComponentClassOf<TFindDialog>(),
+                                    ComponentClassOf<TReplaceDialog>(),
+                                });
 }
 
 }  // namespace vcl

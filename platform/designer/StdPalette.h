@@ -17,11 +17,15 @@ void RegisterPlatformPalette();
 void RegisterStandardPage();
 void RegisterAdditionalPage();
 void RegisterSystemPage();
+void RegisterDialogsPage();
 
 // The 24 x 24 palette icon of a platform class (any case of its name); null for classes the
 // platform draws none for.
 std::unique_ptr<TBitmap> PlatformPaletteIcon(const AnsiString& ClassName);
 // The class names that have an icon, upper case, in alphabetical order.
 std::vector<AnsiString> PlatformPaletteIconNames();
+// The icons drawn in ExtraPaletteIcons.cpp, which PlatformPaletteIcon also answers with.
+std::unique_ptr<TBitmap> ExtraPaletteIcon(const AnsiString& ClassName);
+std::vector<AnsiString> ExtraPaletteIconNames();
 
 }  // namespace vcl

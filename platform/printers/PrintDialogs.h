@@ -6,19 +6,21 @@
 #include "platform/classes/Classes.h"
 #include "platform/classes/DialogService.h"
 #include "platform/printers/Printers.h"
+#include "platform/stdctrls/CommonDialog.h"
 
 namespace vcl {
 
 enum TPrintRange { prAllPages, prSelection, prPageNums };
+VCL_ENUM_NAMES(TPrintRange, "prAllPages", "prSelection", "prPageNums")
 
 // Values: "Printer" (a name of the printer list), "Copies", "Collate" (0 or 1), "PrintRange"
 // ("all" or "pages"), "FromPage", "ToPage".
-class TPrintDialog : public TComponent {
-  VCL_CLASS(TPrintDialog, TComponent)
+class TPrintDialog : public TCommonDialog {
+  VCL_CLASS(TPrintDialog, TCommonDialog)
  public:
-  explicit TPrintDialog(TComponent* AOwner) : TComponent(AOwner) {}
+  explicit TPrintDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
   // True after OK: the printer chosen is selected and carries the copies.
-  bool Execute();
+  bool Execute() override;
   Integer Copies() const { return FCopies; }
   void SetCopies(Integer Value) { FCopies = Value; }
   bool Collate() const { return FCollate; }
@@ -33,6 +35,7 @@ class TPrintDialog : public TComponent {
   void SetMinPage(Integer Value) { FMinPage = Value; }
   Integer MaxPage() const { return FMaxPage; }
   void SetMaxPage(Integer Value) { FMaxPage = Value; }
+  static const TPropertyTable* OwnPublishedProperties();
 
  private:
   Integer FCopies = 0;
@@ -43,15 +46,18 @@ class TPrintDialog : public TComponent {
 
 // Values: "Printer", "Paper" (letter, legal, a3, a4, a5), "Orientation" (portrait, landscape),
 // "Duplex" (one-sided, long-edge, short-edge).
-class TPrinterSetupDialog : public TComponent {
-  VCL_CLASS(TPrinterSetupDialog, TComponent)
+class TPrinterSetupDialog : public TCommonDialog {
+  VCL_CLASS(TPrinterSetupDialog, TCommonDialog)
  public:
-  explicit TPrinterSetupDialog(TComponent* AOwner) : TComponent(AOwner) {}
+  explicit TPrinterSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
   // True after OK: the printer chosen is selected and its mode record holds the choices.
-  bool Execute();
+  bool Execute() override;
+  static const TPropertyTable* OwnPublishedProperties();
 };
 
 // The forms of the two dialogs, for the dialog service (done once, on the first Execute).
 void RegisterPrintDialogForms();
+// Registers both dialog classes for form files (done once; calling it again is harmless).
+void RegisterPrintDialogClasses();
 
 }  // namespace vcl

@@ -2,7 +2,11 @@
 
 namespace vcl {
 
-TBoundLabel::TBoundLabel(TCustomLabeledEdit* AOwner) : TCustomLabel(AOwner) { SetName("SubLabel"); }
+TBoundLabel::TBoundLabel(TCustomLabeledEdit* AOwner) : TCustomLabel(AOwner) {
+  // Its caption is the edit's to give (the edit's name), never a name of its own.
+  FControlStyle >> csSetCaption;
+  SetName("SubLabel");
+}
 
 void TBoundLabel::AdjustBounds() {
   TCustomLabel::AdjustBounds();

@@ -23,8 +23,11 @@
 
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/hosts/sdl/SdlHost.h"
+#include "platform/stdctrls/CheckListBox.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/PopupForm.h"
+#include "platform/stdctrls/Splitter.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "tests/platform/hosts/sdl/XServer.h"
 
@@ -350,6 +353,94 @@ TEST_F(SdlX11Test, PopupFormOpensBelowItsOwnerAndClosesOnRealInput) {
   EXPECT_EQ(reasons, std::vector<TCloseUpReason>{cuOutside});
   EXPECT_TRUE(edit->Focused());
   delete pop;
+  delete form;
+}
+
+// A splitter between two panels and a check list box on a real window: the mouse drags the bar
+// and ticks the boxes, the keyboard's Space toggles, and the window shows what the headless host
+// draws for the same form.
+TEST_F(SdlX11Test, SplitterDragAndCheckListClicksFromRealInput) {
+  auto created = TSdlHost::Create();
+  ASSERT_TRUE(created) << SDL_GetError();
+  TSdlHost* host = created.get();
+  Application->SetHost(std::move(created));
+
+  auto* form = new TForm(nullptr);
+  form->SetBounds(40, 40, 328, 227);
+  form->SetCaption("Splitter and check list");
+  auto* side = new TPanel(form);
+  side->SetParent(form);
+  side->SetAlign(alLeft);
+  side->SetWidth(100);
+  auto* bar = new TSplitter(form);
+  bar->SetLeft(150);
+  bar->SetParent(form);
+  bar->SetResizeStyle(rsUpdate);
+  bar->SetBeveled(true);
+  auto* box = new TCheckListBox(form);
+  box->SetParent(form);
+  box->SetBounds(160, 20, 140, 80);
+  for (const char* s : {"Alpha", "Beta", "Gamma"}) box->Items()->Add(s);
+  int ticks = 0;
+  box->OnClickCheck = [&](TObject*) { ++ticks; };
+  form->Show();
+
+  SDL_Window* sw = host->WindowOf(form);
+  ASSERT_NE(sw, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return !form->HasInvalid(); }));
+  unsigned long xwin = xtest::WindowOf(sw);
+  ASSERT_NE(xwin, 0u);
+  std::string w = std::to_string(xwin);
+  xtest::TConnection x(gXvfb.Display);
+  ASSERT_TRUE(x.Open());
+  ASSERT_TRUE(pumpUntil([&] { return x.Viewable(xwin); }));
+  ASSERT_EQ(xdotool({"windowfocus", "--sync", w}), 0);
+  ASSERT_TRUE(pumpUntil([&] { return SDL_GetKeyboardFocus() == sw; }));
+
+  // The bar lies at x 100..103 of the client area; drag it 40 pixels right.
+  TPoint c = form->ClientInSurface();
+  auto at = [&](Integer X, Integer Y) { return std::vector<std::string>{"mousemove", "--window", w, std::to_string(c.X + X), std::to_string(c.Y + Y)}; };
+  ASSERT_EQ(xdotool(at(101, 150)), 0);
+  ASSERT_EQ(xdotool({"mousedown", "1"}), 0);
+  ASSERT_EQ(xdotool(at(121, 150)), 0);
+  ASSERT_EQ(xdotool(at(141, 150)), 0);
+  ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return side->Width() == 140; })) << "width " << side->Width();
+  EXPECT_EQ(bar->Left(), 140);
+
+  // A click on the second item's box ticks it; Space on the focused item unticks it again.
+  TRect r = box->ItemRect(1);
+  ASSERT_EQ(xdotool(at(box->Left() + 2 + 6, box->Top() + 2 + (r.Top + r.Bottom) / 2)), 0);
+  ASSERT_EQ(xdotool({"click", "1"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return box->Checked(1); }));
+  ASSERT_EQ(xdotool({"key", "space"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return !box->Checked(1) && ticks == 2; })) << "ticks " << ticks;
+  ASSERT_EQ(xdotool({"key", "space"}), 0);
+  EXPECT_TRUE(pumpUntil([&] { return box->Checked(1); }));
+
+  ASSERT_TRUE(pumpUntil([&] { return !form->HasInvalid(); }));
+  int cw = form->ClientWidth(), ch = form->ClientHeight();
+  std::vector<std::uint32_t> shown = x.Grab(xwin, cw, ch), again;
+  ASSERT_TRUE(pumpUntil([&] {
+    again = x.Grab(xwin, cw, ch);
+    bool same = again == shown;
+    shown = again;
+    return same && !shown.empty();
+  }));
+  THeadlessHost& headless = InstallHeadlessHost();
+  auto shot = headless.Screenshot(form);
+  int wrong = 0, ticked = 0;
+  for (int y = 0; y < ch; ++y)
+    for (int xx = 0; xx < cw; ++xx) {
+      TColor p = shot->GetPixel(xx, y);
+      std::uint32_t want = static_cast<std::uint32_t>((p & 0xFF) << 16 | (p & 0xFF00) | ((p >> 16) & 0xFF));
+      wrong += shown[static_cast<size_t>(y * cw + xx)] != want;
+    }
+  EXPECT_EQ(wrong, 0);
+  // The tick is in the picture: dark pixels inside the second item's box.
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int xx = 4; xx < 13; ++xx) ticked += shot->GetPixel(box->Left() + 2 + xx, box->Top() + 2 + y) == clBlack;
+  EXPECT_GT(ticked, 10);
   delete form;
 }
 

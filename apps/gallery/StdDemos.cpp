@@ -3,6 +3,7 @@
 #include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/Memo.h"
+#include "platform/stdctrls/RadioGroup.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 using namespace vcl;
@@ -41,6 +42,30 @@ void demoCheckBox(TComponent* C) {
   c->SetState(cbGrayed);
 }
 
+void demoRadioGroup(TComponent* C) {
+  auto* g = static_cast<TRadioGroup*>(C);
+  g->SetCaption("&Shipping");
+  g->SetColumns(2);
+  g->Items()->SetCommaText("Post,Courier,Rail,Air,Sea");
+  g->SetItemIndex(1);
+}
+
+void demoGroupBox(TComponent* C) {
+  // A frame holding two radio buttons of its own group.
+  auto* box = static_cast<TGroupBox*>(C);
+  box->SetCaption("Payment");
+  const char* captions[] = {"&Card", "C&ash"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new TRadioButton(box->Owner());
+    b->SetParent(box);
+    b->SetBounds(12, 20 + 24 * i, 120, 17);
+    b->SetCaption(captions[i]);
+    b->SetChecked(i == 0);
+  }
+}
+
+void demoRadioButton(TComponent* C) { static_cast<TRadioButton*>(C)->SetCaption("A radio button alone"); }
+
 }  // namespace
 
 const std::vector<TDemoEntry>& PlatformDemoEntries() {
@@ -49,6 +74,9 @@ const std::vector<TDemoEntry>& PlatformDemoEntries() {
       {"TListBox", "List box", 140, 100, demoListBox},
       {"TComboBox", "Combo box", 140, 21, demoComboBox},
       {"TCheckBox", "Check box that allows grayed", 170, 17, demoCheckBox},
+      {"TRadioButton", "Radio button", 160, 17, demoRadioButton},
+      {"TGroupBox", "Group box with two radio buttons", 160, 80, demoGroupBox},
+      {"TRadioGroup", "Radio group in two columns", 200, 90, demoRadioGroup},
   };
   return entries;
 }

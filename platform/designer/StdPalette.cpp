@@ -20,6 +20,7 @@
 #include "platform/stdctrls/Mask.h"
 #include "platform/stdctrls/Memo.h"
 #include "platform/stdctrls/Menus.h"
+#include "platform/stdctrls/RadioGroup.h"
 #include "platform/stdctrls/ScrollBox.h"
 #include "platform/stdctrls/Shape.h"
 #include "platform/stdctrls/Splitter.h"
@@ -45,8 +46,11 @@ void RegisterStandardPage() {
                                      ComponentClassOf<TMemo>(),
                                      ComponentClassOf<TButton>(),
                                      ComponentClassOf<TCheckBox>(),
+                                     ComponentClassOf<TRadioButton>(),
                                      ComponentClassOf<TListBox>(),
                                      ComponentClassOf<TComboBox>(),
+                                     ComponentClassOf<TGroupBox>(),
+                                     ComponentClassOf<TRadioGroup>(),
                                      ComponentClassOf<TPanel>(),
                                  });
 }

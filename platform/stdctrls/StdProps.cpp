@@ -4,11 +4,9 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/ExtraProps.h"
-#include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/Mask.h"
-#include "platform/stdctrls/Memo.h"
-#include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/Menus.h"
+#include "platform/stdctrls/StandardProps.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 namespace vcl {
@@ -53,9 +51,7 @@ void RegisterStdControls() {
   RegisterClass<TPopupMenu>();
   RegisterClass<TMainMenu>();
   RegisterExtraControls();
-  RegisterClass<TMemo>();
-  RegisterClass<TListBox>();
-  RegisterClass<TComboBox>();
+  RegisterStandardPageControls();
 }
 
 const TPropertyTable* TLabel::OwnPublishedProperties() {

@@ -1,0 +1,20 @@
+#include "platform/stdctrls/StandardProps.h"
+
+#include "platform/classes/ClassRegistry.h"
+#include "platform/stdctrls/ComboBox.h"
+#include "platform/stdctrls/ListBox.h"
+#include "platform/stdctrls/Memo.h"
+#include "platform/stdctrls/RadioGroup.h"
+
+namespace vcl {
+
+void RegisterStandardPageControls() {
+  RegisterClass<TMemo>();
+  RegisterClass<TListBox>();
+  RegisterClass<TComboBox>();
+  RegisterClass<TRadioButton>();
+  RegisterClass<TGroupBox>();
+  RegisterClass<TRadioGroup>();
+}
+
+}  // namespace vcl

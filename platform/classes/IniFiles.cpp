@@ -8,6 +8,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/classes/Streams.h"
@@ -156,6 +159,10 @@ class IniDocument {
 
   // Every part of the file that belongs to Section (a name may head several parts).
   std::vector<Range> Ranges(const AnsiString& Section) const {
+    if (FIndexed) {
+      auto it = FSections.find(AnsiUpperCase(Section));
+      return it == FSections.end() ? std::vector<Range>() : it->second;
+    }
     std::vector<Range> r;
     for (size_t i = 0; i < FLines.size(); ++i) {
       if (FLines[i].Kind != LineKind::Header || !AnsiSameText(FLines[i].Name, Section)) continue;
@@ -168,6 +175,10 @@ class IniDocument {
 
   // Index of the first line of Ident in Section, or npos.
   size_t FindKey(const AnsiString& Section, const AnsiString& Ident) const {
+    if (FIndexed) {
+      auto it = FFirstKey.find(keyOf(Section, Ident));
+      return it == FFirstKey.end() ? AnsiString::npos : it->second;
+    }
     for (const Range& r : Ranges(Section))
       for (size_t i = r.Begin + 1; i < r.End; ++i)
         if (FLines[i].Kind == LineKind::Key && AnsiSameText(FLines[i].Name, Ident)) return i;
@@ -177,14 +188,34 @@ class IniDocument {
   // The keys of a section in file order, each once, with the line that holds its value.
   std::vector<size_t> Keys(const AnsiString& Section) const {
     std::vector<size_t> r;
+    std::unordered_set<AnsiString> seen;
     for (const Range& range : Ranges(Section))
-      for (size_t i = range.Begin + 1; i < range.End; ++i) {
-        if (FLines[i].Kind != LineKind::Key) continue;
-        bool seen = false;
-        for (size_t k : r) seen = seen || AnsiSameText(FLines[k].Name, FLines[i].Name);
-        if (!seen) r.push_back(i);
-      }
+      for (size_t i = range.Begin + 1; i < range.End; ++i)
+        if (FLines[i].Kind == LineKind::Key && seen.insert(AnsiUpperCase(FLines[i].Name)).second) r.push_back(i);
     return r;
+  }
+
+  // Makes the lookups of a document that is only read take constant time each, so reading every
+  // key of a file costs as much as reading the file once. A document that will change is never
+  // indexed (its line numbers move).
+  void BuildIndex() {
+    const AnsiString* section = nullptr;
+    AnsiString folded;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+      const Line& l = FLines[i];
+      if (l.Kind == LineKind::Header) {
+        size_t e = i + 1;
+        while (e < FLines.size() && FLines[e].Kind != LineKind::Header && FLines[e].Kind != LineKind::BadHeader) ++e;
+        folded = AnsiUpperCase(l.Name);
+        FSections[folded].push_back({i, e});
+        section = &l.Name;
+      } else if (l.Kind == LineKind::BadHeader) {
+        section = nullptr;
+      } else if (l.Kind == LineKind::Key && section) {
+        FFirstKey.emplace(folded + '\x01' + AnsiUpperCase(l.Name), i);
+      }
+    }
+    FIndexed = true;
   }
 
   // Returns false when nothing changed.
@@ -256,8 +287,15 @@ class IniDocument {
   }
   void append(Line l) { insertLine(FLines.size(), std::move(l)); }
 
+  static AnsiString keyOf(const AnsiString& Section, const AnsiString& Ident) {
+    return AnsiUpperCase(Section) + '\x01' + AnsiUpperCase(Ident);
+  }
+
   std::vector<Line> FLines;
   AnsiString FEol = "\r\n";  // a new file gets the line end of the platform the format comes from
+  bool FIndexed = false;
+  std::unordered_map<AnsiString, std::vector<Range>> FSections;
+  std::unordered_map<AnsiString, size_t> FFirstKey;
 };
 
 [[noreturn]] void writeError(const AnsiString& FileName, int err) {
@@ -293,10 +331,66 @@ AnsiString checkedKey(const AnsiString& Ident) {
   return k;
 }
 
+// What identifies the version of a file a reader saw: a write by anyone (ours go through a rename,
+// so a new inode) changes one of these.
+struct FileStamp {
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  off_t Size = -1;
+  timespec Mtime{}, Ctime{};
+  bool operator==(const FileStamp& o) const {
+    return Dev == o.Dev && Ino == o.Ino && Size == o.Size && Mtime.tv_sec == o.Mtime.tv_sec &&
+           Mtime.tv_nsec == o.Mtime.tv_nsec && Ctime.tv_sec == o.Ctime.tv_sec && Ctime.tv_nsec == o.Ctime.tv_nsec;
+  }
+};
+
+bool stampOf(const AnsiString& FileName, FileStamp& S) {
+  struct stat st{};
+  if (::stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  S.Dev = st.st_dev;
+  S.Ino = st.st_ino;
+  S.Size = st.st_size;
+  S.Mtime = st.st_mtim;
+  S.Ctime = st.st_ctim;
+  return true;
+}
+
+}  // namespace
+
+// The file as the last read found it, kept while the file stays as it was.
+struct TIniFile::TSnapshot {
+  FileStamp Stamp;
+  IniDocument Doc;
+};
+
+namespace {
+
+// Every call still sees the file as it is now: its stamp is taken afresh each time, and any change
+// to the file reads it again.
+template <typename TSnap>
+const IniDocument& readDocument(const AnsiString& FileName, std::shared_ptr<TSnap>& Cache) {
+  static const IniDocument empty;
+  FileStamp now;
+  // A missing or unreadable file reads as empty, as a load would have it.
+  if (!stampOf(FileName, now)) {
+    Cache.reset();
+    return empty;
+  }
+  if (!Cache || !(Cache->Stamp == now)) {
+    auto snap = std::make_shared<TSnap>(TSnap{now, IniDocument::Load(FileName, false)});
+    snap->Doc.BuildIndex();
+    FileStamp after;
+    // A file that changed while it was read is read again next time.
+    if (!stampOf(FileName, after) || !(after == now)) snap->Stamp = FileStamp{};
+    Cache = std::move(snap);
+  }
+  return Cache->Doc;
+}
+
 }  // namespace
 
 AnsiString TIniFile::ReadString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Default) const {
-  IniDocument d = IniDocument::Load(FFileName, false);
+  const IniDocument& d = readDocument(FFileName, FSnapshot);
   size_t at = d.FindKey(trimBlanks(Section), trimBlanks(Ident));
   return at == AnsiString::npos ? Default : valueOf(d.Lines()[at]);
 }
@@ -306,7 +400,10 @@ void TIniFile::WriteString(const AnsiString& Section, const AnsiString& Ident, c
   AnsiString key = checkedKey(Ident);
   if (hasControl(Value)) entryError("value of \"" + Ident + "\" holds a control character");
   IniDocument d = IniDocument::Load(FFileName, true);
-  if (d.Set(section, key, trimBlanks(Value))) replaceFile(FFileName, d.Bytes());
+  if (d.Set(section, key, trimBlanks(Value))) {
+    FSnapshot.reset();
+    replaceFile(FFileName, d.Bytes());
+  }
 }
 
 Longint TIniFile::ReadInteger(const AnsiString& Section, const AnsiString& Ident, Longint Default) const {
@@ -326,7 +423,7 @@ void TIniFile::WriteBool(const AnsiString& Section, const AnsiString& Ident, boo
 }
 
 void TIniFile::ReadSection(const AnsiString& Section, TStrings* Strings) const {
-  IniDocument d = IniDocument::Load(FFileName, false);
+  const IniDocument& d = readDocument(FFileName, FSnapshot);
   Strings->BeginUpdate();
   try {
     Strings->Clear();
@@ -339,19 +436,13 @@ void TIniFile::ReadSection(const AnsiString& Section, TStrings* Strings) const {
 }
 
 void TIniFile::ReadSections(TStrings* Strings) const {
-  IniDocument d = IniDocument::Load(FFileName, false);
+  const IniDocument& d = readDocument(FFileName, FSnapshot);
   Strings->BeginUpdate();
   try {
     Strings->Clear();
-    std::vector<AnsiString> seen;
-    for (const Line& l : d.Lines()) {
-      if (l.Kind != LineKind::Header) continue;
-      bool known = false;
-      for (const AnsiString& s : seen) known = known || AnsiSameText(s, l.Name);
-      if (known) continue;
-      seen.push_back(l.Name);
-      Strings->Add(l.Name);
-    }
+    std::unordered_set<AnsiString> seen;
+    for (const Line& l : d.Lines())
+      if (l.Kind == LineKind::Header && seen.insert(AnsiUpperCase(l.Name)).second) Strings->Add(l.Name);
   } catch (...) {
     Strings->EndUpdate();
     throw;
@@ -360,7 +451,7 @@ void TIniFile::ReadSections(TStrings* Strings) const {
 }
 
 void TIniFile::ReadSectionValues(const AnsiString& Section, TStrings* Strings) const {
-  IniDocument d = IniDocument::Load(FFileName, false);
+  const IniDocument& d = readDocument(FFileName, FSnapshot);
   Strings->BeginUpdate();
   try {
     Strings->Clear();
@@ -373,21 +464,27 @@ void TIniFile::ReadSectionValues(const AnsiString& Section, TStrings* Strings) c
 }
 
 bool TIniFile::SectionExists(const AnsiString& Section) const {
-  return !IniDocument::Load(FFileName, false).Ranges(trimBlanks(Section)).empty();
+  return !readDocument(FFileName, FSnapshot).Ranges(trimBlanks(Section)).empty();
 }
 
 bool TIniFile::ValueExists(const AnsiString& Section, const AnsiString& Ident) const {
-  return IniDocument::Load(FFileName, false).FindKey(trimBlanks(Section), trimBlanks(Ident)) != AnsiString::npos;
+  return readDocument(FFileName, FSnapshot).FindKey(trimBlanks(Section), trimBlanks(Ident)) != AnsiString::npos;
 }
 
 void TIniFile::EraseSection(const AnsiString& Section) {
   IniDocument d = IniDocument::Load(FFileName, true);
-  if (d.EraseSection(trimBlanks(Section))) replaceFile(FFileName, d.Bytes());
+  if (d.EraseSection(trimBlanks(Section))) {
+    FSnapshot.reset();
+    replaceFile(FFileName, d.Bytes());
+  }
 }
 
 void TIniFile::DeleteKey(const AnsiString& Section, const AnsiString& Ident) {
   IniDocument d = IniDocument::Load(FFileName, true);
-  if (d.DeleteKey(trimBlanks(Section), trimBlanks(Ident))) replaceFile(FFileName, d.Bytes());
+  if (d.DeleteKey(trimBlanks(Section), trimBlanks(Ident))) {
+    FSnapshot.reset();
+    replaceFile(FFileName, d.Bytes());
+  }
 }
 
 }  // namespace vcl

@@ -1,7 +1,10 @@
-// Settings files of the INI kind: sections of Key=Value lines. Every call reads the file afresh and
+// Settings files of the INI kind: sections of Key=Value lines. Every call sees the file as it is
+// (a read looks at the file's identity, size and times, and reads it again when any changed) and
 // every write rewrites it at once, through a temporary file and a rename, so that other programs
 // sharing the file see whole files only and a crash leaves the previous version in place.
 #pragma once
+
+#include <memory>
 
 #include "platform/classes/Classes.h"
 
@@ -51,7 +54,9 @@ class TIniFile : public TObject {
   void UpdateFile() {}
 
  private:
+  struct TSnapshot;
   AnsiString FFileName;
+  mutable std::shared_ptr<TSnapshot> FSnapshot;
 };
 
 }  // namespace vcl

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -303,4 +304,53 @@ TEST_F(IniFile, PythonConfigParserReadsWhatWeWrite) {
   }
   EXPECT_EQ(out, ours);
   EXPECT_NE(out.find("Tips/Index=12\n"), std::string::npos) << out;
+}
+
+// Reads remember the file only while it is unchanged: whatever another program does to it between
+// two reads of one object, the second read sees it.
+TEST_F(IniFile, EveryReadSeesTheFileAsItIsNow) {
+  put("[A]\nk=one\n");
+  TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("A", "k", ""), "one");
+  // Rewritten in place with the same size, as an editor saving over the file does.
+  {
+    std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(6);
+    f << "two";
+  }
+  EXPECT_EQ(ini.ReadString("A", "k", ""), "two");
+  put("[A]\nk=three\n[B]\nx=1\n");
+  EXPECT_EQ(ini.ReadString("A", "k", ""), "three");
+  EXPECT_TRUE(ini.SectionExists("b"));
+  // Replaced by a rename, as careful writers do.
+  std::ofstream((dir_ / "new.ini").string(), std::ios::binary) << "[A]\nk=four\n";
+  fs::rename(dir_ / "new.ini", path_);
+  EXPECT_EQ(ini.ReadString("A", "k", ""), "four");
+  EXPECT_FALSE(ini.SectionExists("B"));
+  TIniFile other(path_);
+  other.WriteString("A", "k", "five");
+  EXPECT_EQ(ini.ReadString("A", "k", ""), "five");
+  fs::remove(path_);
+  EXPECT_EQ(ini.ReadString("A", "k", "gone"), "gone");
+}
+
+// Reading every key of a file costs about as much as reading the file once per key looked up in a
+// table: ten times the keys take about ten times as long, not a hundred.
+TEST_F(IniFile, ReadingEveryKeyIsLinearInTheFileSize) {
+  auto timeAll = [&](int Keys) {
+    std::string text = "[Big]\n";
+    for (int i = 0; i < Keys; ++i) text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
+    put(text);
+    TIniFile ini(path_);
+    TStringList keys;
+    auto start = std::chrono::steady_clock::now();
+    ini.ReadSection("Big", &keys);
+    size_t found = 0;
+    for (Integer k = 0; k < keys.Count(); ++k) found += ini.ReadString("Big", keys.Strings(k), "").size() > 6;
+    EXPECT_EQ(found, static_cast<size_t>(Keys));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double small = std::max(timeAll(400), 1e-4);
+  double large = timeAll(4000);
+  EXPECT_LT(large / small, 40.0) << small << " s for 400 keys, " << large << " s for 4000";
 }

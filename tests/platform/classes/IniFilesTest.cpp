@@ -335,7 +335,7 @@ TEST_F(IniFile, EveryReadSeesTheFileAsItIsNow) {
 }
 
 // Reading every key of a file costs about as much as reading the file once per key looked up in a
-// table: ten times the keys take about ten times as long, not a hundred.
+// table: eight times the keys take about eight times as long, not sixty-four.
 TEST_F(IniFile, ReadingEveryKeyIsLinearInTheFileSize) {
   auto timeAll = [&](int Keys) {
     std::string text = "[Big]\n";
@@ -350,7 +350,8 @@ TEST_F(IniFile, ReadingEveryKeyIsLinearInTheFileSize) {
     EXPECT_EQ(found, static_cast<size_t>(Keys));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  double small = std::max(timeAll(400), 1e-4);
-  double large = timeAll(4000);
-  EXPECT_LT(large / small, 40.0) << small << " s for 400 keys, " << large << " s for 4000";
+  // The best of three runs each, so a busy machine does not decide.
+  auto best = [&](int Keys) { return std::min({timeAll(Keys), timeAll(Keys), timeAll(Keys)}); };
+  double small = best(1000), large = best(8000);
+  EXPECT_LT(large / small, 30.0) << small << " s for 1000 keys, " << large << " s for 8000";
 }

@@ -244,13 +244,35 @@ void TGenerator::checkReferences(const TFormObject& Obj) {
   for (const TFormObject& c : Obj.Children) checkReferences(c);
 }
 
+// The base of the application's class: the root's own class where the library has it (the
+// designer writes TForm or TDataModule), else what the file shows the root to be, as a
+// forgiving reader decides it: a data module when its properties are a data module's and none
+// of its objects has bounds, else a form.
+const TComponentClass* rootBase(const TFormObject& Root) {
+  if (const TComponentClass* own = GetClass(Root.ClassName)) return own;
+  const TComponentClass* module = GetClass("TDataModule");
+  static const char* const moduleProps[] = {"Left", "Top", "Width", "Height", "HorizontalOffset", "VerticalOffset",
+                                            "OldCreateOrder", "PixelsPerInch", "Tag", "OnCreate", "OnDestroy"};
+  auto moduleProp = [](const TFormProperty& p) {
+    return std::any_of(std::begin(moduleProps), std::end(moduleProps), [&](const char* n) { return SameText(p.Name, n); });
+  };
+  auto hasBounds = [](const TFormObject& o) {
+    return std::any_of(o.Props.begin(), o.Props.end(),
+                       [](const TFormProperty& p) { return SameText(p.Name, "Width") || SameText(p.Name, "Height"); });
+  };
+  if (module && std::all_of(Root.Props.begin(), Root.Props.end(), moduleProp) &&
+      std::none_of(Root.Children.begin(), Root.Children.end(), hasBounds))
+    return module;
+  return GetClass("TForm");
+}
+
 std::string TGenerator::Run(const std::string& Bytes) {
   if (!IsValidIdent(FRoot.Name)) fail(FRoot.Line, "the form's root has no name a class can be named after");
   if (!IsValidIdent(FRoot.ClassName)) fail(FRoot.Line, "'" + FRoot.ClassName + "' is no class name");
-  // The application's class is T<Name>; the file names it so, and the base derives from the
-  // library's form class.
-  FRootBase = GetClass("TForm");
+  FRootBase = rootBase(FRoot);
   if (!FRootBase) fail(FRoot.Line, "this program knows no TForm");
+  if (!FRootBase->Info->InheritsFrom(TComponent::StaticClass()) || !FRootBase->Type)
+    fail(FRoot.Line, "the root's class " + FRoot.ClassName + " cannot be derived from");
   collect(FRoot, nullptr);
   for (const THandler& h : FHandlers)
     if (member(h.Name) || SameText(h.Name, FRoot.Name)) fail(h.Line, h.Where + ": " + h.Name + " is the name of a component");
@@ -345,15 +367,17 @@ std::string TGenerator::Run(const std::string& Bytes) {
     << "    vcl::ReadComponent(form, this);\n";
   for (const TMember& m : FMembers) o << "    " << m.Name << " = KvMember<" << m.CppType << ">(" << quoted(m.Name) << ");\n";
   o << "  }\n\n";
-  o << "  // A handler the reading fired before the object was complete runs when the form first shows.\n"
-    << "  void SetVisible(bool Value) override {\n"
-    << "    if (Value) KvRunPending();\n"
-    << "    " << rootType << "::SetVisible(Value);\n  }\n\n";
-  o << " protected:\n"
-    << "  void KvRunPending() {\n"
+  o << "  // Handlers the reading fired before the object was complete (its OnCreate) run here, once:\n"
+    << "  // Application->CreateForm calls it; a form shown first runs it as it shows.\n"
+    << "  void AfterConstruction() {\n"
     << "    std::vector<std::function<void()>> calls;\n"
     << "    calls.swap(KvPending);\n"
-    << "    for (auto& call : calls) call();\n  }\n\n"
+    << "    for (auto& call : calls) call();\n  }\n";
+  if (FRootBase->Info->InheritsFrom(TControl::StaticClass()))
+    o << "  void SetVisible(bool Value) override {\n"
+      << "    if (Value) AfterConstruction();\n"
+      << "    " << rootType << "::SetVisible(Value);\n  }\n";
+  o << "\n"
     << " private:\n"
     << "  bool KvConstructing() const { return typeid(*this) == typeid(" << base << "); }\n"
     << "  template <typename T>\n"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/controls/CustomForm.h"
@@ -31,7 +32,12 @@ class TApplication : public TComponent, private TFormEnvironment {
   template <typename T>
   void CreateForm(T*& Reference) {
     Reference = new T(this);
-    if (!FMainForm) FMainForm = Reference;
+    // A class generated from a form file runs the handlers its reading fired (OnCreate) once
+    // the object is complete.
+    if constexpr (requires { Reference->AfterConstruction(); }) Reference->AfterConstruction();
+    // The first form made is the main form; a data module is none.
+    if constexpr (std::is_base_of_v<TCustomForm, T>)
+      if (!FMainForm) FMainForm = Reference;
   }
   void Run();
   // Handles everything pending (input, posted messages, timers, painting) and returns.

@@ -2,6 +2,7 @@
 // file holds, of their classes, and the handlers the file names run when the controls are used.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "GaugesBase.h"
 #include "GreeterBase.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/Application.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 
 using namespace vcl;
@@ -96,6 +98,19 @@ TEST_F(Binding, TheCreationHandlerRunsOnceTheFormIsComplete) {
   f.Hide();
   f.Show();
   EXPECT_EQ(f.Calls, once);
+}
+
+// The application's way of making forms runs it as soon as the form is made, shown or not.
+TEST_F(Binding, CreateFormRunsTheCreationHandler) {
+  TGreeter* f = nullptr;
+  Application->CreateForm(f);
+  std::unique_ptr<TGreeter> owned(f);
+  Application->RemoveComponent(f);
+  if (Application->MainForm() == f) Application->SetMainForm(nullptr);
+  EXPECT_FALSE(f->Visible());
+  EXPECT_EQ(f->Calls, (std::vector<std::string>{"FormCreate:TGreeter"}));
+  f->Show();
+  EXPECT_EQ(f->Calls.size(), 1u);
 }
 
 TEST_F(Binding, AClassOfTheApplicationsOwnIsTypedByItsNearestBase) {

@@ -1,6 +1,7 @@
 // The main job of ./kv demo: what the package offers, as far as it is built. It loads the package
 // the way the designer does (registration once) and lists the palette.
 #include <cstdio>
+#include <filesystem>
 
 #include "package/KelvReg.h"
 #include "package/kelvane.h"
@@ -56,7 +57,8 @@ int main() {
   }
 #if KV_DEMO_KFM
   std::printf("\nForm documents: the sample order form rendered and exported\n");
-  for (const std::string& f : OrderForm::WriteDemo("/tmp/kelvane-demo/forms")) std::printf("  %s\n", f.c_str());
+  // In the folder it runs in: ./kv demo starts it in a folder of the user's own.
+  for (const std::string& f : OrderForm::WriteDemo((std::filesystem::current_path() / "forms").string())) std::printf("  %s\n", f.c_str());
 #endif
   return 0;
 }

@@ -216,6 +216,11 @@ TEST_F(Examples, HelloRunsOnTheSdlHostAndAnswersRealInput) {
   Outcome b = hello.Make();
   ASSERT_EQ(b.Status, 0) << b.Out;
 
+  // Without a display the program says so rather than wait for input that cannot come.
+  Outcome headless = shell("KV_HOST=headless " + quote((hello.Build / "hello").string()));
+  EXPECT_EQ(headless.Status, 1);
+  EXPECT_NE(headless.Out.find("hello: no display to show the form on"), std::string::npos) << headless.Out;
+
   std::unique_ptr<TForm> form = readHelloForm();
   auto* list = dynamic_cast<TListBox*>(form->FindComponent("NamesList"));
   auto* button = dynamic_cast<TControl*>(form->FindComponent("AddButton"));

@@ -21,6 +21,7 @@
 #include "platform/stdctrls/Memo.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/RadioGroup.h"
+#include "platform/stdctrls/ScrollBar.h"
 #include "platform/stdctrls/ScrollBox.h"
 #include "platform/stdctrls/Shape.h"
 #include "platform/stdctrls/Splitter.h"
@@ -49,6 +50,7 @@ void RegisterStandardPage() {
                                      ComponentClassOf<TRadioButton>(),
                                      ComponentClassOf<TListBox>(),
                                      ComponentClassOf<TComboBox>(),
+                                     ComponentClassOf<TScrollBar>(),
                                      ComponentClassOf<TGroupBox>(),
                                      ComponentClassOf<TRadioGroup>(),
                                      ComponentClassOf<TPanel>(),

@@ -5,6 +5,7 @@
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/Memo.h"
 #include "platform/stdctrls/RadioGroup.h"
+#include "platform/stdctrls/ScrollBar.h"
 
 namespace vcl {
 
@@ -15,6 +16,7 @@ void RegisterStandardPageControls() {
   RegisterClass<TRadioButton>();
   RegisterClass<TGroupBox>();
   RegisterClass<TRadioGroup>();
+  RegisterClass<TScrollBar>();
 }
 
 }  // namespace vcl

@@ -68,10 +68,19 @@ void errorExit(j_common_ptr c) {
 void outputMessage(j_common_ptr) {}
 
 struct Out {
-  std::uint32_t* Pixels = nullptr;
+  std::vector<std::uint32_t>* Pixels = nullptr;
   Byte* Row = nullptr;
   unsigned W = 0, H = 0;
 };
+
+bool grow(std::vector<std::uint32_t>* v, size_t n) noexcept {
+  try {
+    v->resize(n);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 int decode(const Byte* data, size_t size, int denom, ErrorMgr* err, Out* out) {
   jpeg_decompress_struct cinfo;
@@ -98,15 +107,14 @@ int decode(const Byte* data, size_t size, int denom, ErrorMgr* err, Out* out) {
   jpeg_start_decompress(&cinfo);
   out->W = cinfo.output_width;
   out->H = cinfo.output_height;
-  out->Pixels = static_cast<std::uint32_t*>(std::malloc(size_t(out->W) * out->H * 4 + 4));
   if (cmyk) out->Row = static_cast<Byte*>(std::malloc(size_t(out->W) * 4 + 4));
-  if (!out->Pixels || (cmyk && !out->Row)) {
+  if (!grow(out->Pixels, size_t(out->W) * out->H) || (cmyk && !out->Row)) {
     std::snprintf(err->Text, sizeof err->Text, "out of memory");
     std::longjmp(err->Jump, 1);
   }
   while (cinfo.output_scanline < cinfo.output_height) {
     unsigned y = cinfo.output_scanline;
-    std::uint32_t* dst = out->Pixels + size_t(y) * out->W;
+    std::uint32_t* dst = out->Pixels->data() + size_t(y) * out->W;
     JSAMPROW row = cmyk ? out->Row : reinterpret_cast<JSAMPROW>(dst);
     jpeg_read_scanlines(&cinfo, &row, 1);
     if (cmyk) {
@@ -163,18 +171,14 @@ TDecodedImage DecodeJpeg(const Byte* Data, size_t Size, Integer ScaleDenom) {
   if (!IsJpeg(Data, Size)) throw EInvalidGraphic("Invalid JPEG image: not a JPEG file");
   int denom = (ScaleDenom == 2 || ScaleDenom == 4 || ScaleDenom == 8) ? ScaleDenom : 1;
   ErrorMgr err{};
+  TDecodedImage img;
   Out out;
+  out.Pixels = &img.Pixels;
   int rc = decode(Data, Size, denom, &err, &out);
   std::free(out.Row);
-  if (rc != 0) {
-    std::free(out.Pixels);
-    throw EInvalidGraphic(AnsiString("Invalid JPEG image: ") + (err.Text[0] ? err.Text : "cannot be read"));
-  }
-  TDecodedImage img;
+  if (rc != 0) throw EInvalidGraphic(AnsiString("Invalid JPEG image: ") + (err.Text[0] ? err.Text : "cannot be read"));
   img.Width = Integer(out.W);
   img.Height = Integer(out.H);
-  img.Pixels.assign(out.Pixels, out.Pixels + size_t(out.W) * out.H);
-  std::free(out.Pixels);
   img.Format = pf24bit;
   img.Consumed = Size;
   return img;

@@ -58,12 +58,21 @@ void warnFn(png_structp, png_const_charp) {}
 
 // Buffers live in the caller's memory so a longjmp cannot lose them; the caller frees them.
 struct Buffers {
-  Byte* RowBuf = nullptr;
-  std::uint32_t* Pixels = nullptr;
+  std::vector<std::uint32_t>* Pixels = nullptr;
   png_bytep* Rows = nullptr;
 };
 
-// Returns 0 on success and fills b->Pixels (0x00RRGGBB); otherwise an error text in ctx.
+bool grow(std::vector<std::uint32_t>* v, size_t n) noexcept {
+  try {
+    v->resize(n);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Returns 0 on success and fills b->Pixels (0x00RRGGBB, or 0xAARRGGBB with alpha); otherwise an
+// error text in ctx. Rows are decoded straight into the pixels, in the bitmap's byte order.
 int decode(ReadCtx* ctx, Buffers* b, png_uint_32* ow, png_uint_32* oh, bool alpha) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx, errorFn, warnFn);
   if (!png) return 1;
@@ -91,30 +100,23 @@ int decode(ReadCtx* ctx, Buffers* b, png_uint_32* ow, png_uint_32* oh, bool alph
     // Transparent pixels land on white, as a picture on a page would show them.
     png_color_16 white{0, 255, 255, 255, 255};
     png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
   }
+  png_set_bgr(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   size_t rb = png_get_rowbytes(png, info);
-  if (rb < size_t(w) * (alpha ? 4 : 3)) {
+  if (rb != size_t(w) * 4) {
     std::snprintf(ctx->Error, sizeof ctx->Error, "unexpected row layout");
     png_longjmp(png, 1);
   }
-  b->RowBuf = static_cast<Byte*>(std::malloc(rb * h));
-  b->Pixels = static_cast<std::uint32_t*>(std::malloc(size_t(w) * h * 4 + 4));
   b->Rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
-  if (!b->RowBuf || !b->Pixels || !b->Rows) {
+  if (!b->Rows || !grow(b->Pixels, size_t(w) * h)) {
     std::snprintf(ctx->Error, sizeof ctx->Error, "out of memory");
     png_longjmp(png, 1);
   }
-  for (png_uint_32 y = 0; y < h; ++y) b->Rows[y] = b->RowBuf + rb * y;
+  for (png_uint_32 y = 0; y < h; ++y) b->Rows[y] = reinterpret_cast<png_bytep>(b->Pixels->data() + size_t(y) * w);
   png_read_image(png, b->Rows);
-  int ch = int(rb / w);
-  for (png_uint_32 y = 0; y < h; ++y)
-    for (png_uint_32 x = 0; x < w; ++x) {
-      const Byte* p = b->RowBuf + rb * y + size_t(x) * size_t(ch);
-      b->Pixels[size_t(y) * w + x] = (alpha ? std::uint32_t(p[3]) << 24 : 0) | (std::uint32_t(p[0]) << 16) |
-                                     (std::uint32_t(p[1]) << 8) | p[2];
-    }
   png_destroy_read_struct(&png, &info, nullptr);
   *ow = w;
   *oh = h;
@@ -166,20 +168,15 @@ int encode(WriteCtx* ctx, Integer W, Integer H, const std::uint32_t* px, Byte* r
 namespace {
 TDecodedImage decodeImage(const Byte* Data, size_t Size, bool alpha) {
   ReadCtx ctx{Data, Size, 0, {0}};
+  TDecodedImage img;
   Buffers b;
+  b.Pixels = &img.Pixels;
   png_uint_32 w = 0, h = 0;
   int rc = decode(&ctx, &b, &w, &h, alpha);
-  std::free(b.RowBuf);
   std::free(b.Rows);
-  if (rc != 0) {
-    std::free(b.Pixels);
-    throw EInvalidGraphic(AnsiString("Invalid PNG image: ") + (ctx.Error[0] ? ctx.Error : "cannot be read"));
-  }
-  TDecodedImage img;
+  if (rc != 0) throw EInvalidGraphic(AnsiString("Invalid PNG image: ") + (ctx.Error[0] ? ctx.Error : "cannot be read"));
   img.Width = Integer(w);
   img.Height = Integer(h);
-  img.Pixels.assign(b.Pixels, b.Pixels + size_t(w) * h);
-  std::free(b.Pixels);
   img.Format = alpha ? pf32bit : pf24bit;
   img.Consumed = ctx.Pos;
   return img;

@@ -4,6 +4,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
+#include "platform/graphics/Images.h"
 
 namespace vcl {
 
@@ -189,6 +190,8 @@ const TPropertyTable* TCustomForm::OwnPublishedProperties() {
       Prop("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth,
            StoredIf<TCustomForm>([](TCustomForm* F) { return !formSizeStored(F); })),
       Prop("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle, Default(fsNormal)),
+      Prop("Icon", &TCustomForm::Icon, &TCustomForm::SetIcon,
+           StoredIf<TCustomForm>([](TCustomForm* F) { return !F->Icon()->Empty() || F->Icon()->SourceBytes(); })),
       Prop("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview, Default(false)),
       Prop("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu),
       Prop("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder,

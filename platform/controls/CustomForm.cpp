@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/FormEnvironment.h"
+#include "platform/graphics/Images.h"
 
 namespace vcl {
 
@@ -96,6 +97,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
   SetColor(clBtnFace);
   SetParentFont(false);
   FCanvas = std::make_unique<TControlCanvas>(this);
+  FIcon = std::make_unique<TIcon>();
+  FIcon->OnChange = [this](TObject*) { showIcon(); };
   FLeft = 0;
   FTop = 0;
   FWidth = 320;
@@ -135,6 +138,7 @@ void TCustomForm::DoCreate() {
 TRect TCustomForm::BorderInsets() const { return TCustomForm_frame(FFormBorderStyle); }
 
 TCustomForm::~TCustomForm() {
+  FIcon->OnChange = nullptr;
   Destroying();
   if (OnDestroy) {
     auto handler = OnDestroy;
@@ -363,10 +367,24 @@ void TCustomForm::OpenHostWindow() {
   FHostWindow = host->CreateHostWindow(this);
   if (FHostWindow) {
     FHostWindow->SetCaption(GetText());
+    showIcon();
     syncHostBounds();
     FHostWindow->SetVisible(true);
     Invalidate();
   }
+}
+
+void TCustomForm::SetIcon(TIcon* Value) {
+  if (Value)
+    FIcon->Assign(Value);
+  else
+    FIcon->Assign(nullptr);
+}
+
+void TCustomForm::showIcon() {
+  if (!FHostWindow) return;
+  // Title bars show icons small; the image nearest 32 x 32 shrinks well to whatever they use.
+  FHostWindow->SetIcon(FIcon->Empty() ? nullptr : FIcon->FrameFor(TSize{32, 32}));
 }
 
 void TCustomForm::HostMoved(Integer ScreenX, Integer ScreenY) {
@@ -559,6 +577,7 @@ void TCustomForm::showTopLevel(bool Value) {
         FHostWindow->SetCaption(GetText());
         FHostWindow->SetResizable(FFormBorderStyle == bsSizeable || FFormBorderStyle == bsSizeToolWin);
         FHostWindow->SetStayOnTop(FFormStyle == fsStayOnTop);
+        showIcon();
         syncHostBounds();
       }
     }

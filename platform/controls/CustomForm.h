@@ -43,6 +43,8 @@ using TFormState = Set<TFormStateItem>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+class TIcon;
+
 class TCustomForm : public TScrollingWinControl {
   VCL_CLASS(TCustomForm, TScrollingWinControl)
  public:
@@ -90,6 +92,9 @@ class TCustomForm : public TScrollingWinControl {
   bool IsOldCreateOrderStored() const { return FOldCreateOrder.has_value(); }
   // 0 until a form file gives one.
   Integer TextHeight() const { return FTextHeight.value_or(0); }
+  // The icon the form's window shows (form files: Icon.Data, the .ico file); empty for none.
+  TIcon* Icon() const { return FIcon.get(); }
+  void SetIcon(TIcon* Value);
   TCanvas* Canvas() const { return FCanvas.get(); }
   // The main menu whose bar the form shows between its caption and its client area (a
   // TMainMenu of the menus unit, held as a component: this layer lies below that unit).
@@ -258,6 +263,8 @@ class TCustomForm : public TScrollingWinControl {
   std::unique_ptr<TControlCanvas> FCanvas;
   std::unique_ptr<TBitmap> FSurface;
   std::unique_ptr<THostWindow> FHostWindow;
+  std::unique_ptr<TIcon> FIcon;
+  void showIcon();
   TRect FInvalid;
   bool FInHostResize = false;
   TDesignPaintHook* FDesignPaintHook = nullptr;

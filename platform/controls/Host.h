@@ -27,6 +27,9 @@ class THostWindow {
   virtual void SetResizable(bool Resizable) { (void)Resizable; }
   virtual void BringToFront() {}
   virtual void SetCursorShape(TCursor Cursor) { (void)Cursor; }
+  // The picture the machine shows for the window (title bar, task bar): 32-bit pixels with the
+  // alpha in each pixel's top byte; null for none of the form's own.
+  virtual void SetIcon(const TBitmap* Icon) { (void)Icon; }
   // The surface changed inside Dirty (surface coordinates).
   virtual void Present(const TBitmap& Surface, const TRect& Dirty) = 0;
 };

@@ -35,6 +35,8 @@ class TRasterImage : public TGraphic {
   // The picture decoded at its own size, alpha in each pixel's top byte; null when its bytes do
   // not decode. Decodes on the first call.
   const TBitmap* Frame() const;
+  // The same for a drawing at Target size (an icon's nearest image, a reduced JPEG).
+  const TBitmap* FrameFor(TSize Target) const { return frame(variantFor(Target)); }
   // Whether any pixels have been decoded yet.
   bool Decoded() const { return !FFrames.empty(); }
   // Why the pixels did not decode (empty while they did or were not tried).

@@ -16,6 +16,13 @@ class THeadlessWindow : public THostWindow {
   void SetCaption(const AnsiString& Caption) override { FCaption = Caption; }
   void SetClientBounds(const TRect& ScreenRect) override { FBounds = ScreenRect; }
   void SetVisible(bool Visible) override { FVisible = Visible; }
+  void SetIcon(const TBitmap* Icon) override {
+    FIcon.reset();
+    if (Icon) {
+      FIcon = std::make_unique<TBitmap>();
+      FIcon->Assign(const_cast<TBitmap*>(Icon));
+    }
+  }
   void Present(const TBitmap& Surface, const TRect& Dirty) override {
     ++FPresents;
     if (FShown.Width() != Surface.Width() || FShown.Height() != Surface.Height()) {
@@ -36,6 +43,7 @@ class THeadlessWindow : public THostWindow {
   bool FVisible = false;
   Integer FPresents = 0;
   TBitmap FShown;  // what the window was handed: the user's view of it
+  std::unique_ptr<TBitmap> FIcon;
 };
 
 THeadlessHost::THeadlessHost() = default;
@@ -43,6 +51,16 @@ THeadlessHost::THeadlessHost() = default;
 THeadlessHost::~THeadlessHost() {
   // Windows outlive a replaced host only as dead objects; forget them here.
   for (THeadlessWindow* w : FWindows) w->FHost = nullptr;
+}
+
+std::unique_ptr<TBitmap> THeadlessHost::WindowIcon(TCustomForm* Form) const {
+  for (THeadlessWindow* w : FWindows)
+    if (w->FForm == Form && w->FIcon) {
+      auto b = std::make_unique<TBitmap>();
+      b->Assign(w->FIcon.get());
+      return b;
+    }
+  return nullptr;
 }
 
 std::unique_ptr<THostWindow> THeadlessHost::CreateHostWindow(TCustomForm* Form) {

@@ -86,6 +86,8 @@ class THeadlessHost : public THost {
   // What the form's window has been handed to show so far, painting nothing first (null when
   // the form has no window): what a user would see now.
   std::unique_ptr<TBitmap> Presented(TCustomForm* Form) const;
+  // The icon the form's window was given to show (alpha in each pixel's top byte); null for none.
+  std::unique_ptr<TBitmap> WindowIcon(TCustomForm* Form) const;
   Integer Beeps() const { return FBeeps; }
   Integer WindowCount() const { return static_cast<Integer>(FWindows.size()); }
   // The host windows that are visible now, by form.

@@ -133,6 +133,15 @@ class TSdlWindow : public THostWindow {
   void BringToFront() override {
     if (FVisible) SDL_RaiseWindow(FWindow);
   }
+  void SetIcon(const TBitmap* Icon) override {
+    // SDL keeps no icon to take back: a form without one keeps the last it showed.
+    if (!Icon || Icon->Empty()) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(Icon->Bits()), Icon->Width(),
+                                                        Icon->Height(), 32, Icon->Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(FWindow, s);
+    SDL_FreeSurface(s);
+  }
   void SetCursorShape(TCursor Cursor) override {
     if (!FHost) return;
     if (Cursor == crNone) {

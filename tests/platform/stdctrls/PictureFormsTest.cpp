@@ -218,6 +218,40 @@ TEST_F(PictureFormsTest, ButtonGlyphsReadDrawAndAreWrittenBack) {
   }
 }
 
+TEST_F(PictureFormsTest, TheFormsIconGoesToItsWindowAndBackToTheFile) {
+  fixtures::IconImage i16, i32;
+  i16.W = i16.H = 16, i16.Bpp = 24;
+  i16.Px = [](int, int) { return 0xFF0000FFu; };
+  i32.W = i32.H = 32, i32.Bpp = 32;
+  i32.Px = [](int x, int) { return x < 16 ? 0u : 0xFFFF0000u; };
+  Bytes ico = fixtures::icon({i16, i32});
+  std::string hex = fixtures::hex(ico), lines;
+  for (size_t i = 0; i < hex.size(); i += 64) lines += "    " + hex.substr(i, 64) + "\n";
+  AnsiString text = "object Form1: TForm\n  Left = 0\n  Top = 0\n  ClientWidth = 50\n  ClientHeight = 40\n"
+                    "  Icon.Data = {\n" + lines + "  }\nend\n";
+  auto form = read(text);
+  EXPECT_EQ(form->Icon()->ImageCount(), 2);
+  auto shown = host->WindowIcon(form.get());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Width(), 32);
+  EXPECT_EQ(shown->Bits()[5 * 32 + 20], 0xFFFF0000u) << "opaque red, alpha kept";
+  EXPECT_EQ(shown->Bits()[5 * 32 + 3] >> 24, 0u) << "clear half";
+  TMemoryStream s;
+  WriteComponentText(form.get(), s);
+  AnsiString out(static_cast<const char*>(s.Memory()), size_t(s.Size()));
+  TMemoryStream in;
+  in.WriteBuffer(out.data(), Longint(out.size()));
+  in.SetPosition(0);
+  TFormObject root = ReadFormText(in);
+  Bytes back;
+  for (const TFormProperty& p : root.Props)
+    if (p.Name == "Icon.Data") back.assign(p.Value.Str.begin(), p.Value.Str.end());
+  EXPECT_EQ(back, ico);
+  // A form without an icon writes none.
+  auto plain = std::make_unique<TForm>(nullptr);
+  EXPECT_EQ(written(plain.get()).find("Icon"), AnsiString::npos);
+}
+
 TEST_F(PictureFormsTest, ImagePlacementWithStretchCenterAndProportional) {
   auto form = std::make_unique<TForm>(nullptr);
   auto* image = new TImage(form.get());

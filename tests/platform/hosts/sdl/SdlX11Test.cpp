@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/graphics/Images.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/hosts/sdl/SdlHost.h"
 #include "platform/stdctrls/CheckListBox.h"
@@ -445,3 +446,53 @@ TEST_F(SdlX11Test, SplitterDragAndCheckListClicksFromRealInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// An icon of one 32 x 32 image, left half clear, right half opaque green, written here by hand.
+std::vector<Byte> greenIcon() {
+  std::vector<Byte> v;
+  auto le = [&](std::uint32_t x, int n) {
+    for (int i = 0; i < n; ++i) v.push_back(Byte(x >> (8 * i)));
+  };
+  const std::uint32_t bits = 32 * 32 * 4 + 32 * 4;
+  le(0, 2), le(1, 2), le(1, 2);
+  v.insert(v.end(), {32, 32, 0, 0}), le(1, 2), le(32, 2), le(40 + bits, 4), le(22, 4);
+  le(40, 4), le(32, 4), le(64, 4), le(1, 2), le(32, 2), le(0, 4), le(bits, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) le(x < 16 ? 0u : 0xFF00FF00u, 4);
+  for (int i = 0; i < 32 * 4; ++i) v.push_back(0);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(SdlX11Test, TheFormsIconIsTheWindowsIcon) {
+  auto created = TSdlHost::Create();
+  ASSERT_TRUE(created) << SDL_GetError();
+  TSdlHost* host = created.get();
+  Application->SetHost(std::move(created));
+  auto* form = new TForm(nullptr);
+  form->SetBounds(20, 20, 200, 120);
+  std::vector<Byte> ico = greenIcon();
+  form->Icon()->LoadFromMemory(ico.data(), ico.size());
+  form->Show();
+  SDL_Window* sw = host->WindowOf(form);
+  ASSERT_NE(sw, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return !form->HasInvalid(); }));
+  unsigned long xwin = xtest::WindowOf(sw);
+  xtest::TConnection x(gXvfb.Display);
+  ASSERT_TRUE(x.Open());
+  std::vector<std::uint32_t> icon;
+  ASSERT_TRUE(pumpUntil([&] {
+    icon = x.Cardinals(xwin, "_NET_WM_ICON");
+    return icon.size() >= 2;
+  })) << "the window has no icon";
+  // Width, height, then ARGB rows: what window managers and task bars read.
+  ASSERT_EQ(icon.size(), 2u + 32 * 32);
+  EXPECT_EQ(icon[0], 32u);
+  EXPECT_EQ(icon[1], 32u);
+  EXPECT_EQ(icon[2 + 5 * 32 + 20], 0xFF00FF00u);
+  EXPECT_EQ(icon[2 + 5 * 32 + 3] >> 24, 0u);
+  delete form;
+}

@@ -136,4 +136,24 @@ std::vector<std::uint32_t> TConnection::Grab(unsigned long Window, int Width, in
   return px;
 }
 
+std::vector<std::uint32_t> TConnection::Cardinals(unsigned long Window, const std::string& Property) {
+  std::vector<std::uint32_t> out;
+  if (!FDisplay) return out;
+  auto* d = static_cast<::Display*>(FDisplay);
+  Atom prop = XInternAtom(d, Property.c_str(), True), type = 0;
+  if (prop == 0) return out;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, Window, prop, 0, 1 << 20, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32) {
+    // Xlib hands 32-bit items as longs.
+    auto* items = reinterpret_cast<unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<std::uint32_t>(items[i]));
+  }
+  if (data) XFree(data);
+  return out;
+}
+
 }  // namespace xtest

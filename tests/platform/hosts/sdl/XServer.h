@@ -39,6 +39,8 @@ class TConnection {
   bool Viewable(unsigned long Window);
   // The window's pixels as 0xRRGGBB, row by row; empty when the server refuses.
   std::vector<std::uint32_t> Grab(unsigned long Window, int Width, int Height);
+  // A property of 32-bit items (CARDINAL, as _NET_WM_ICON), empty when the window has none.
+  std::vector<std::uint32_t> Cardinals(unsigned long Window, const std::string& Property);
 
  private:
   void* FDisplay = nullptr;

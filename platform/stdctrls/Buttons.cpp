@@ -404,7 +404,23 @@ void TSpeedButton::SetAllowAllUp(bool Value) {
 void TSpeedButton::SetFlat(bool Value) {
   if (Value == FFlat) return;
   FFlat = Value;
+  updateOpaque();
   Invalidate();
+}
+
+void TSpeedButton::SetTransparent(bool Value) {
+  if (Value == FTransparent) return;
+  FTransparent = Value;
+  updateOpaque();
+  Invalidate();
+}
+
+void TSpeedButton::updateOpaque() {
+  // Whatever lies under a see-through face must be painted first.
+  if (FFlat && FTransparent)
+    FControlStyle >> csOpaque;
+  else
+    FControlStyle << csOpaque;
 }
 
 void TSpeedButton::releaseGroup() {
@@ -483,9 +499,11 @@ void TSpeedButton::Paint() {
   } else if (FMouseInside && Enabled()) {
     Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
   }
-  c->Brush()->SetStyle(bsSolid);
-  c->Brush()->SetColor(clBtnFace);
-  c->FillRect(r);
+  if (!FFlat || !FTransparent) {
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(r);
+  }
 
   TSize glyph{0, 0};
   if (!FGlyph->Empty()) glyph = TSize{FGlyph->Width() / FNumGlyphs, FGlyph->Height()};
@@ -526,6 +544,7 @@ const TPropertyTable* TSpeedButton::OwnPublishedProperties() {
       Prop("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin, vcl::Default(-1)),
       Prop("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs, vcl::Default(TNumGlyphs(1))),
       Prop("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing, vcl::Default(4)),
+      Prop("Transparent", &TSpeedButton::Transparent, &TSpeedButton::SetTransparent, vcl::Default(true)),
   };
   return &t;
 }

@@ -105,6 +105,9 @@ class TSpeedButton : public TGraphicControl {
   void SetAllowAllUp(bool Value);
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
+  // A flat transparent button shows its parent through the face; others paint the face.
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
   // Whether the button draws sunken now (held under the mouse, or latched down).
   bool Pressed() const { return FPressed || FDown; }
 
@@ -123,6 +126,7 @@ class TSpeedButton : public TGraphicControl {
  private:
   // Releases the other down buttons of the group on the same parent.
   void releaseGroup();
+  void updateOpaque();
 
   std::unique_ptr<TBitmap> FGlyph;
   TNumGlyphs FNumGlyphs = 1;
@@ -133,6 +137,7 @@ class TSpeedButton : public TGraphicControl {
   bool FDown = false;
   bool FAllowAllUp = false;
   bool FFlat = false;
+  bool FTransparent = true;
   bool FPressed = false;   // the left button went down on it and is still held over it
   bool FTracking = false;  // the left button went down on it and is still held
   bool FMouseInside = false;

@@ -6,10 +6,19 @@
 
 namespace vcl {
 
-void DrawCheckGlyph(TCanvas* C, Integer X, Integer Y, TCheckBoxState State, bool Enabled) {
+void DrawCheckGlyph(TCanvas* C, Integer X, Integer Y, TCheckBoxState State, bool Enabled, bool Flat) {
   TRect in = Bounds(X, Y, 13, 13);
-  Frame3D(C, in, clBtnShadow, clBtnHighlight, 1);
-  Frame3D(C, in, cl3DDkShadow, cl3DLight, 1);
+  if (Flat) {
+    Frame3D(C, in, clBtnShadow, clBtnShadow, 1);
+    // The ring the sunken look would take stays the box's own colour.
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(State == cbGrayed || !Enabled ? clBtnFace : clWindow);
+    C->FrameRect(in);
+    in = Rect(in.Left + 1, in.Top + 1, in.Right - 1, in.Bottom - 1);
+  } else {
+    Frame3D(C, in, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(C, in, cl3DDkShadow, cl3DLight, 1);
+  }
   C->Brush()->SetStyle(bsSolid);
   C->Brush()->SetColor(State == cbGrayed || !Enabled ? clBtnFace : clWindow);
   C->FillRect(in);
@@ -81,7 +90,7 @@ void TCheckListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState S
   c->FillRect(box);
   if (Index >= 0 && Index < static_cast<Integer>(FChecks.size())) {
     const TCheckItem& it = FChecks[static_cast<size_t>(Index)];
-    DrawCheckGlyph(c, Rect.Left + 1, Rect.Top + (Rect.Height() - 13) / 2, it.State, Enabled() && it.Enabled);
+    DrawCheckGlyph(c, Rect.Left + 1, Rect.Top + (Rect.Height() - 13) / 2, it.State, Enabled() && it.Enabled, FFlat);
     if (!it.Enabled) State.Include(odDisabled);
   }
   TCustomListBox::DrawItem(Index, vcl::Rect(box.Right, Rect.Top, Rect.Right, Rect.Bottom), State);

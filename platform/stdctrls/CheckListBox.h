@@ -12,8 +12,8 @@
 namespace vcl {
 
 // The classic 13 x 13 check box of a check box or a check list item, drawn with its top-left at
-// (X, Y).
-void DrawCheckGlyph(TCanvas* Canvas, Integer X, Integer Y, TCheckBoxState State, bool Enabled);
+// (X, Y): sunken in two rings, or Flat with one shadow line.
+void DrawCheckGlyph(TCanvas* Canvas, Integer X, Integer Y, TCheckBoxState State, bool Enabled, bool Flat = false);
 
 class TCheckListBox : public TCustomListBox {
   VCL_CLASS(TCheckListBox, TCustomListBox)
@@ -29,6 +29,7 @@ class TCheckListBox : public TCustomListBox {
   void SetItemEnabled(Integer Index, bool Value);
   bool AllowGrayed() const { return FAllowGrayed; }
   void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  // Flat boxes have a one-line frame; others the sunken 3-D one.
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
   // What a click on the item's box does: the next state, then OnClickCheck.

@@ -6,6 +6,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/AppEvents.h"
+#include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/CheckListBox.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/Splitter.h"
@@ -151,6 +152,23 @@ TEST_F(ExtraInput, CheckListBoxDrawsTheTickInFrontOfTheText) {
   EXPECT_EQ(inkIn(r1, 0, TCheckListBox::CheckWidth - 2, ColorToRGB(clHighlight)), 0);
 }
 
+TEST_F(ExtraInput, FlatCheckBoxesHaveOneLineFrames) {
+  TCheckListBox* box = checkList();
+  TRect r = box->ItemRect(0);
+  // The box's top-left corner and the ring inside it, in form coordinates.
+  Integer x = box->Left() + 2 + 1, y = box->Top() + 2 + r.Top + (r.Height() - 13) / 2;
+  struct Case {
+    bool Flat;
+    TColor Outer, Inner;
+  };
+  for (Case c : {Case{true, ColorToRGB(clBtnShadow), clWhite}, Case{false, ColorToRGB(clBtnShadow), clBlack}}) {
+    SCOPED_TRACE(c.Flat ? "flat" : "3-D");
+    box->SetFlat(c.Flat);
+    EXPECT_EQ(at(x + 5, y), c.Outer);
+    EXPECT_EQ(at(x + 5, y + 1), c.Inner);
+  }
+}
+
 TEST_F(ExtraInput, CheckListBoxInFormFiles) {
   TCheckListBox* box = checkList();
   box->SetAllowGrayed(true);
@@ -278,6 +296,32 @@ TEST_F(ExtraInput, SplitterAsksBeforeItResizesAndKeepsItsSettingsInFormFiles) {
   for (const char* line : {"Align = alLeft", "Cursor = crHSplit"}) EXPECT_EQ(own.find(line), AnsiString::npos) << line << "\n" << own;
   bar->SetAlign(alTop);
   EXPECT_NE(toText(form.get()).find("Cursor = crVSplit"), AnsiString::npos);
+}
+
+TEST_F(ExtraInput, FlatSpeedButtonsShowTheirParentUnlessOpaque) {
+  auto* panel = new TPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetName("Panel1");
+  panel->SetBounds(0, 0, 200, 100);
+  panel->SetColor(clWhite);
+  panel->SetBevelOuter(bvNone);
+  auto* button = new TSpeedButton(form.get());
+  button->SetParent(panel);
+  button->SetBounds(10, 10, 40, 30);
+  struct Case {
+    bool Flat, Transparent;
+    TColor Face;
+  };
+  for (Case c : {Case{true, true, clWhite}, Case{true, false, ColorToRGB(clBtnFace)}, Case{false, true, ColorToRGB(clBtnFace)}}) {
+    SCOPED_TRACE(std::string(c.Flat ? "flat" : "raised") + (c.Transparent ? " transparent" : " opaque"));
+    button->SetFlat(c.Flat);
+    button->SetTransparent(c.Transparent);
+    EXPECT_EQ(at(30, 25), c.Face);
+  }
+  button->SetName("SpeedButton1");
+  button->SetTransparent(false);
+  AnsiString text = toText(form.get());
+  EXPECT_NE(text.find("Transparent = False"), AnsiString::npos) << text;
 }
 
 TEST_F(ExtraInput, StaticTextBordersSizeAndAccelerator) {

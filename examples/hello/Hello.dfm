@@ -2,7 +2,7 @@ object Hello: TForm
   Left = 200
   Top = 120
   Width = 328
-  Height = 267
+  Height = 291
   Caption = 'Hello'
   Menu = MainMenu1
   OnCreate = FormCreate

@@ -20,6 +20,7 @@
 
 #include "package/KelvReg.h"
 #include "platform/classes/Filer.h"
+#include "platform/dbctrls/DBCtrls.h"
 #include "platform/designer/FormDesigner.h"
 #include "platform/designer/StandardEditors.h"
 #include "platform/hosts/headless/HeadlessHost.h"
@@ -147,6 +148,17 @@ class Examples : public ::testing::Test {
     while (!r.Out.empty() && (r.Out.back() == '\n' || r.Out.back() == ' ')) r.Out.pop_back();
     return r.Out;
   }
+  void windowSize(const std::string& Window, int& Width, int& Height) {
+    std::istringstream geometry(xdotool("getwindowgeometry --shell " + Window));
+    for (std::string l; std::getline(geometry, l);) {
+      if (l.rfind("WIDTH=", 0) == 0) Width = std::stoi(l.substr(6));
+      if (l.rfind("HEIGHT=", 0) == 0) Height = std::stoi(l.substr(7));
+    }
+  }
+  // A click at (X, Y) of the form's client area, below its menu bar of height Bar.
+  void clickClient(const std::string& Window, int Bar, int X, int Y) {
+    xdotool("mousemove --window " + Window + " " + std::to_string(X) + " " + std::to_string(Bar + Y) + " click 1");
+  }
   // Waits for the window's title to become Title; the last title seen otherwise.
   std::string waitTitle(const std::string& Window, const std::string& Title) {
     std::string seen;
@@ -161,16 +173,17 @@ class Examples : public ::testing::Test {
   }
 };
 
-// The hello form as the program reads it, for where its controls are.
-std::unique_ptr<TForm> readHelloForm() {
+// An example's form as the program reads it, for where its controls are.
+std::unique_ptr<TForm> readForm(const std::string& Path) {
   InitControls();
   InstallHeadlessHost();
   KelvReg::Register();
   RegisterStdControls();
   RegisterListBoxes();
+  RegisterDBControls();
   auto form = std::make_unique<TForm>(nullptr);
   form->SetDesigning(true);  // the handlers are the program's, not this test's
-  ReadComponentFile(KV_SOURCE_DIR "/examples/hello/Hello.dfm", form.get());
+  ReadComponentFile(Path, form.get());
   return form;
 }
 
@@ -189,20 +202,24 @@ void savePpm(const fs::path& Path, const std::vector<std::uint32_t>& Pixels, int
   for (std::uint32_t p : Pixels) f << char((p >> 16) & 255) << char((p >> 8) & 255) << char(p & 255);
 }
 
-// The example's form is what the designer saves: opened and saved again, it is the same file.
-TEST_F(Examples, HelloFormIsAsTheDesignerSavesIt) {
+// The examples' forms are what the designer saves: opened and saved again, each is the same file.
+TEST_F(Examples, FormsAreAsTheDesignerSavesThem) {
   InitControls();
   InstallHeadlessHost();
   RegisterStandardPropertyEditors();
+  RegisterDBControls();
   KelvReg::Register();
-  const fs::path copy = fs::path(KV_EXAMPLES_WORK) / "Hello-resaved.dfm";
-  fs::create_directories(copy.parent_path());
-  {
-    TFormDesigner d;
-    ASSERT_TRUE(d.Open(KV_SOURCE_DIR "/examples/hello/Hello.dfm"));
-    ASSERT_TRUE(d.Save(copy.string()));
+  for (const char* form : {"hello/Hello.dfm", "orders/OrderForm.dfm"}) {
+    const fs::path source = fs::path(KV_SOURCE_DIR) / "examples" / form;
+    const fs::path copy = fs::path(KV_EXAMPLES_WORK) / ("resaved-" + source.filename().string());
+    fs::create_directories(copy.parent_path());
+    {
+      TFormDesigner d;
+      ASSERT_TRUE(d.Open(source.string())) << form;
+      ASSERT_TRUE(d.Save(copy.string())) << form;
+    }
+    EXPECT_EQ(slurp(copy), slurp(source)) << form;
   }
-  EXPECT_EQ(slurp(copy), slurp(KV_SOURCE_DIR "/examples/hello/Hello.dfm"));
 }
 
 // Built against the install and run on the SDL host: typed text and Return (the default button)
@@ -221,7 +238,7 @@ TEST_F(Examples, HelloRunsOnTheSdlHostAndAnswersRealInput) {
   EXPECT_EQ(headless.Status, 1);
   EXPECT_NE(headless.Out.find("hello: no display to show the form on"), std::string::npos) << headless.Out;
 
-  std::unique_ptr<TForm> form = readHelloForm();
+  std::unique_ptr<TForm> form = readForm(KV_SOURCE_DIR "/examples/hello/Hello.dfm");
   auto* list = dynamic_cast<TListBox*>(form->FindComponent("NamesList"));
   auto* button = dynamic_cast<TControl*>(form->FindComponent("AddButton"));
   ASSERT_TRUE(list && button);
@@ -232,12 +249,8 @@ TEST_F(Examples, HelloRunsOnTheSdlHostAndAnswersRealInput) {
   ASSERT_TRUE(app.Started());
   const std::string w = xdotool("search --sync --onlyvisible --name '^Hello$'");
   ASSERT_FALSE(w.empty());
-  std::istringstream geometry(xdotool("getwindowgeometry --shell " + w));
   int width = 0, height = 0;
-  for (std::string l; std::getline(geometry, l);) {
-    if (l.rfind("WIDTH=", 0) == 0) width = std::stoi(l.substr(6));
-    if (l.rfind("HEIGHT=", 0) == 0) height = std::stoi(l.substr(7));
-  }
+  windowSize(w, width, height);
   ASSERT_GT(width, 0);
   xtest::TConnection x(gXvfb.Display);
   ASSERT_TRUE(x.Open());
@@ -255,8 +268,7 @@ TEST_F(Examples, HelloRunsOnTheSdlHostAndAnswersRealInput) {
   EXPECT_GT(highlighted(shot, width, row0), 50) << "the added name is the selected first row";
 
   xdotool("type --delay 30 Bob");
-  xdotool("mousemove --window " + w + " " + std::to_string(button->Left() + button->Width() / 2) + " " +
-          std::to_string(bar + button->Top() + button->Height() / 2) + " click 1");
+  clickClient(w, bar, button->Left() + button->Width() / 2, button->Top() + button->Height() / 2);
   EXPECT_EQ(waitTitle(w, "Hello, Bob"), "Hello, Bob");
   shot = x.Grab(std::stoul(w), width, height);
   savePpm(fs::path(KV_EXAMPLES_WORK) / "hello-after-click.ppm", shot, width, height);
@@ -264,7 +276,7 @@ TEST_F(Examples, HelloRunsOnTheSdlHostAndAnswersRealInput) {
   EXPECT_GT(highlighted(shot, width, row1), 50) << "the second name is the selected second row";
 
   // The bar's first item lies at its left end; its menu takes Q for Quit.
-  xdotool("mousemove --window " + w + " 12 " + std::to_string(bar / 2) + " click 1");
+  clickClient(w, 0, 12, bar / 2);
   xdotool("key q");
   EXPECT_EQ(app.WaitExit(10000), 0) << "File > Quit ends the program";
 }
@@ -297,6 +309,74 @@ TEST_F(Examples, HelloRebuildsWhenTheFormGainsAButton) {
   std::ofstream(hello.Source / "Hello.cpp", std::ios::app) << "\nvoid THello::SortClick(vcl::TObject* Sender) {\n}\n";
   Outcome fixed = hello.Make();
   EXPECT_EQ(fixed.Status, 0) << fixed.Out;
+}
+
+// The orders example on a database another program filled: the rows show, the navigator moves,
+// an edit posted goes to the file (the sqlite3 shell reads it back), and File > Print order
+// writes the current order on the order form document into a PDF file that pdftotext reads.
+TEST_F(Examples, OrdersEditsTheTableAndPrintsTheCurrentOrder) {
+  needDisplay();
+  TExample orders = prepare("orders", "orders-run");
+  Outcome c = orders.Configure();
+  ASSERT_EQ(c.Status, 0) << c.Out;
+  Outcome b = orders.Make();
+  ASSERT_EQ(b.Status, 0) << b.Out;
+
+  const fs::path data = fs::path(KV_EXAMPLES_WORK) / "orders-data";
+  fs::remove_all(data);
+  fs::create_directories(data);
+  const std::string db = quote((data / "orders.db").string());
+  Outcome filled = shell("sqlite3 " + db +
+                         " \"CREATE TABLE orders (OrderNo INTEGER PRIMARY KEY, BillName VARCHAR(40) NOT NULL,"
+                         " BillCity VARCHAR(40), Item1 VARCHAR(40), Qty1 INTEGER, Price1 CURRENCY);"
+                         " INSERT INTO orders VALUES (1, 'Ada Brook', 'Lyon', 'Teapot', 2, 12.5),"
+                         " (2, 'Bram Olsen', 'Oslo', 'Kettle', 3, 30.25);\"");
+  ASSERT_EQ(filled.Status, 0) << filled.Out;
+
+  std::unique_ptr<TForm> form = readForm(KV_SOURCE_DIR "/examples/orders/OrderForm.dfm");
+  auto* nav = dynamic_cast<TDBNavigator*>(form->FindComponent("Navigator"));
+  auto* city = dynamic_cast<TControl*>(form->FindComponent("CityEdit"));
+  ASSERT_TRUE(nav && city);
+  const int bar = form->MenuBarHeight();
+  auto press = [&](const std::string& W, TNavigateBtn Button) {
+    TRect r = nav->ButtonRect(Button);
+    clickClient(W, bar, nav->Left() + (r.Left + r.Right) / 2, nav->Top() + (r.Top + r.Bottom) / 2);
+  };
+
+  TRunning app(orders.Build / "orders", data, gXvfb.Display);
+  ASSERT_TRUE(app.Started());
+  const std::string w = xdotool("search --sync --onlyvisible --name '^Orders'");
+  ASSERT_FALSE(w.empty());
+  EXPECT_EQ(waitTitle(w, "Orders - order 1"), "Orders - order 1");
+  press(w, nbNext);
+  EXPECT_EQ(waitTitle(w, "Orders - order 2"), "Orders - order 2");
+
+  clickClient(w, bar, city->Left() + city->Width() / 2, city->Top() + city->Height() / 2);
+  xdotool("key End shift+Home");
+  xdotool("type --delay 30 Bergen");
+  press(w, nbPost);
+  std::string stored;
+  for (int i = 0; i < 100 && stored != "Bergen\n"; ++i) {
+    stored = shell("sqlite3 " + db + " 'SELECT BillCity FROM orders WHERE OrderNo = 2'").Out;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(stored, "Bergen\n") << "the posted edit is in the file";
+
+  clickClient(w, 0, 12, bar / 2);
+  xdotool("key p");
+  const fs::path pdf = data / "order-2.pdf";
+  std::string text;
+  for (int i = 0; i < 200 && text.find("TOTAL") == std::string::npos; ++i) {
+    if (fs::exists(pdf)) text = shell("pdftotext -layout " + quote(pdf.string()) + " -").Out;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  for (const char* want : {"Bram Olsen", "Bergen", "Kettle", "$30.25", "$90.75"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << " is not on the printed order:\n" << text;
+  EXPECT_EQ(text.find("Ada Brook"), std::string::npos) << "only the current order is printed";
+
+  clickClient(w, 0, 12, bar / 2);
+  xdotool("key q");
+  EXPECT_EQ(app.WaitExit(10000), 0) << "File > Quit ends the program";
 }
 
 }  // namespace

@@ -400,6 +400,13 @@ void TkvSuperEdit::DoExit() {
 }
 
 void TkvSuperEdit::KeyPress(Char& Key) {
+  // Ctrl+A selects the whole text in every format, before the number formats' filter drops the
+  // control character.
+  if (Key == 1) {
+    SelectAll();
+    Key = 0;
+    return;
+  }
   if (Key == 13) {
     TControlRef self(this);
     if (TCustomForm* f = GetParentForm(this)) SendMessage(f->Handle(), WM_NEXTDLGCTL, 0, 0);

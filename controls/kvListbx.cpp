@@ -838,6 +838,14 @@ void TkvListBox::WMLButtonDown(TMessage& Message) {
 
 void TkvListBox::KeyPress(Char& Key) {
   TControlRef self(this);
+  if (Key == ' ' && !MultiSelect()) {
+    // Space checks the selected item. It is no search key here: the items' texts begin with
+    // codes and spaces, so a search for " " would select another item first. (A multi-select
+    // box toggles the focused item's selection with it, and searches nothing either.)
+    TCustomControl::KeyPress(Key);
+    if (self && Key == ' ' && ItemIndex() >= 0) DoCheck();
+    return;
+  }
   TCustomListBox::KeyPress(Key);
   if (self && Key == ' ' && ItemIndex() >= 0) DoCheck();
 }

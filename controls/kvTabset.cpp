@@ -353,9 +353,12 @@ void TkvTabset::Paint() {
   }
   if (count == 0) return;
   if (!FMultiLine) {
+    // Only the tabs from the first scrolled to and wholly left of the scroll buttons: a tab
+    // scrolled off is not drawn over the first one, nor a caption half under the buttons.
     for (Integer i = 0; i < count; ++i)
-      if (i != FTabIndex) DrawSTab(c, false, static_cast<Smallint>(i));
-    if (FTabIndex > -1 && FTabIndex < count) DrawSTab(c, true, static_cast<Smallint>(FTabIndex));
+      if (i != FTabIndex && tabShown(c, static_cast<Smallint>(i))) DrawSTab(c, false, static_cast<Smallint>(i));
+    if (FTabIndex > -1 && FTabIndex < count && tabShown(c, static_cast<Smallint>(FTabIndex)))
+      DrawSTab(c, true, static_cast<Smallint>(FTabIndex));
     return;
   }
   Smallint rows, selRow, perRow;
@@ -476,6 +479,13 @@ void TkvTabset::DrawGlyphs(const AnsiString& S, TCanvas* C, const TRect& G) {
   } while (n != 0);
 }
 
+Integer TkvTabset::tabRoom() const { return FRButton->Visible() ? FLButton->Left() : Width(); }
+
+bool TkvTabset::tabShown(TCanvas* C, Smallint Index) {
+  if (Index < FindSTab(FScrollOffset + 1)) return false;
+  return GetTabLeft(C, Index) - FScrollOffset + GetTabWidth(C, Index) <= tabRoom();
+}
+
 void TkvTabset::ShowBtns() {
   for (TSpeedButton* b : {FLButton, FRButton}) {
     b->SetTop(0);
@@ -547,7 +557,7 @@ void TkvTabset::WMLButtonDown(TMessage& Message) {
   if (!self) return;
   Smallint x = static_cast<Smallint>(Message.XPos()), y = static_cast<Smallint>(Message.YPos());
   Smallint a = FMultiLine ? FindMTab(x, y) : FindSTab(x + FScrollOffset);
-  if (a == -1) return;
+  if (a == -1 || (!FMultiLine && !tabShown(fontCanvas(), a))) return;
   ChangeTab(a);
   if (self) Invalidate();
 }
@@ -566,6 +576,9 @@ void TkvTabset::RClick(TObject* Sender) {
   (void)Sender;
   TCanvas* c = fontCanvas();
   Smallint i = FindSTab(FScrollOffset + 1);
+  // Scrolled to its end once the last tab is in view: the row keeps its space filled.
+  const Smallint last = static_cast<Smallint>(FTabs->Count() - 1);
+  if (last >= 0 && GetTabLeft(c, last) + GetTabWidth(c, last) - FScrollOffset <= tabRoom()) return;
   if (i < FTabs->Count() - 1) {
     FScrollOffset = GetTabLeft(c, static_cast<Smallint>(i + 1));
     Invalidate();

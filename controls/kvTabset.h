@@ -151,6 +151,10 @@ class TkvTabset : public vcl::TCustomControl {
   // The control's canvas with its font, for measuring outside a paint.
   TCanvas* fontCanvas();
   std::unique_ptr<vcl::TBitmap> scrollGlyph(bool Left);
+  // The width the single row has for its tabs: up to the scroll buttons while they show.
+  Integer tabRoom() const;
+  // A single-row tab that is drawn: scrolled to, and wholly within the room.
+  bool tabShown(TCanvas* C, Smallint Index);
 
   Char FGlyphIdent = '^';
   std::unique_ptr<TGlyphList> FGlyphs;

@@ -1,5 +1,6 @@
 #include "apps/gallery/Gallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -98,9 +99,38 @@ void demoDragImage(TComponent* C) {
   img->Picture()->SetBitmap(b);
   // The image follows its own drag gestures.
   auto grab = std::make_shared<TPoint>();
-  img->OnNewClick = [grab](TObject*, Longint X, Longint Y) { *grab = Point(X, Y); };
+  // Picked up, it lies above the other controls without a window (captions, labels).
+  img->OnNewClick = [img, grab](TObject*, Longint X, Longint Y) {
+    *grab = Point(X, Y);
+    img->BringToFront();
+  };
   img->OnNewDrag = [img, grab](TObject*, Longint X, Longint Y) {
-    img->SetBounds(img->Left() + X - grab->X, img->Top() + Y - grab->Y, img->Width(), img->Height());
+    // An image has no window: it would slide out of the page or under a control that has one
+    // and be lost from view. It stops at their edges instead, sliding along them.
+    TWinControl* page = img->Parent();
+    auto free = [&](Integer L, Integer T) {
+      const TRect r = Rect(L, T, L + img->Width(), T + img->Height());
+      if (r.Left < 0 || r.Top < 0 || r.Right > page->ClientWidth() || r.Bottom > page->ClientHeight()) return false;
+      for (Integer i = 0; i < page->ControlCount(); ++i) {
+        auto* w = dynamic_cast<TWinControl*>(page->Controls(i));
+        TRect both;
+        if (w && w->Visible() && IntersectRect(both, r, w->BoundsRect())) return false;
+      }
+      return true;
+    };
+    const Integer l = img->Left() + X - grab->X, t = img->Top() + Y - grab->Y;
+    auto clamp = [](Integer V, Integer Lo, Integer Hi) { return std::max(Lo, std::min(V, Hi)); };
+    const Integer cl = clamp(l, 0, page->ClientWidth() - img->Width()), ct = clamp(t, 0, page->ClientHeight() - img->Height());
+    // The whole step, else as far as it goes along each axis, pixel by pixel.
+    Integer nl = img->Left(), nt = img->Top();
+    if (free(cl, ct)) {
+      nl = cl;
+      nt = ct;
+    } else {
+      while (nl != cl && free(nl + (cl > nl ? 1 : -1), nt)) nl += cl > nl ? 1 : -1;
+      while (nt != ct && free(nl, nt + (ct > nt ? 1 : -1))) nt += ct > nt ? 1 : -1;
+    }
+    img->SetBounds(nl, nt, img->Width(), img->Height());
   };
 }
 

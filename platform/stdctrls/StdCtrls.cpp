@@ -744,6 +744,15 @@ void TCustomEdit::WMLButtonDown(TMessage& Message) {
 }
 
 void TCustomEdit::WMLButtonDblClk(TMessage& Message) {
+  // The second press of a pair may come after the focus went elsewhere (a Tab between the two):
+  // it takes the focus back as a first press does.
+  TControlRef self(this);
+  if (CanFocus() && !Focused()) {
+    FControlState << csLButtonDown;
+    SetFocus();
+    FControlState >> csLButtonDown;
+  }
+  if (!self) return;
   Integer at = CharAtX(Message.XPos());
   FAnchor = wordStart(at);
   setCaret(wordEnd(at), true);

@@ -31,6 +31,7 @@
 #include "platform/stdctrls/Splitter.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "tests/platform/hosts/sdl/XServer.h"
+#include "tests/platform/hosts/sdl/XSession.h"
 
 extern char** environ;
 
@@ -41,40 +42,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 using xtest::onPath;
+using xtest::pumpUntil;
 using xtest::TXvfb;
+using xtest::xdotool;
 
 TXvfb gXvfb;
 std::string gSkip;
-
-// Keeps the application running while the wait lasts; true once Done holds.
-bool pumpUntil(const std::function<bool()>& Done, int Ms = 5000) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(Ms);
-  while (true) {
-    Application->ProcessMessages();
-    if (Done()) return true;
-    if (Clock::now() >= deadline) return false;
-    SDL_Delay(2);
-  }
-}
-
-// Runs xdotool with a time limit, keeping the application's loop going meanwhile.
-int xdotool(const std::vector<std::string>& Args) {
-  std::vector<char*> argv;
-  std::vector<std::string> all{"xdotool"};
-  all.insert(all.end(), Args.begin(), Args.end());
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  bool done = pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 15000);
-  if (!done) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -2;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-}
 
 struct TLogged {
   UINT Msg;

@@ -18,6 +18,7 @@ bool onPath(const char* Name);
 // The X server of a test process: it picks a free display itself (-displayfd), so tests running
 // side by side never share one, and it dies with the process that started it.
 struct TXvfb {
+  std::string Screen = "1024x768x24";  // WIDTHxHEIGHTxDEPTH of its one screen
   pid_t Pid = 0;
   std::string Display;  // ":N" once started
   std::string Error;    // why it did not start

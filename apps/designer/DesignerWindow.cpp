@@ -241,12 +241,21 @@ void TDesignerWindow::paintSurface() {
   // Components without a window: their palette icons.
   for (Integer i = 0; i < f->ComponentCount(); ++i) {
     TComponent* comp = f->Components(i);
-    if (dynamic_cast<TControl*>(comp)) continue;
+    // Objects kept inside an unknown component travel with it and have no icon of their own.
+    if (dynamic_cast<TControl*>(comp) || comp->GetParentComponent()) continue;
     TPoint p = FDesigner.IconPos(comp);
     c->Brush()->SetColor(clBtnFace);
     c->Pen()->SetColor(clBtnShadow);
     c->Rectangle(o.X + p.X, o.Y + p.Y, o.X + p.X + 28, o.Y + p.Y + 28);
-    if (auto bmp = paletteIcon(comp->ClassName())) c->Draw(o.X + p.X + 2, o.Y + p.Y + 2, bmp.get());
+    if (auto bmp = paletteIcon(comp->ClassName())) {
+      c->Draw(o.X + p.X + 2, o.Y + p.Y + 2, bmp.get());
+    } else {
+      // A class this program does not know: a question mark, its name in the inspector.
+      c->Brush()->SetStyle(bsClear);
+      c->Font()->SetColor(clGray);
+      c->TextOut(o.X + p.X + 10, o.Y + p.Y + 7, "?");
+      c->Brush()->SetStyle(bsSolid);
+    }
   }
   // Grab handles round each selected control.
   c->Brush()->SetColor(FDesigner.Selection().size() > 1 ? clGray : clBlack);

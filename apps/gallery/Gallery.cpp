@@ -20,6 +20,7 @@
 #include "controls/kvEdit.h"
 #include "controls/KveditDB.h"
 #include "helpers/Kvtip.h"
+#include "platform/stdctrls/StandIn.h"
 #include "helpers/Kvwave.h"
 #include "helpers/kvFormg.h"
 #include "package/KelvReg.h"
@@ -585,6 +586,7 @@ void RegisterFormClasses() {
   RegisterClass<TPage>();
   RegisterClass<TSpeedButton>();
   RegisterDBControls();
+  RegisterFormStandIns();
 }
 
 std::vector<TForm*> BuildPages(TComponent* Owner) {
@@ -652,9 +654,10 @@ std::vector<TForm*> BuildPages(TComponent* Owner) {
   return forms;
 }
 
-TCustomForm* LoadForm(const AnsiString& FileName, TComponent* Owner) {
+TCustomForm* LoadForm(const AnsiString& FileName, TComponent* Owner, TFormReadReport* Report) {
   RegisterFormClasses();
-  std::unique_ptr<TComponent> root(ReadComponentFile(FileName, nullptr));
+  // Shown as a viewer shows other programs' forms: what it does not know is drawn as placeholders.
+  std::unique_ptr<TComponent> root(ReadComponentFile(FileName, nullptr, rmForgiving, Report));
   auto* form = dynamic_cast<TCustomForm*>(root.get());
   if (!form) throw EReadError("The file holds a " + root->ClassName() + ", not a form");
   root.release();

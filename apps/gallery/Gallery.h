@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 
 namespace gallery {
@@ -41,8 +42,9 @@ void RegisterFormClasses();
 // is made (with a few customers) when it does not exist yet. Null when SQLite is not built in.
 vcl::TForm* BuildCustomersForm(vcl::TComponent* Owner, const AnsiString& DbFile);
 
-// Reads a form file (either form) into a new form, as an application creates its forms: the
-// reader runs Loaded on every component. Raises on a missing or malformed file or an unknown class.
-vcl::TCustomForm* LoadForm(const AnsiString& FileName, vcl::TComponent* Owner);
+// Reads a form file (either form) into a new form as a viewer does: forgivingly, so classes,
+// properties and handlers this program lacks become placeholders or are kept (Report says which);
+// the reader runs Loaded on every component. Raises on a missing or malformed file.
+vcl::TCustomForm* LoadForm(const AnsiString& FileName, vcl::TComponent* Owner, vcl::TFormReadReport* Report = nullptr);
 
 }  // namespace gallery

@@ -94,7 +94,15 @@ int main(int argc, char** argv) {
   std::filesystem::path reserved;
   try {
     if (!formFile.empty()) {
-      TCustomForm* form = gallery::LoadForm(formFile, Application);
+      TFormReadReport report;
+      TCustomForm* form = gallery::LoadForm(formFile, Application, &report);
+      // What was not known goes to stderr, so the picture's placeholders are explained.
+      AnsiString summary = report.Summary();
+      for (size_t at = 0; !summary.empty() && at != AnsiString::npos;) {
+        size_t nl = summary.find('\n', at);
+        std::cerr << "gallery: " << formFile << ": " << summary.substr(at, nl == AnsiString::npos ? nl : nl - at) << "\n";
+        at = nl == AnsiString::npos ? nl : nl + 1;
+      }
       if (!windows) {
         std::filesystem::path out = pngGiven ? std::filesystem::path(png) : (reserved = reserveNewPicture(formFile));
         render(form, out);

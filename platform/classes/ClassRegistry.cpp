@@ -1,5 +1,7 @@
 #include "platform/classes/ClassRegistry.h"
 
+#include "platform/classes/DataModule.h"
+
 #include <algorithm>
 #include <deque>
 
@@ -8,7 +10,8 @@ namespace vcl {
 namespace {
 // A deque keeps the records returned by GetClass in place when more classes register.
 std::deque<TComponentClass>& registry() {
-  static std::deque<TComponentClass> classes;
+  // The data module is this layer's own container, there for every program's forms.
+  static std::deque<TComponentClass> classes{ComponentClassOf<TDataModule>()};
   return classes;
 }
 }  // namespace
@@ -39,5 +42,23 @@ const TComponentClass& FindClass(const AnsiString& ClassName) {
 }
 
 std::vector<TComponentClass> RegisteredClasses() { return {registry().begin(), registry().end()}; }
+
+namespace {
+TComponentClass& standIn(TStandInRole Role) {
+  static TComponentClass roles[4];
+  return roles[Role];
+}
+}  // namespace
+
+void RegisterStandIn(TStandInRole Role, const TComponentClass& AClass) { standIn(Role) = AClass; }
+
+const TComponentClass* StandInClass(TStandInRole Role) {
+  if (standIn(Role).Create) return &standIn(Role);
+  // The windowless roles have classes of this layer; the others wait for the form layer.
+  static const TComponentClass module = ComponentClassOf<TDataModule>(), component = ComponentClassOf<TStandInComponent>();
+  if (Role == siDataModule) return &module;
+  if (Role == siComponent) return &component;
+  return nullptr;
+}
 
 }  // namespace vcl

@@ -39,4 +39,12 @@ const TComponentClass* GetClass(const AnsiString& ClassName);
 const TComponentClass& FindClass(const AnsiString& ClassName);
 std::vector<TComponentClass> RegisteredClasses();
 
+// The classes a forgiving read of a form file puts in place of classes the program does not know:
+// a root with form properties or controls, a root holding components without a window only, an
+// object with bounds and one without. The layers that own them register them; a role nobody
+// registered has none, except the two windowless ones, which this layer provides.
+enum TStandInRole { siForm, siDataModule, siControl, siComponent };
+void RegisterStandIn(TStandInRole Role, const TComponentClass& AClass);
+const TComponentClass* StandInClass(TStandInRole Role);
+
 }  // namespace vcl

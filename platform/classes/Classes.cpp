@@ -292,3 +292,23 @@ void TComponent::DefineProperties(TFiler* Filer) {
 }
 
 }  // namespace vcl
+
+namespace vcl {
+
+TKeptFormData& TComponent::KeepFormData() {
+  if (!FKept) FKept = std::make_unique<TKeptFormData>();
+  return *FKept;
+}
+
+void TComponent::ForgetKeptValue(const AnsiString& PropName) {
+  if (!FKept) return;
+  auto& props = FKept->Props;
+  props.erase(std::remove_if(props.begin(), props.end(), [&](const TFormProperty& p) { return SameText(p.Name, PropName); }),
+              props.end());
+}
+
+AnsiString TComponent::StreamedClassName() const {
+  return FKept && !FKept->ClassName.empty() ? FKept->ClassName : ClassName();
+}
+
+}  // namespace vcl

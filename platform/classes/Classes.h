@@ -5,6 +5,7 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/system/Sets.h"
@@ -20,6 +21,7 @@ class TFiler;
 class TReader;
 class TWriter;
 struct TPropertyTable;
+struct TKeptFormData;
 
 // What the run-time knows of a class: its name, its parent, and for registered components a
 // factory. The streaming layer hangs the published-property table off the same record.
@@ -196,6 +198,15 @@ class TComponent : public TPersistent {
   AnsiString EventHandlerName(const AnsiString& Event) const;
   void SetEventHandlerName(const AnsiString& Event, const AnsiString& Handler);
 
+  // What a forgiving read of a form file kept of this component without understanding it (null
+  // when nothing); the writer puts it back. KeepFormData makes the record on first use.
+  const TKeptFormData* KeptFormData() const { return FKept.get(); }
+  TKeptFormData& KeepFormData();
+  // A property set anew no longer needs the value the file had for it.
+  void ForgetKeptValue(const AnsiString& PropName);
+  // The class name form files give this component: the file's own where it was kept.
+  AnsiString StreamedClassName() const;
+
  protected:
   virtual void ValidateRename(TComponent* AComponent, const AnsiString& CurName, const AnsiString& NewName);
   virtual void ValidateInsert(TComponent* AComponent) { (void)AComponent; }
@@ -214,6 +225,7 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> FFreeNotifies;
   std::vector<std::pair<AnsiString, std::any>> FMethods;
   std::vector<std::pair<AnsiString, AnsiString>> FEventHandlers;
+  std::unique_ptr<TKeptFormData> FKept;
 };
 
 bool IsValidIdent(const AnsiString& Ident);

@@ -1,8 +1,11 @@
 #include "platform/classes/Filer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/classes/ClassRegistry.h"
+#include "platform/classes/DataModule.h"
 
 namespace vcl {
 
@@ -23,6 +26,77 @@ std::vector<AnsiString> splitDots(const AnsiString& s) {
 }
 
 [[noreturn]] void invalidValue() { throw EReadError("Invalid property value"); }
+// Where the value is at hand the message shows it, so a user finds the mistake in the file.
+// One line of at most 60 characters: lists and binary data span many in the text form.
+AnsiString shortValueText(const TFormValue& V) {
+  AnsiString t = FormValueText(V), out;
+  for (char c : t) {
+    if (c == '\r' || c == '\n' || c == ' ') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out.size() > 60 ? out.substr(0, 57) + "..." : out;
+}
+
+[[noreturn]] void invalidValue(const TFormValue& V) { throw EReadError("Invalid property value " + shortValueText(V)); }
+
+bool isDottedUnder(const AnsiString& Name, const AnsiString& Prefix) {
+  return Name.size() > Prefix.size() && SameText(Name.substr(0, Prefix.size()), Prefix);
+}
+
+// Puts what the file kept back among the properties the writer made: a kept value replaces the
+// written one of its name, and the properties take the file's order; those the file did not have
+// follow the property they follow in the class.
+bool sameValue(const TFormValue& A, const TFormValue& B) {
+  return A.Type == B.Type && A.Int == B.Int && A.Str == B.Str && A.Names == B.Names && FormValueText(A) == FormValueText(B);
+}
+
+void mergeKept(std::vector<TFormProperty>& Props, const TKeptFormData& K) {
+  // A name written twice (a published property and a defined one of the same name) counts once.
+  for (size_t i = 1; i < Props.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (SameText(Props[i].Name, Props[j].Name)) {
+        Props.erase(Props.begin() + static_cast<std::ptrdiff_t>(i--));
+        break;
+      }
+  Props.erase(std::remove_if(Props.begin(), Props.end(),
+                             [&](const TFormProperty& p) {
+                               if (K.InOrder(p.Name)) return false;
+                               for (const TFormProperty& a : K.Added)
+                                 if (SameText(a.Name, p.Name)) return sameValue(a.Value, p.Value);
+                               return false;
+                             }),
+              Props.end());
+  for (const TFormProperty& k : K.Props) {
+    auto it = std::find_if(Props.begin(), Props.end(), [&](const TFormProperty& p) { return SameText(p.Name, k.Name); });
+    if (it != Props.end())
+      it->Value = k.Value;
+    else
+      Props.push_back(k);
+  }
+  if (K.Order.empty() || Props.size() < 2) return;
+  std::vector<std::pair<std::pair<long, long>, size_t>> keys;
+  keys.reserve(Props.size());
+  std::pair<long, long> prev{-1, 0};
+  for (size_t i = 0; i < Props.size(); ++i) {
+    long at = -1;
+    for (size_t j = 0; j < K.Order.size(); ++j)
+      if (SameText(K.Order[j], Props[i].Name)) {
+        at = static_cast<long>(j);
+        break;
+      }
+    prev = at >= 0 ? std::pair<long, long>{at, 0} : std::pair<long, long>{prev.first, prev.second + 1};
+    keys.push_back({prev, i});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TFormProperty> sorted;
+  sorted.reserve(Props.size());
+  for (const auto& k : keys) sorted.push_back(std::move(Props[k.second]));
+  Props = std::move(sorted);
+}
 
 void setFlag(TComponent* C, TComponentStateItem F, bool On) { C->SetComponentStateFlag(F, On); }
 
@@ -81,7 +155,8 @@ void TWriter::WriteListEnd() {
 void TWriter::DefineProperty(const AnsiString& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                              bool HasData) {
   (void)ReadData;
-  if (!WriteData || !FOut || (!HasData && !FAll)) return;
+  if (!WriteData || !FOut || (!HasData && !FAll && !(FKept && FKept->InOrder(FPrefix + Name)))) return;
+  if (FOnlyAdded && FKept->InOrder(FPrefix + Name)) return;
   std::vector<TFormValue> values;
   auto saved = FCollect;
   FCollect = {&values};
@@ -102,7 +177,8 @@ void TWriter::DefineProperty(const AnsiString& Name, const TReaderProc& ReadData
 void TWriter::DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
                                    bool HasData) {
   (void)ReadData;
-  if (!WriteData || !FOut || (!HasData && !FAll)) return;
+  if (!WriteData || !FOut || (!HasData && !FAll && !(FKept && FKept->InOrder(FPrefix + Name)))) return;
+  if (FOnlyAdded && FKept->InOrder(FPrefix + Name)) return;
   TMemoryStream data;
   WriteData(data);
   TFormValue v = TFormValue::Of(vaBinary);
@@ -197,12 +273,18 @@ void TWriter::writeProperties(TPersistent* Obj, const AnsiString& Prefix, std::v
     // The name travels in the object's header.
     if (isComponentItself && SameText(p->Name, "Name")) continue;
     if (p->Kind == pkClass) {
-      if (!FAll && (p->Stored == srNever || (p->Stored == srPredicate && !p->StoredPredicate(Obj)))) continue;
+      if (!FAll && (p->Stored == srNever || (p->Stored == srPredicate && !p->StoredPredicate(Obj))) &&
+          !(FKept && std::any_of(FKept->Order.begin(), FKept->Order.end(),
+                                 [&](const AnsiString& n) { return isDottedUnder(n, Prefix + p->Name + "."); })))
+        continue;
       auto* sub = dynamic_cast<TPersistent*>(GetPropValue(Obj, *p).AsObject());
       writeProperties(sub, Prefix + p->Name + ".", Out, Depth + 1);
       continue;
     }
-    if (FAll ? (p->IsReadOnly() && p->Kind != pkEvent) : !IsStoredProp(Obj, *p)) continue;
+    if (FAll ? (p->IsReadOnly() && p->Kind != pkEvent)
+             : !IsStoredProp(Obj, *p) && !(FKept && p->Stored != srNever && FKept->InOrder(Prefix + p->Name)))
+      continue;
+    if (FOnlyAdded && FKept->InOrder(Prefix + p->Name)) continue;
     TFormValue v;
     if (writeProperty(Obj, *p, v)) Out.push_back(TFormProperty{Prefix + p->Name, std::move(v), 0});
   }
@@ -221,14 +303,23 @@ void TWriter::writeProperties(TPersistent* Obj, const AnsiString& Prefix, std::v
 
 TFormObject TWriter::writeComponent(TComponent* C) {
   TFormObject o;
-  o.ClassName = C->ClassName();
+  o.ClassName = C->StreamedClassName();
   o.Name = C->Name();
+  const TKeptFormData* kept = C->KeptFormData();
+  if (kept) {
+    o.Flags = kept->Flags;
+    o.Position = kept->Position;
+  }
   bool wasWriting = C->ComponentState().Contains(csWriting);
   C->SetComponentStateFlag(csWriting, true);
   try {
+    FKept = kept;
     writeProperties(C, AnsiString(), o.Props, 0);
+    FKept = nullptr;
+    if (kept) mergeKept(o.Props, *kept);
     C->GetChildren([&](TComponent* Child) { o.Children.push_back(writeComponent(Child)); }, FRoot);
   } catch (...) {
+    FKept = nullptr;
     C->SetComponentStateFlag(csWriting, wasWriting);
     throw;
   }
@@ -240,6 +331,26 @@ TFormObject TWriter::WriteRootComponent(TComponent* Root) {
   FRoot = Root;
   FAll = false;
   return writeComponent(Root);
+}
+
+std::vector<TFormProperty> TWriter::WriteAddedProperties(TComponent* Obj, TComponent* Root) {
+  const TKeptFormData* kept = Obj->KeptFormData();
+  if (!kept) return {};
+  FRoot = Root;
+  FAll = false;
+  FKept = kept;
+  FOnlyAdded = true;
+  std::vector<TFormProperty> props;
+  try {
+    writeProperties(Obj, AnsiString(), props, 0);
+  } catch (...) {
+    FKept = nullptr;
+    FOnlyAdded = false;
+    throw;
+  }
+  FKept = nullptr;
+  FOnlyAdded = false;
+  return props;
 }
 
 std::vector<TFormProperty> TWriter::WriteAllProperties(TComponent* Obj, TComponent* Root) {
@@ -334,9 +445,10 @@ TFormValue TReader::ReadValue() { return take(); }
 
 void TReader::DefineProperty(const AnsiString& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                              bool HasData) {
-  (void)WriteData, (void)HasData;
+  (void)HasData;
   if (!FDefineTarget || FDefineFound || !SameText(Name, *FDefineTarget)) return;
   FDefineFound = true;
+  FDefineUnwritten = !WriteData;
   if (!ReadData) return;
   FTop.assign(1, *FDefineValue);
   FFrames.assign(1, Frame{&FTop, 0});
@@ -348,10 +460,11 @@ void TReader::DefineProperty(const AnsiString& Name, const TReaderProc& ReadData
 
 void TReader::DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
                                    bool HasData) {
-  (void)WriteData, (void)HasData;
+  (void)HasData;
   if (!FDefineTarget || FDefineFound || !SameText(Name, *FDefineTarget)) return;
   FDefineFound = true;
-  if (FDefineValue->Type != vaBinary) invalidValue();
+  FDefineUnwritten = !WriteData;
+  if (FDefineValue->Type != vaBinary) invalidValue(*FDefineValue);
   if (!ReadData) return;
   TMemoryStream data;
   if (!FDefineValue->Str.empty()) data.WriteBuffer(FDefineValue->Str.data(), static_cast<Longint>(FDefineValue->Str.size()));
@@ -383,10 +496,10 @@ void TReader::setProperty(TPersistent* Obj, const TPropInfo& Info, const TFormVa
     case pkInt64: {
       if (V.Type == vaIdent) {
         Longint n;
-        if (!IdentToInt(Info, V.Str, n)) invalidValue();
+        if (!IdentToInt(Info, V.Str, n)) invalidValue(V);
         SetPropValue(Obj, Info, TValue::Ordinal(n));
       } else {
-        if (!V.IsInteger()) invalidValue();
+        if (!V.IsInteger()) invalidValue(V);
         SetPropValue(Obj, Info, TValue::Ordinal(V.Int));
       }
       return;
@@ -394,31 +507,31 @@ void TReader::setProperty(TPersistent* Obj, const TPropInfo& Info, const TFormVa
     case pkChar:
       if (V.IsString()) {
         AnsiString s = V.AsAnsi();
-        if (s.size() != 1) invalidValue();
+        if (s.size() != 1) invalidValue(V);
         SetPropValue(Obj, Info, TValue::Ordinal(static_cast<unsigned char>(s[0])));
       } else if (V.IsInteger()) {
         SetPropValue(Obj, Info, TValue::Ordinal(V.Int));
       } else {
-        invalidValue();
+        invalidValue(V);
       }
       return;
     case pkBoolean:
-      if (V.Type != vaTrue && V.Type != vaFalse) invalidValue();
+      if (V.Type != vaTrue && V.Type != vaFalse) invalidValue(V);
       SetPropValue(Obj, Info, TValue::Ordinal(V.Type == vaTrue));
       return;
     case pkEnumeration: {
-      if (V.Type != vaIdent || !Info.EnumType) invalidValue();
+      if (V.Type != vaIdent || !Info.EnumType) invalidValue(V);
       Integer i = Info.EnumType->IndexOf(V.Str);
-      if (i < 0) invalidValue();
+      if (i < 0) invalidValue(V);
       SetPropValue(Obj, Info, TValue::Ordinal(i));
       return;
     }
     case pkSet: {
-      if (V.Type != vaSet || !Info.EnumType) invalidValue();
+      if (V.Type != vaSet || !Info.EnumType) invalidValue(V);
       std::uint64_t bits = 0;
       for (const auto& n : V.Names) {
         Integer i = Info.EnumType->IndexOf(n);
-        if (i < 0 || i >= 64) invalidValue();
+        if (i < 0 || i >= 64) invalidValue(V);
         bits |= std::uint64_t{1} << i;
       }
       SetPropValue(Obj, Info, TValue::Ordinal(static_cast<Int64>(bits)));
@@ -428,11 +541,11 @@ void TReader::setProperty(TPersistent* Obj, const TPropInfo& Info, const TFormVa
     case pkDateTime:
       if (!(V.IsInteger() || V.Type == vaExtended || V.Type == vaSingle || V.Type == vaDouble || V.Type == vaDate ||
             V.Type == vaCurrency))
-        invalidValue();
+        invalidValue(V);
       SetPropValue(Obj, Info, TValue::Float(V.AsFloat()));
       return;
     case pkString:
-      if (!V.IsString()) invalidValue();
+      if (!V.IsString()) invalidValue(V);
       SetPropValue(Obj, Info, TValue::String(V.AsAnsi()));
       return;
     case pkComponent:
@@ -440,25 +553,25 @@ void TReader::setProperty(TPersistent* Obj, const TPropInfo& Info, const TFormVa
         SetPropValue(Obj, Info, TValue::Object(nullptr));
       } else if (V.Type == vaIdent) {
         // Resolved once the whole tree is read: the component may come later in the stream.
-        FFixups.push_back(Fixup{Obj, &Info, V.Str, Where, Line});
+        FFixups.push_back(Fixup{Obj, &Info, FReadComp, FReadProp, V.Str, Where, Line});
       } else {
-        invalidValue();
+        invalidValue(V);
       }
       return;
     case pkEvent: {
       auto* c = dynamic_cast<TComponent*>(Obj);
-      if (!c) invalidValue();
+      if (!c) invalidValue(V);
       if (V.Type == vaNil)
         SetEventHandler(c, Info, AnsiString(), FRoot);
       else if (V.Type == vaIdent)
         SetEventHandler(c, Info, V.Str, FRoot);
       else
-        invalidValue();
+        invalidValue(V);
       return;
     }
     case pkClass:
       // A sub-object is read through its own properties; nil leaves it as it is.
-      if (V.Type != vaNil) invalidValue();
+      if (V.Type != vaNil) invalidValue(V);
       return;
   }
 }
@@ -468,27 +581,88 @@ void TReader::readProperty(TComponent* Comp, const TFormProperty& P) {
   TPersistent* obj = Comp;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     const TPropInfo* info = GetPropInfo(obj, parts[i]);
-    if (!info || info->Kind != pkClass) throw EReadError("Property " + parts[i] + " does not exist");
+    if (!info || info->Kind != pkClass) {
+      if (forgiving()) return keep(Comp, P, TFormReadNote::nkProperty);
+      throw EReadError("Property " + parts[i] + " does not exist");
+    }
     obj = dynamic_cast<TPersistent*>(GetPropValue(obj, *info).AsObject());
-    if (!obj) throw EReadError("Property " + parts[i] + " has no object");
+    if (!obj) {
+      if (forgiving()) return keep(Comp, P, TFormReadNote::nkProperty);
+      throw EReadError("Property " + parts[i] + " has no object");
+    }
   }
   const AnsiString& last = parts.back();
   if (const TPropInfo* info = GetPropInfo(obj, last)) {
-    setProperty(obj, *info, P.Value, Comp->Name() + "." + P.Name, P.Line);
+    FReadComp = Comp;
+    FReadProp = &P;
+    if (!forgiving()) {
+      setProperty(obj, *info, P.Value, Comp->Name() + "." + P.Name, P.Line);
+      return;
+    }
+    try {
+      setProperty(obj, *info, P.Value, Comp->Name() + "." + P.Name, P.Line);
+    } catch (const Exception&) {
+      if (info->Kind != pkEvent) return keep(Comp, P, TFormReadNote::nkValue);
+      // The program lacks the handler: the name stays for the designer to show and for writing back.
+      if (P.Value.Type == vaIdent && obj == Comp) Comp->SetEventHandlerName(info->Name, P.Value.Str);
+      keep(Comp, P, TFormReadNote::nkHandler);
+    }
     return;
   }
   FDefineTarget = &last;
   FDefineValue = &P.Value;
   FDefineFound = false;
+  FDefineUnwritten = false;
   try {
     obj->DefineProperties(this);
-  } catch (...) {
+  } catch (const Exception&) {
     FDefineTarget = nullptr;
     FFrames.clear();
-    throw;
+    if (!forgiving()) throw;
+    return keep(Comp, P, TFormReadNote::nkValue);
   }
   FDefineTarget = nullptr;
-  if (!FDefineFound) throw EReadError("Property " + last + " does not exist");
+  if (!FDefineFound) {
+    if (forgiving()) return keep(Comp, P, TFormReadNote::nkProperty);
+    throw EReadError("Property " + last + " does not exist");
+  }
+  // Read for its meaning but never written: kept, so writing back still has it.
+  if (FDefineUnwritten && forgiving()) {
+    TKeptFormData& k = Comp->KeepFormData();
+    k.Props.push_back(P);
+  }
+}
+
+void TReader::keep(TComponent* Comp, const TFormProperty& P, TFormReadNote::TKind Kind) {
+  TKeptFormData& k = Comp->KeepFormData();
+  // Read twice (an inherited component's ancestor value, then its own): the later value counts.
+  auto it = std::find_if(k.Props.begin(), k.Props.end(), [&](const TFormProperty& q) { return SameText(q.Name, P.Name); });
+  if (it != k.Props.end())
+    *it = P;
+  else
+    k.Props.push_back(P);
+  note(Kind, Comp, P.Name, &P.Value, P.Line);
+}
+
+AnsiString TReader::pathOf(TComponent* C) const {
+  AnsiString path = C->Name().empty() ? C->StreamedClassName() : C->Name();
+  if (C == FRoot) return path;
+  int guard = 0;
+  for (TComponent* p = C->GetParentComponent(); p && p != FRoot && guard < 256; p = p->GetParentComponent(), ++guard)
+    path = (p->Name().empty() ? p->StreamedClassName() : p->Name()) + "." + path;
+  return (FRoot->Name().empty() ? FRoot->StreamedClassName() : FRoot->Name()) + "." + path;
+}
+
+void TReader::note(TFormReadNote::TKind Kind, TComponent* Comp, const AnsiString& Name, const TFormValue* Value, Integer Line) {
+  if ((Kind == TFormReadNote::nkProperty || Kind == TFormReadNote::nkValue) && FStandIns.count(Comp)) return;
+  TFormReadNote n;
+  n.Kind = Kind;
+  n.Object = pathOf(Comp);
+  n.Class = Comp->StreamedClassName();
+  n.Name = Name;
+  if (Value) n.Value = shortValueText(*Value);
+  n.Line = Line;
+  FReport.Notes.push_back(std::move(n));
 }
 
 void TReader::ReadProperties(TComponent* Obj, const std::vector<TFormProperty>& Props) {
@@ -496,36 +670,108 @@ void TReader::ReadProperties(TComponent* Obj, const std::vector<TFormProperty>& 
     try {
       readProperty(Obj, p);
     } catch (const Exception& e) {
-      throw EReadError("Error reading " + Obj->Name() + "." + p.Name + ": " + e.Message() + onLine(p.Line));
+      AnsiString msg = e.Message();
+      // A setter only knows the value was wrong; the file's text of it tells the user which.
+      if (msg == "Invalid property value") msg += " " + shortValueText(p.Value);
+      throw EReadError("Error reading " + Obj->Name() + "." + p.Name + ": " + msg + onLine(p.Line));
     }
   }
 }
 
 void TReader::readChildren(const std::vector<TFormObject>& Children, TComponent* Parent, const AnsiString& Path) {
-  for (const TFormObject& o : Children) {
-    TComponent* c;
-    if (o.Flags & ffInherited) {
-      c = FRoot->FindComponent(o.Name);
-      if (!c) throw EReadError("Ancestor for '" + o.Name + "' not found" + onLine(o.Line));
-      save(c);
-    } else {
-      c = create(o.ClassName, FRoot, o.Line);
-    }
-    setFlag(c, csLoading, true);
-    setFlag(c, csReading, true);
-    FLoaded.push_back(c);
-    try {
-      if (!(o.Flags & ffInherited)) c->SetName(o.Name);
-      if (c->HasParent()) c->SetParentComponent(Parent);
-    } catch (const EReadError&) {
-      throw;
-    } catch (const Exception& e) {
-      throw EReadError("Error reading " + Path + (o.Name.empty() ? o.ClassName : o.Name) + ": " + e.Message() + onLine(o.Line));
-    }
-    ReadProperties(c, o.Props);
-    readChildren(o.Children, c, Path + (o.Name.empty() ? o.ClassName : o.Name) + ".");
-    setFlag(c, csReading, false);
+  for (const TFormObject& o : Children) readChild(o, Parent, Path);
+}
+
+namespace {
+
+bool hasBounds(const TFormObject& O) {
+  for (const TFormProperty& p : O.Props)
+    if (SameText(p.Name, "Width") || SameText(p.Name, "Height")) return true;
+  return false;
+}
+
+bool isWindowlessStandIn(TComponent* C) { return dynamic_cast<TStandInComponent*>(C) != nullptr; }
+
+void keepShape(TComponent* C, const TFormObject& O) {
+  TKeptFormData& k = C->KeepFormData();
+  if (!SameText(O.ClassName, C->ClassName())) k.ClassName = O.ClassName;
+  k.Flags = O.Flags;
+  k.Position = O.Position;
+  k.Order.clear();
+  k.Order.reserve(O.Props.size());
+  for (const TFormProperty& p : O.Props) k.Order.push_back(p.Name);
+}
+
+}  // namespace
+
+TComponent* TReader::createStandIn(const TFormObject& O, TComponent* Parent) {
+  // Whatever sits in a windowless stand-in is kept whole with it: only a stand-in takes children there.
+  bool underStandIn = isWindowlessStandIn(Parent);
+  const TComponentClass* cls = underStandIn ? nullptr : GetClass(O.ClassName);
+  if (!cls || !cls->Create) {
+    cls = hasBounds(O) && !underStandIn ? StandInClass(siControl) : nullptr;
+    if (!cls) cls = StandInClass(siComponent);
   }
+  TComponent* c = cls->Create(FRoot);
+  FCreated.push_back(c);
+  return c;
+}
+
+TComponent* TReader::readChild(const TFormObject& o, TComponent* Parent, const AnsiString& Path) {
+  TComponent* c = nullptr;
+  if (o.Flags & ffInherited) {
+    c = FRoot->FindComponent(o.Name);
+    if (c)
+      save(c);
+    else if (!forgiving())
+      throw EReadError("Ancestor for '" + o.Name + "' not found" + onLine(o.Line));
+  }
+  bool made = !c;
+  if (!c) c = forgiving() ? createStandIn(o, Parent) : create(o.ClassName, FRoot, o.Line);
+  setFlag(c, csLoading, true);
+  setFlag(c, csReading, true);
+  FLoaded.push_back(c);
+  try {
+    if (made) c->SetName(o.Name);
+    if (c->HasParent() || (forgiving() && isWindowlessStandIn(Parent))) c->SetParentComponent(Parent);
+  } catch (const EReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EReadError("Error reading " + Path + (o.Name.empty() ? o.ClassName : o.Name) + ": " + e.Message() + onLine(o.Line));
+  }
+  if (forgiving()) {
+    keepShape(c, o);
+    if (made && !SameText(c->ClassName(), o.ClassName)) {
+      FStandIns.insert(c);
+      note(TFormReadNote::nkClass, c, AnsiString(), nullptr, o.Line);
+    }
+  }
+  ReadProperties(c, o.Props);
+  readChildren(o.Children, c, Path + (o.Name.empty() ? o.ClassName : o.Name) + ".");
+  setFlag(c, csReading, false);
+  return c;
+}
+
+// An unknown root is a form unless it is plainly a data module: its own properties are those of a
+// data module and none of its objects has bounds.
+TComponent* TReader::createRoot(const TFormObject& Tree) {
+  if (const TComponentClass* cls = GetClass(Tree.ClassName); cls && cls->Create) {
+    TComponent* c = cls->Create(nullptr);
+    FCreated.push_back(c);
+    return c;
+  }
+  static const char* const moduleProps[] = {"Left", "Top", "Width", "Height", "HorizontalOffset", "VerticalOffset",
+                                            "OldCreateOrder", "PixelsPerInch", "Tag", "OnCreate", "OnDestroy"};
+  bool module = std::all_of(Tree.Props.begin(), Tree.Props.end(), [](const TFormProperty& p) {
+    return std::any_of(std::begin(moduleProps), std::end(moduleProps), [&](const char* n) { return SameText(p.Name, n); });
+  });
+  module = module && std::none_of(Tree.Children.begin(), Tree.Children.end(), hasBounds);
+  const TComponentClass* cls = StandInClass(module ? siDataModule : siForm);
+  // Without the form layer a form's objects still have somewhere to live.
+  if (!cls) cls = StandInClass(siDataModule);
+  TComponent* c = cls->Create(nullptr);
+  FCreated.push_back(c);
+  return c;
 }
 
 TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root) {
@@ -533,14 +779,28 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
   FLoaded.clear();
   FFixups.clear();
   FSaved.clear();
+  FReport = TFormReadReport();
+  FStandIns.clear();
   bool existing = Root != nullptr;
   if (existing) {
     FRoot = Root;
     save(Root);
   }
   try {
-    if (!Root) Root = create(Tree.ClassName, nullptr, Tree.Line);
+    if (!Root) Root = forgiving() ? createRoot(Tree) : create(Tree.ClassName, nullptr, Tree.Line);
     FRoot = Root;
+    if (forgiving()) {
+      keepShape(Root, Tree);
+      if (Tree.Flags & ffInherited) {
+        // Only the form's own text is at hand; what its ancestor holds is not.
+        TFormReadNote n;
+        n.Kind = TFormReadNote::nkAncestor;
+        n.Object = Tree.Name;
+        n.Class = Tree.ClassName;
+        n.Line = Tree.Line;
+        FReport.Notes.push_back(n);
+      }
+    }
     setFlag(Root, csLoading, true);
     setFlag(Root, csReading, true);
     FLoaded.push_back(Root);
@@ -557,13 +817,26 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
     for (const Fixup& f : FFixups) {
       TComponent* target = findComponent(f.Name);
       if (!target) {
-        // A name with a dot belongs to another root, which this read cannot know.
-        if (f.Name.find('.') != AnsiString::npos) continue;
+        // A name with a dot belongs to another root, which this read cannot know; a forgiving read
+        // keeps it to write it back.
+        bool other = f.Name.find('.') != AnsiString::npos;
+        if (forgiving() && f.Comp && f.Source) {
+          if (other)
+            f.Comp->KeepFormData().Props.push_back(*f.Source);
+          else
+            keep(f.Comp, *f.Source, TFormReadNote::nkReference);
+          continue;
+        }
+        if (other) continue;
         throw EReadError("Error reading " + f.Where + ": Unresolved reference to '" + f.Name + "'" + onLine(f.Line));
       }
       try {
         SetPropValue(f.Obj, *f.Prop, TValue::Object(target));
       } catch (const Exception& e) {
+        if (forgiving() && f.Comp && f.Source) {
+          keep(f.Comp, *f.Source, TFormReadNote::nkValue);
+          continue;
+        }
         throw EReadError("Error reading " + f.Where + ": " + e.Message() + onLine(f.Line));
       }
     }
@@ -572,6 +845,11 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
     std::vector<TComponent*> loaded = FLoaded;
     for (size_t i = 1; i < loaded.size(); ++i) loaded[i]->Loaded();
     if (!loaded.empty()) loaded.front()->Loaded();
+    if (forgiving()) {
+      TWriter w;
+      for (TComponent* c : loaded)
+        if (c->KeptFormData()) c->KeepFormData().Added = w.WriteAddedProperties(c, Root);
+    }
   } catch (...) {
     FFixups.clear();
     FFrames.clear();
@@ -657,7 +935,7 @@ void WriteComponentFile(TComponent* Root, const AnsiString& FileName, TFormFileF
   data.SaveToFile(FileName);
 }
 
-TComponent* ReadComponent(TStream& Stream, TComponent* Root) {
+TComponent* ReadComponent(TStream& Stream, TComponent* Root, TReadMode Mode, TFormReadReport* Report) {
   TFormObject tree;
   if (DetectFormFormat(Stream) == sfBinary) {
     SkipResourceHeader(Stream);
@@ -666,12 +944,118 @@ TComponent* ReadComponent(TStream& Stream, TComponent* Root) {
     tree = ReadFormText(Stream);
   }
   TReader r;
-  return r.ReadRootComponent(tree, Root);
+  r.Mode = Mode;
+  TComponent* c = r.ReadRootComponent(tree, Root);
+  if (Report) *Report = r.Report();
+  return c;
 }
 
-TComponent* ReadComponentFile(const AnsiString& FileName, TComponent* Root) {
+TComponent* ReadComponentFile(const AnsiString& FileName, TComponent* Root, TReadMode Mode, TFormReadReport* Report) {
   TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
-  return ReadComponent(f, Root);
+  return ReadComponent(f, Root, Mode, Report);
+}
+
+AnsiString FormValueText(const TFormValue& Value) {
+  TFormObject o;
+  o.ClassName = "T";
+  o.Name = "A";
+  o.Props.push_back(TFormProperty{"V", Value, 0});
+  TMemoryStream out;
+  WriteFormText(o, out);
+  AnsiString text(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.Size()));
+  size_t start = text.find("V = ");
+  size_t end = text.rfind("\nend");
+  if (start == AnsiString::npos || end == AnsiString::npos || end < start + 4) return AnsiString();
+  if (end > start + 4 && text[end - 1] == '\r') --end;
+  return text.substr(start + 4, end - start - 4);
+}
+
+bool TKeptFormData::InOrder(const AnsiString& Name) const {
+  for (const AnsiString& n : Order)
+    if (SameText(n, Name)) return true;
+  return false;
+}
+
+std::vector<AnsiString> TFormReadReport::Lines() const {
+  std::vector<AnsiString> lines;
+  for (const TFormReadNote& n : Notes) {
+    AnsiString at = n.Line > 0 ? "line " + IntToStr(n.Line) + ": " : AnsiString();
+    AnsiString shown = n.Value.size() > 60 ? n.Value.substr(0, 57) + "..." : n.Value;
+    switch (n.Kind) {
+      case TFormReadNote::nkClass:
+        lines.push_back(at + "unknown class " + n.Class + " (" + n.Object + "), kept");
+        break;
+      case TFormReadNote::nkProperty:
+        lines.push_back(at + "unknown property " + n.Object + "." + n.Name + " of " + n.Class + ", kept");
+        break;
+      case TFormReadNote::nkValue:
+        lines.push_back(at + "value not taken: " + n.Object + "." + n.Name + " = " + shown + ", kept");
+        break;
+      case TFormReadNote::nkHandler:
+        lines.push_back(at + "handler kept by name: " + n.Object + "." + n.Name + " = " + shown);
+        break;
+      case TFormReadNote::nkReference:
+        lines.push_back(at + "reference to nothing: " + n.Object + "." + n.Name + " = " + shown + ", kept");
+        break;
+      case TFormReadNote::nkAncestor:
+        lines.push_back(at + "the ancestor of " + n.Class + " (" + n.Object + ") is not at hand; only the form's own text is read");
+        break;
+    }
+  }
+  return lines;
+}
+
+AnsiString TFormReadReport::Summary() const {
+  std::vector<std::pair<AnsiString, int>> classes;
+  std::vector<AnsiString> props, values;
+  bool ancestor = false;
+  auto addOnce = [](std::vector<AnsiString>& list, const AnsiString& s) {
+    for (const AnsiString& x : list)
+      if (SameText(x, s)) return;
+    list.push_back(s);
+  };
+  for (const TFormReadNote& n : Notes) {
+    switch (n.Kind) {
+      case TFormReadNote::nkClass: {
+        auto it = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return SameText(c.first, n.Class); });
+        if (it == classes.end())
+          classes.push_back({n.Class, 1});
+        else
+          ++it->second;
+        break;
+      }
+      case TFormReadNote::nkProperty:
+        addOnce(props, n.Class + "." + n.Name);
+        break;
+      case TFormReadNote::nkValue:
+      case TFormReadNote::nkReference:
+        addOnce(values, n.Class + "." + n.Name + " = " + (n.Value.size() > 40 ? n.Value.substr(0, 37) + "..." : n.Value));
+        break;
+      case TFormReadNote::nkAncestor:
+        ancestor = true;
+        break;
+      case TFormReadNote::nkHandler:
+        break;
+    }
+  }
+  AnsiString text;
+  auto line = [&](const AnsiString& s) { text += (text.empty() ? "" : "\n") + s; };
+  if (!classes.empty()) {
+    AnsiString s = "Unknown classes, shown as placeholders: ";
+    for (size_t i = 0; i < classes.size(); ++i)
+      s += (i ? ", " : "") + classes[i].first + " (" + IntToStr(classes[i].second) + ")";
+    line(s);
+  }
+  auto list = [&](const char* Head, const std::vector<AnsiString>& Items) {
+    if (Items.empty()) return;
+    AnsiString s = Head;
+    for (size_t i = 0; i < Items.size(); ++i) s += (i ? ", " : "") + Items[i];
+    line(s);
+  };
+  list("Unknown properties, kept: ", props);
+  list("Values not understood, kept: ", values);
+  if (ancestor) line("The form inherits from a form that is not at hand; only its own part is shown.");
+  return text;
 }
 
 }  // namespace vcl

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/classes/FormFiles.h"
@@ -15,6 +16,56 @@ namespace vcl {
 using TReaderProc = std::function<void(TReader&)>;
 using TWriterProc = std::function<void(TWriter&)>;
 using TStreamProc = std::function<void(TStream&)>;
+
+// How a reader meets what the program does not know. A program reading its own forms wants to hear
+// of every mistake (rmStrict: the classic errors); a designer, a viewer or a converter opens forms
+// made by other programs and must lose nothing of them (rmForgiving: an unknown root class opens as
+// a form or a data module, unknown classes become stand-ins, values no property takes and handlers
+// the program lacks are kept on their component and written back where they were).
+enum TReadMode { rmStrict, rmForgiving };
+
+// What a forgiving read kept without understanding it, one note per occurrence.
+struct TFormReadNote {
+  enum TKind {
+    nkClass,      // an object of an unregistered class, read into a stand-in
+    nkProperty,   // a property its object does not have
+    nkValue,      // a value its property refused (an unknown enumeration identifier, ...)
+    nkHandler,    // an event handler the program does not have
+    nkReference,  // a component reference to nothing in the form
+    nkAncestor,   // an inherited form whose ancestor is not at hand
+  };
+  TKind Kind;
+  AnsiString Object;  // the object's path from the root, "Form1.Panel1.Button1"
+  AnsiString Class;   // the class the file names for it
+  AnsiString Name;    // the property or event
+  AnsiString Value;   // the value as the text form writes it
+  Integer Line = 0;   // in the text form; 0 from the binary form
+};
+
+struct TFormReadReport {
+  std::vector<TFormReadNote> Notes;
+  bool Empty() const { return Notes.empty(); }
+  // One line per note, for a checker: "line 12: unknown class TMemo (Form1.Memo1)".
+  std::vector<AnsiString> Lines() const;
+  // What a person opening the form is told: the unknown classes with their counts, the unknown
+  // properties and values by class, and a missing ancestor; handlers are no news to a designer.
+  // Empty when there is nothing to tell.
+  AnsiString Summary() const;
+};
+
+// What a forgiving read could not give meaning to, kept on the component so that writing it back
+// loses nothing.
+struct TKeptFormData {
+  AnsiString ClassName;            // the file's class, where it is not the component's own
+  Byte Flags = 0;                  // inherited, inline, child position
+  TFormValue Position;             // with ffChildPos
+  std::vector<TFormProperty> Props;  // as read: unknown properties, refused values, unbound handlers
+  std::vector<AnsiString> Order;   // every property the file gave the object, in the file's order
+  // Properties the writer would add that the file did not have, as they were right after the read:
+  // while they stay so, writing back leaves them out, so an unchanged form comes out as it went in.
+  std::vector<TFormProperty> Added;
+  bool InOrder(const AnsiString& Name) const;
+};
 
 // What DefineProperties sees: the reader or the writer. A class names its own data once; the reader
 // calls ReadData when the stream holds that name, the writer calls WriteData when HasData is true.
@@ -42,6 +93,8 @@ class TWriter : public TFiler {
   // Every property that can be set back, defaults included: what it takes to restore the object.
   // References are named as seen from Root (Obj itself when null).
   std::vector<TFormProperty> WriteAllProperties(TComponent* Obj, TComponent* Root = nullptr);
+  // The properties the writer gives Obj beyond those its kept data says the file had.
+  std::vector<TFormProperty> WriteAddedProperties(TComponent* Obj, TComponent* Root);
 
   void DefineProperty(const AnsiString& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                       bool HasData) override;
@@ -70,6 +123,10 @@ class TWriter : public TFiler {
   std::vector<TFormValue>& current();
 
   bool FAll = false;
+  // The kept data of the component being written: properties the file had are written again even
+  // where they hold the default, and in the file's order.
+  const TKeptFormData* FKept = nullptr;
+  bool FOnlyAdded = false;
   AnsiString FPrefix;
   std::vector<TFormProperty>* FOut = nullptr;
   std::vector<std::vector<TFormValue>*> FCollect;
@@ -82,6 +139,9 @@ class TReader : public TFiler {
   // failure every component the read created is destroyed again, an existing root gets its
   // properties back, and the error propagates (EReadError for bad content).
   TComponent* ReadRootComponent(const TFormObject& Tree, TComponent* Root);
+  TReadMode Mode = rmStrict;
+  // What the last forgiving read kept.
+  const TFormReadReport& Report() const { return FReport; }
   // Sets the properties of Obj (a component of Root) as the stream gives them.
   void ReadProperties(TComponent* Obj, const std::vector<TFormProperty>& Props);
 
@@ -110,6 +170,8 @@ class TReader : public TFiler {
   struct Fixup {
     TPersistent* Obj;
     const TPropInfo* Prop;
+    TComponent* Comp;
+    const TFormProperty* Source;
     AnsiString Name;
     AnsiString Where;
     Integer Line;
@@ -119,7 +181,14 @@ class TReader : public TFiler {
     size_t Index;
   };
   void readChildren(const std::vector<TFormObject>& Children, TComponent* Parent, const AnsiString& Path);
+  TComponent* readChild(const TFormObject& O, TComponent* Parent, const AnsiString& Path);
   void readProperty(TComponent* Comp, const TFormProperty& P);
+  bool forgiving() const { return Mode == rmForgiving; }
+  void keep(TComponent* Comp, const TFormProperty& P, TFormReadNote::TKind Kind);
+  void note(TFormReadNote::TKind Kind, TComponent* Comp, const AnsiString& Name, const TFormValue* Value, Integer Line);
+  TComponent* createRoot(const TFormObject& Tree);
+  TComponent* createStandIn(const TFormObject& O, TComponent* Parent);
+  AnsiString pathOf(TComponent* C) const;
   void setProperty(TPersistent* Obj, const TPropInfo& Info, const TFormValue& V, const AnsiString& Where, Integer Line);
   TComponent* findComponent(const AnsiString& Name) const;
   TComponent* create(const AnsiString& ClassName, TComponent* Owner, Integer Line);
@@ -141,8 +210,15 @@ class TReader : public TFiler {
   const AnsiString* FDefineTarget = nullptr;
   const TFormValue* FDefineValue = nullptr;
   bool FDefineFound = false;
+  bool FDefineUnwritten = false;  // the class reads the value but never writes it
   std::vector<TFormValue> FTop;
   std::vector<Frame> FFrames;
+  TFormReadReport FReport;
+  // What the read put in place of unknown classes: their properties are theirs to keep, no news.
+  std::unordered_set<TComponent*> FStandIns;
+  // The property being read, for references resolved later.
+  TComponent* FReadComp = nullptr;
+  const TFormProperty* FReadProp = nullptr;
 };
 
 // Binary form (signature "TPF0"; with ResourceHeader the designer's resource header before it).
@@ -152,7 +228,12 @@ void WriteComponentText(TComponent* Root, TStream& Stream);
 void WriteComponentFile(TComponent* Root, const AnsiString& FileName, TFormFileFormat Format);
 // Reads either form (detected by content) into Root, or into a new root of the stream's class,
 // created through the class registry, that the caller then owns.
-TComponent* ReadComponent(TStream& Stream, TComponent* Root = nullptr);
-TComponent* ReadComponentFile(const AnsiString& FileName, TComponent* Root = nullptr);
+// Report, when given, receives what a forgiving read kept.
+TComponent* ReadComponent(TStream& Stream, TComponent* Root = nullptr, TReadMode Mode = rmStrict,
+                          TFormReadReport* Report = nullptr);
+TComponent* ReadComponentFile(const AnsiString& FileName, TComponent* Root = nullptr, TReadMode Mode = rmStrict,
+                              TFormReadReport* Report = nullptr);
+// The text form of one value, as the text writer prints it after "Name = ".
+AnsiString FormValueText(const TFormValue& Value);
 
 }  // namespace vcl

@@ -121,10 +121,14 @@ void SetPropValue(TPersistent* Obj, const TPropInfo& Prop, const TValue& Value) 
     auto* c = dynamic_cast<TComponent*>(Obj);
     if (!c) invalidValue();
     SetEventHandler(c, Prop, Value.IsEmpty() ? AnsiString() : Value.AsString());
+    if (!c->ComponentState().Contains(csReading)) c->ForgetKeptValue(Prop.Name);
     return;
   }
   if (!Prop.Setter) throw EPropertyError("Property " + Prop.Name + " is read-only");
   Prop.Setter(Obj, Value);
+  // A value kept from a form file for this property would otherwise be written in place of the new one.
+  if (auto* c = dynamic_cast<TComponent*>(Obj); c && c->KeptFormData() && !c->ComponentState().Contains(csReading))
+    c->ForgetKeptValue(Prop.Name);
 }
 
 void SetPropValue(TPersistent* Obj, const AnsiString& Name, const TValue& Value) {

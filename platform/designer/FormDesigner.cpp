@@ -9,6 +9,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/designer/DesignRegistry.h"
 #include "platform/designer/StandardEditors.h"
+#include "platform/stdctrls/StandIn.h"
 
 namespace vcl {
 
@@ -214,7 +215,7 @@ TComponent* TFormDesigner::ComponentAt(Integer X, Integer Y) const {
   // A non-visual component's icon.
   for (Integer i = 0; i < FForm->ComponentCount(); ++i) {
     TComponent* c = FForm->Components(i);
-    if (isControl(c)) continue;
+    if (isControl(c) || c->GetParentComponent()) continue;
     TPoint d = IconPos(c);
     if (X >= d.X && X < d.X + 28 && Y >= d.Y && Y < d.Y + 28) return c;
   }
@@ -329,11 +330,11 @@ AnsiString TFormDesigner::CutSelection() {
   return text;
 }
 
-std::unique_ptr<TForm> TFormDesigner::readForm(const AnsiString& Text) const {
+std::unique_ptr<TForm> TFormDesigner::readForm(const AnsiString& Text, TReadMode Mode) const {
   auto f = std::unique_ptr<TForm>(TForm::CreateNew(nullptr));
   f->SetDesigning(true);
   TStringStream s(Text);
-  ReadComponent(s, f.get());
+  ReadComponent(s, f.get(), Mode);
   f->SetDesigning(true, true);
   return f;
 }
@@ -378,7 +379,8 @@ bool TFormDesigner::Undo() {
   if (FUndo.empty()) return false;
   AnsiString text = FUndo;
   FUndo.clear();
-  std::unique_ptr<TForm> f = readForm(text);
+  // The step back holds what the opened file kept, placeholders included.
+  std::unique_ptr<TForm> f = readForm(text, rmForgiving);
   f->SetBounds(FForm->Left(), FForm->Top(), f->Width(), f->Height());
   replaceForm(std::move(f));
   FModified = true;
@@ -486,16 +488,22 @@ void TFormDesigner::New() {
 
 bool TFormDesigner::Open(const AnsiString& FileName) {
   std::unique_ptr<TForm> f;
+  TFormReadReport report;
   try {
     TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
     f = std::unique_ptr<TForm>(TForm::CreateNew(nullptr));
     f->SetDesigning(true);
-    ReadComponent(in, f.get());
+    // Forms made elsewhere open whole: what this program lacks is kept and written back.
+    RegisterFormStandIns();
+    ReadComponent(in, f.get(), rmForgiving, &report);
   } catch (const Exception& e) {
     MessageDlg("Cannot open " + FileName + ": " + e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
     return false;
   }
   replaceForm(std::move(f));
+  if (AnsiString summary = report.Summary(); !summary.empty())
+    MessageDlg(ExtractFileName(FileName) + " holds what this designer does not know:\n" + summary, mtWarning,
+               TMsgDlgButtons{mbOK}, 0);
   FFileName = FileName;
   FModified = false;
   FUndo.clear();

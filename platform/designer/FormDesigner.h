@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/FormFiles.h"
 #include "platform/controls/Forms.h"
 #include "platform/designer/DesignEditors.h"
@@ -159,7 +160,7 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   void changeBy(const std::function<void()>& Do);
   void forgetUnfoldingOfOtherSelection();
   void addRows(TPropertyEditor& Editor, const AnsiString& Path, Integer Depth, std::vector<TInspectorRow>& Rows);
-  std::unique_ptr<TForm> readForm(const AnsiString& Text) const;
+  std::unique_ptr<TForm> readForm(const AnsiString& Text, TReadMode Mode = rmStrict) const;
 
   std::unique_ptr<TForm> FForm;
   std::vector<TComponent*> FSelection;

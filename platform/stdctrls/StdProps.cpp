@@ -7,6 +7,7 @@
 #include "platform/stdctrls/Mask.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StandardProps.h"
+#include "platform/stdctrls/StandIn.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 namespace vcl {
@@ -36,6 +37,7 @@ const bool kRegistered = (RegisterStdControls(), true);
 }  // namespace
 
 void RegisterStdControls() {
+  RegisterFormStandIns();
   RegisterClass<TForm>();
   RegisterClass<TLabel>();
   RegisterClass<TButton>();

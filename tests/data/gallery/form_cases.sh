@@ -1,6 +1,7 @@
 #!/bin/sh
-# gallery --form: a text form and its binary form render to PNG; a missing, a malformed and an
-# unknown-class file each give one line on stderr and exit status 1; the palette pages render.
+# gallery --form: a text form and its binary form render to PNG; a missing and a malformed file
+# each give one line on stderr and exit status 1; a form with an unknown class renders with a
+# placeholder and names the class on stderr; the palette pages render.
 # Arguments: the gallery, formconv, the data folder, a scratch folder.
 gallery="$1" formconv="$2" data="$3" out="$4"
 set -u
@@ -13,14 +14,16 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$gallery" --form "$out/extra.dfm" --png "$out/extra-binary.png" || fail "binary form"
 cmp -s "$out/extra-text.png" "$out/extra-binary.png" || fail "the two forms render differently"
 
-for f in "$data/no-such-file.txt" "$data/malformed.txt" "$data/unknown.txt"; do
+for f in "$data/no-such-file.txt" "$data/malformed.txt"; do
   "$gallery" --form "$f" --png "$out/bad.png" 2>"$out/err.txt" >/dev/null
   rc=$?
   [ "$rc" -eq 1 ] || fail "$f: exit status $rc"
   [ "$(wc -l <"$out/err.txt")" -eq 1 ] || fail "$f: not one line: $(cat "$out/err.txt")"
   grep -q "^gallery: " "$out/err.txt" || fail "$f: $(cat "$out/err.txt")"
 done
-grep -q "TNoSuchControl" "$out/err.txt" || fail "unknown class not named: $(cat "$out/err.txt")"
+"$gallery" --form "$data/unknown.txt" --png "$out/unknown.png" 2>"$out/err.txt" >/dev/null || fail "unknown class: $(cat "$out/err.txt")"
+[ -s "$out/unknown.png" ] || fail "no PNG from the form with an unknown class"
+grep -q "TNoSuchControl (1)" "$out/err.txt" || fail "unknown class not named: $(cat "$out/err.txt")"
 # The palette pages render to one PNG each.
 "$gallery" --png "$out/pages" >/dev/null || fail "pages"
 for p in KVD KV_Extra; do [ -s "$out/pages/$p.png" ] || fail "no page $p"; done

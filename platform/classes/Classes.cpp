@@ -305,6 +305,9 @@ void TComponent::ForgetKeptValue(const AnsiString& PropName) {
   auto& props = FKept->Props;
   props.erase(std::remove_if(props.begin(), props.end(), [&](const TFormProperty& p) { return SameText(p.Name, PropName); }),
               props.end());
+  auto& drift = FKept->Drift;
+  drift.erase(std::remove_if(drift.begin(), drift.end(), [&](const TKeptFormData::TDrift& d) { return SameText(d.Loaded.Name, PropName); }),
+              drift.end());
 }
 
 AnsiString TComponent::StreamedClassName() const {

@@ -70,6 +70,12 @@ void mergeKept(std::vector<TFormProperty>& Props, const TKeptFormData& K) {
                                return false;
                              }),
               Props.end());
+  for (TFormProperty& p : Props)
+    for (const TKeptFormData::TDrift& d : K.Drift)
+      if (SameText(d.Loaded.Name, p.Name)) {
+        if (sameValue(d.Loaded.Value, p.Value)) p.Value = d.File;
+        break;
+      }
   for (const TFormProperty& k : K.Props) {
     auto it = std::find_if(Props.begin(), Props.end(), [&](const TFormProperty& p) { return SameText(p.Name, k.Name); });
     if (it != Props.end())
@@ -156,7 +162,6 @@ void TWriter::DefineProperty(const AnsiString& Name, const TReaderProc& ReadData
                              bool HasData) {
   (void)ReadData;
   if (!WriteData || !FOut || (!HasData && !FAll && !(FKept && FKept->InOrder(FPrefix + Name)))) return;
-  if (FOnlyAdded && FKept->InOrder(FPrefix + Name)) return;
   std::vector<TFormValue> values;
   auto saved = FCollect;
   FCollect = {&values};
@@ -178,7 +183,6 @@ void TWriter::DefineBinaryProperty(const AnsiString& Name, const TStreamProc& Re
                                    bool HasData) {
   (void)ReadData;
   if (!WriteData || !FOut || (!HasData && !FAll && !(FKept && FKept->InOrder(FPrefix + Name)))) return;
-  if (FOnlyAdded && FKept->InOrder(FPrefix + Name)) return;
   TMemoryStream data;
   WriteData(data);
   TFormValue v = TFormValue::Of(vaBinary);
@@ -284,7 +288,6 @@ void TWriter::writeProperties(TPersistent* Obj, const AnsiString& Prefix, std::v
     if (FAll ? (p->IsReadOnly() && p->Kind != pkEvent)
              : !IsStoredProp(Obj, *p) && !(FKept && p->Stored != srNever && FKept->InOrder(Prefix + p->Name)))
       continue;
-    if (FOnlyAdded && FKept->InOrder(Prefix + p->Name)) continue;
     TFormValue v;
     if (writeProperty(Obj, *p, v)) Out.push_back(TFormProperty{Prefix + p->Name, std::move(v), 0});
   }
@@ -333,23 +336,18 @@ TFormObject TWriter::WriteRootComponent(TComponent* Root) {
   return writeComponent(Root);
 }
 
-std::vector<TFormProperty> TWriter::WriteAddedProperties(TComponent* Obj, TComponent* Root) {
-  const TKeptFormData* kept = Obj->KeptFormData();
-  if (!kept) return {};
+std::vector<TFormProperty> TWriter::WriteStoredProperties(TComponent* Obj, TComponent* Root) {
   FRoot = Root;
   FAll = false;
-  FKept = kept;
-  FOnlyAdded = true;
+  FKept = Obj->KeptFormData();
   std::vector<TFormProperty> props;
   try {
     writeProperties(Obj, AnsiString(), props, 0);
   } catch (...) {
     FKept = nullptr;
-    FOnlyAdded = false;
     throw;
   }
   FKept = nullptr;
-  FOnlyAdded = false;
   return props;
 }
 
@@ -717,6 +715,29 @@ TComponent* TReader::createStandIn(const TFormObject& O, TComponent* Parent) {
   return c;
 }
 
+// How the form stands once loaded, against the file: what writing it back must leave out or put
+// back so that an unchanged form comes out as it went in.
+void TReader::snapshot() {
+  TWriter w;
+  for (const auto& [c, o] : FSources) {
+    TKeptFormData& k = c->KeepFormData();
+    k.Added.clear();
+    k.Drift.clear();
+    for (TFormProperty& p : w.WriteStoredProperties(c, FRoot)) {
+      if (!k.InOrder(p.Name)) {
+        k.Added.push_back(std::move(p));
+        continue;
+      }
+      for (const TFormProperty& f : o->Props)
+        if (SameText(f.Name, p.Name)) {
+          if (!sameValue(f.Value, p.Value)) k.Drift.push_back({std::move(p), f.Value});
+          break;
+        }
+    }
+  }
+  FSources.clear();
+}
+
 TComponent* TReader::readChild(const TFormObject& o, TComponent* Parent, const AnsiString& Path) {
   TComponent* c = nullptr;
   if (o.Flags & ffInherited) {
@@ -741,6 +762,7 @@ TComponent* TReader::readChild(const TFormObject& o, TComponent* Parent, const A
   }
   if (forgiving()) {
     keepShape(c, o);
+    FSources.push_back({c, &o});
     if (made && !SameText(c->ClassName(), o.ClassName)) {
       FStandIns.insert(c);
       note(TFormReadNote::nkClass, c, AnsiString(), nullptr, o.Line);
@@ -781,6 +803,7 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
   FSaved.clear();
   FReport = TFormReadReport();
   FStandIns.clear();
+  FSources.clear();
   bool existing = Root != nullptr;
   if (existing) {
     FRoot = Root;
@@ -791,6 +814,7 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
     FRoot = Root;
     if (forgiving()) {
       keepShape(Root, Tree);
+      FSources.push_back({Root, &Tree});
       if (Tree.Flags & ffInherited) {
         // Only the form's own text is at hand; what its ancestor holds is not.
         TFormReadNote n;
@@ -845,11 +869,7 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
     std::vector<TComponent*> loaded = FLoaded;
     for (size_t i = 1; i < loaded.size(); ++i) loaded[i]->Loaded();
     if (!loaded.empty()) loaded.front()->Loaded();
-    if (forgiving()) {
-      TWriter w;
-      for (TComponent* c : loaded)
-        if (c->KeptFormData()) c->KeepFormData().Added = w.WriteAddedProperties(c, Root);
-    }
+    if (forgiving()) snapshot();
   } catch (...) {
     FFixups.clear();
     FFrames.clear();

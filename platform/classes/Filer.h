@@ -64,6 +64,13 @@ struct TKeptFormData {
   // Properties the writer would add that the file did not have, as they were right after the read:
   // while they stay so, writing back leaves them out, so an unchanged form comes out as it went in.
   std::vector<TFormProperty> Added;
+  // Values the program changed on its own while loading (a label sizing itself to its caption in
+  // another font): while a property still holds Loaded, the file's value is written back.
+  struct TDrift {
+    TFormProperty Loaded;
+    TFormValue File;
+  };
+  std::vector<TDrift> Drift;
   bool InOrder(const AnsiString& Name) const;
 };
 
@@ -93,8 +100,8 @@ class TWriter : public TFiler {
   // Every property that can be set back, defaults included: what it takes to restore the object.
   // References are named as seen from Root (Obj itself when null).
   std::vector<TFormProperty> WriteAllProperties(TComponent* Obj, TComponent* Root = nullptr);
-  // The properties the writer gives Obj beyond those its kept data says the file had.
-  std::vector<TFormProperty> WriteAddedProperties(TComponent* Obj, TComponent* Root);
+  // Obj's properties as writing the form would give them, before what its kept data adds.
+  std::vector<TFormProperty> WriteStoredProperties(TComponent* Obj, TComponent* Root);
 
   void DefineProperty(const AnsiString& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                       bool HasData) override;
@@ -126,7 +133,6 @@ class TWriter : public TFiler {
   // The kept data of the component being written: properties the file had are written again even
   // where they hold the default, and in the file's order.
   const TKeptFormData* FKept = nullptr;
-  bool FOnlyAdded = false;
   AnsiString FPrefix;
   std::vector<TFormProperty>* FOut = nullptr;
   std::vector<std::vector<TFormValue>*> FCollect;
@@ -182,6 +188,8 @@ class TReader : public TFiler {
   };
   void readChildren(const std::vector<TFormObject>& Children, TComponent* Parent, const AnsiString& Path);
   TComponent* readChild(const TFormObject& O, TComponent* Parent, const AnsiString& Path);
+  void snapshot();
+  std::vector<std::pair<TComponent*, const TFormObject*>> FSources;
   void readProperty(TComponent* Comp, const TFormProperty& P);
   bool forgiving() const { return Mode == rmForgiving; }
   void keep(TComponent* Comp, const TFormProperty& P, TFormReadNote::TKind Kind);

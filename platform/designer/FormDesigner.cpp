@@ -544,7 +544,8 @@ TModalResult TFormDesigner::Preview() {
   // Read as at design time, where handlers are names without code, then run as at run time.
   f->SetDesigning(true);
   TStringStream in(FormText());
-  ReadComponent(in, f.get());
+  // Placeholders and kept values come along, so a form opened from elsewhere previews too.
+  ReadComponent(in, f.get(), rmForgiving);
   f->SetDesigning(false, true);
   return f->ShowModal();
 }

@@ -252,3 +252,64 @@ TEST_F(Formconv, OptionsBeforeOrAfterTheFiles) {
 }
 
 }  // namespace
+
+// --check reads into components: a misspelt property or an unknown class is named on its line
+// and the check passes; only a damaged file fails it.
+TEST_F(Formconv, CheckNamesWhatTheProgramWouldKeep) {
+  const std::string head = "object F1: TForm\n  Caption = 'Check'\n";
+  struct Case {
+    const char* What;
+    std::string Text;
+    int Status;
+    std::string Err;  // after "formconv: form.txt: "; empty for none
+  } cases[] = {
+      {"good", head + "  object B1: TButton\n    Left = 8\n    Top = 8\n    Width = 75\n    Height = 25\n"
+                      "    Caption = 'OK'\n    TabOrder = 0\n  end\nend\n",
+       0, ""},
+      {"misspelt property", head + "  Captoin = 'x'\nend\n", 0, "line 3: unknown property F1.Captoin of TForm, kept"},
+      {"unknown class", head + "  object R1: TRulerBar\n    Left = 1\n    Width = 9\n  end\nend\n", 0,
+       "line 3: unknown class TRulerBar (F1.R1), kept"},
+      {"handler", head + "  OnShow = FormShow\nend\n", 0, "line 3: handler kept by name: F1.OnShow = FormShow"},
+      {"unknown value", head + "  WindowState = wsFloating\nend\n", 0,
+       "line 3: value not taken: F1.WindowState = wsFloating, kept"},
+      {"two objects of one name", head + "  object B1: TButton\n  end\n  object B1: TButton\n  end\nend\n", 1,
+       "Error reading F1.B1: A component named B1 already exists on line 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    put("form.txt", crlf(c.Text));
+    Outcome r = run({"--check", "form.txt"});
+    EXPECT_EQ(r.Status, c.Status);
+    EXPECT_EQ(r.Err, c.Err.empty() ? "" : "formconv: form.txt: " + c.Err + "\n");
+    if (c.Status == 0) {
+      EXPECT_EQ(r.Out.find("form.txt: text form, "), 0u) << r.Out;
+    }
+  }
+}
+
+// --resave gives back every object and property with its value: here, byte for byte, for the
+// text and the binary form of a form full of what this program does not know.
+TEST_F(Formconv, ResaveWritesTheFormBackWhole) {
+  std::ifstream f(std::string(KV_TEST_DATA) + "/forms/orders.dfm", std::ios::binary);
+  std::stringstream text;
+  text << f.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  put("orders.txt", crlf(text.str()));
+  ASSERT_EQ(run({"--to", "binary", "orders.txt", "orders.bin"}).Status, 0);
+  for (const char* name : {"orders.txt", "orders.bin"}) {
+    SCOPED_TRACE(name);
+    Outcome r = run({"--resave", name, "out"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("unknown class TSalesChart"), std::string::npos) << r.Err;
+    EXPECT_EQ(get("out"), get(name));
+  }
+  // --to still chooses the form written.
+  ASSERT_EQ(run({"--resave", "--to", "binary", "orders.txt", "out.bin"}).Status, 0);
+  EXPECT_EQ(get("out.bin"), get("orders.bin"));
+  // A damaged file writes nothing.
+  put("bad.txt", crlf("object F1: TForm\n  Left = \nend\n"));
+  put("out", "keep me");
+  EXPECT_EQ(run({"--resave", "bad.txt", "out"}).Status, 1);
+  EXPECT_EQ(get("out"), "keep me");
+  EXPECT_EQ(run({"--resave", "--check", "orders.txt"}).Status, 2);
+}

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -305,4 +307,29 @@ TEST_F(GalleryFormTest, ListBoxHeaderAndComboFromPropertiesAlone) {
   auto code = shown(f.get());
   expectDrawn(*code, clBtnFace, "list box");
   expectSame(*rendered("listbox.txt"), *code, "list box");
+}
+
+// A form of another program shows as a viewer shows it: its unknown control as a framed
+// placeholder at its bounds, its known controls as themselves, and the unknown classes named on
+// stderr.
+TEST_F(GalleryFormTest, FormOfAnotherProgramShowsPlaceholders) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kv_gallery_foreign_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string out = (dir / "orders.png").string(), err = (dir / "err.txt").string();
+  std::string cmd = std::string("\"") + GALLERY + "\" --form \"" + KV_TEST_DATA + "/forms/orders.dfm\" --png \"" + out +
+                    "\" 2>\"" + err + "\" >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream e(err);
+  std::string message((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+  EXPECT_NE(message.find("TSalesChart (1)"), std::string::npos) << message;
+  TBitmap b;
+  b.LoadFromFile(out);
+  std::filesystem::remove_all(dir);
+  // The chart's placeholder at (8, 40), 300 x 160: a grey double frame round the button face.
+  EXPECT_EQ(b.Canvas()->Pixels(8, 120), clGray);
+  EXPECT_EQ(b.Canvas()->Pixels(9, 120), clGray);
+  EXPECT_EQ(b.Canvas()->Pixels(307, 120), clGray);
+  EXPECT_EQ(b.Canvas()->Pixels(158, 199), clGray);
+  EXPECT_EQ(b.Canvas()->Pixels(158, 170), TColor(0xC0C0C0));
+  EXPECT_NE(b.Canvas()->Pixels(7, 120), clGray);
 }

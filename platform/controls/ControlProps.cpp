@@ -159,6 +159,16 @@ const TPropertyTable* TScrollingWinControl::OwnPublishedProperties() {
   return &t;
 }
 
+// What the form's file said of its size and scrolling, for the defaults of later designers.
+struct TCustomFormFileFlags {
+  static void clientSizeRead(TCustomForm* F) {
+    if (F->ComponentState().Contains(csReading)) F->FClientSizeRead = true;
+  }
+  static void autoScrollRead(TCustomForm* F) {
+    if (F->ComponentState().Contains(csReading)) F->FAutoScrollRead = true;
+  }
+};
+
 namespace {
 // With AutoScroll on the form keeps its outer size, else its client size.
 bool formSizeStored(TCustomForm* F) {
@@ -185,10 +195,27 @@ const TPropertyTable* TCustomForm::OwnPublishedProperties() {
            Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize})),
       Prop("BorderStyle", &TCustomForm::FormBorderStyle, &TCustomForm::SetBorderStyle, Default(bsSizeable)),
       Prop("Caption", &TControl::Caption, &TControl::SetCaption, Default(AnsiString())),
-      Prop("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight,
-           StoredIf<TCustomForm>([](TCustomForm* F) { return !formSizeStored(F); })),
-      Prop("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth,
-           StoredIf<TCustomForm>([](TCustomForm* F) { return !formSizeStored(F); })),
+      Prop(
+          "ClientHeight", [](TCustomForm* F) { return F->ClientHeight(); },
+          [](TCustomForm* F, Integer V) {
+            TCustomFormFileFlags::clientSizeRead(F);
+            F->SetClientHeight(V);
+          },
+          StoredIf<TCustomForm>([](TCustomForm* F) { return !formSizeStored(F); })),
+      Prop(
+          "ClientWidth", [](TCustomForm* F) { return F->ClientWidth(); },
+          [](TCustomForm* F, Integer V) {
+            TCustomFormFileFlags::clientSizeRead(F);
+            F->SetClientWidth(V);
+          },
+          StoredIf<TCustomForm>([](TCustomForm* F) { return !formSizeStored(F); })),
+      Prop(
+          "AutoScroll", [](TCustomForm* F) { return F->AutoScroll(); },
+          [](TCustomForm* F, bool V) {
+            TCustomFormFileFlags::autoScrollRead(F);
+            F->SetAutoScroll(V);
+          },
+          StoredIf<TCustomForm>([](TCustomForm* F) { return F->AutoScroll() != F->AutoScrollDefault(); })),
       Prop("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle, Default(fsNormal)),
       Prop("Icon", &TCustomForm::Icon, &TCustomForm::SetIcon,
            StoredIf<TCustomForm>([](TCustomForm* F) { return !F->Icon()->Empty() || F->Icon()->SourceBytes(); })),

@@ -113,6 +113,10 @@ void TCustomForm::SetPixelsPerInch(Integer Value) {
 
 void TCustomForm::Loaded() {
   FReadFromFile = true;
+  if (FClientSizeRead && !FAutoScrollRead && AutoScroll()) {
+    FLaterAutoScroll = true;
+    SetAutoScroll(false);
+  }
   TScrollingWinControl::Loaded();
   // Menu was held while the file was read: its bar goes up now that the menu is complete. A file
   // that gave the client size (rather than the outer one) keeps it below the bar.

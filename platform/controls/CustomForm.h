@@ -95,6 +95,9 @@ class TCustomForm : public TScrollingWinControl {
   // The icon the form's window shows (form files: Icon.Data, the .ico file); empty for none.
   TIcon* Icon() const { return FIcon.get(); }
   void SetIcon(TIcon* Value);
+  // Later designers make forms without AutoScroll: a file that gives the client size and says
+  // nothing of AutoScroll comes from one, and its form gets (and writes by) that default.
+  bool AutoScrollDefault() const { return !FLaterAutoScroll; }
   TCanvas* Canvas() const { return FCanvas.get(); }
   // The main menu whose bar the form shows between its caption and its client area (a
   // TMainMenu of the menus unit, held as a component: this layer lies below that unit).
@@ -252,6 +255,10 @@ class TCustomForm : public TScrollingWinControl {
   bool FShownOnce = false;
   Integer FPixelsPerInch = 96;
   bool FPixelsPerInchRead = false;
+  bool FAutoScrollRead = false;
+  bool FClientSizeRead = false;
+  bool FLaterAutoScroll = false;
+  friend struct TCustomFormFileFlags;
   bool FReadFromFile = false;
   Integer FDesignTimePPI = 96;
   bool FScaled = true;

@@ -51,6 +51,8 @@ enum : Integer {
   COLOR_ACTIVEBORDER, COLOR_INACTIVEBORDER, COLOR_APPWORKSPACE, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT,
   COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_GRAYTEXT, COLOR_BTNTEXT, COLOR_INACTIVECAPTIONTEXT,
   COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT, COLOR_INFOTEXT, COLOR_INFOBK,
+  // Later systems' colours: hot-tracked items, the far end of caption gradients, the menu bar.
+  COLOR_HOTLIGHT = 26, COLOR_GRADIENTACTIVECAPTION, COLOR_GRADIENTINACTIVECAPTION, COLOR_MENUHILIGHT, COLOR_MENUBAR,
   COLOR_SYSCOUNT
 };
 
@@ -81,6 +83,17 @@ constexpr TColor cl3DDkShadow = SystemColor(COLOR_3DDKSHADOW);
 constexpr TColor cl3DLight = SystemColor(COLOR_3DLIGHT);
 constexpr TColor clInfoText = SystemColor(COLOR_INFOTEXT);
 constexpr TColor clInfoBk = SystemColor(COLOR_INFOBK);
+constexpr TColor clHotLight = SystemColor(COLOR_HOTLIGHT);
+constexpr TColor clGradientActiveCaption = SystemColor(COLOR_GRADIENTACTIVECAPTION);
+constexpr TColor clGradientInactiveCaption = SystemColor(COLOR_GRADIENTINACTIVECAPTION);
+constexpr TColor clMenuHighlight = SystemColor(COLOR_MENUHILIGHT);
+constexpr TColor clMenuBar = SystemColor(COLOR_MENUBAR);
+
+// The four extra colours of the classic palette.
+constexpr TColor clMoneyGreen = 0xC0DCC0;
+constexpr TColor clSkyBlue = 0xF0CAA6;
+constexpr TColor clCream = 0xF0FBFF;
+constexpr TColor clMedGray = 0xA4A0A0;
 
 // The RGB value of a colour: system colours through the current scheme, clNone and clDefault
 // to black, anything else masked to its 24 colour bits.
@@ -136,7 +149,9 @@ VCL_ENUM_NAMES(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
 using TFontStyles = Set<TFontStyle>;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 VCL_ENUM_NAMES(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
-enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased };
+enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType, fqClearTypeNatural };
+VCL_ENUM_NAMES(TFontQuality, "fqDefault", "fqDraft", "fqProof", "fqNonAntialiased", "fqAntialiased", "fqClearType",
+               "fqClearTypeNatural")
 using TFontCharset = Byte;
 constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
@@ -173,9 +188,13 @@ class TFont : public TGraphicsObject {
   // Direction of the text baseline in tenths of a degree, counter-clockwise.
   Integer Escapement() const { return FEscapement; }
   void SetEscapement(Integer Value);
+  // The name form files give the escapement: each character turns with the baseline.
+  Integer Orientation() const { return FEscapement; }
+  void SetOrientation(Integer Value) { SetEscapement(Value); }
 
   bool SameAs(const TFont& Other) const;
-  // Charset, Color, Height, Name, Pitch, Size (not stored: Height carries it) and Style.
+  // Charset, Color, Height, Name, Orientation, Pitch, Size (not stored: Height carries it), Style
+  // and Quality.
   static const TPropertyTable* OwnPublishedProperties();
 
  private:

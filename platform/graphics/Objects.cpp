@@ -27,9 +27,11 @@ const TPropertyTable* TFont::OwnPublishedProperties() {
       Prop("Color", &TFont::Color, &TFont::SetColor, ColorIdents()),
       Prop("Height", &TFont::Height, &TFont::SetHeight),
       Prop("Name", &TFont::Name, &TFont::SetName),
+      Prop("Orientation", &TFont::Orientation, &TFont::SetOrientation, Default(0)),
       Prop("Pitch", &TFont::Pitch, &TFont::SetPitch, Default(fpDefault)),
       Prop("Size", &TFont::Size, &TFont::SetSize, Stored(false)),
       Prop("Style", &TFont::Style, &TFont::SetStyle),
+      Prop("Quality", &TFont::Quality, &TFont::SetQuality, Default(fqDefault)),
   };
   return &t;
 }

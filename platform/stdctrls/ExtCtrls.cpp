@@ -38,6 +38,10 @@ void TCustomPanel::SetAlignment(TAlignment Value) {
   FAlignment = Value;
   Invalidate();
 }
+void TCustomPanel::SetShowCaption(bool Value) {
+  FShowCaption = Value;
+  Invalidate();
+}
 
 void TCustomPanel::AlignControls(TControl* AControl, TRect& Rect) {
   Integer inset = FBorderWidth + (FBevelOuter != bvNone ? FBevelWidth : 0) + (FBevelInner != bvNone ? FBevelWidth : 0);
@@ -50,6 +54,10 @@ void TCustomPanel::Paint() {
   TRect r = ClientRect();
   auto bevel = [&](TPanelBevel b) {
     if (b == bvNone) return;
+    if (b == bvSpace) {
+      Frame3D(c, r, Color(), Color(), FBevelWidth);
+      return;
+    }
     Frame3D(c, r, b == bvRaised ? clBtnHighlight : clBtnShadow, b == bvRaised ? clBtnShadow : clBtnHighlight, FBevelWidth);
   };
   bevel(FBevelOuter);
@@ -58,6 +66,7 @@ void TCustomPanel::Paint() {
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(Color());
   c->FillRect(r);
+  if (!FShowCaption) return;
   c->SetFont(Font());
   c->Brush()->SetStyle(bsClear);
   UINT f = DT_SINGLELINE | DT_VCENTER | (FAlignment == taCenter ? UINT(DT_CENTER) : FAlignment == taRightJustify ? UINT(DT_RIGHT) : 0u);

@@ -5,8 +5,9 @@
 
 namespace vcl {
 
-enum TPanelBevel { bvNone, bvLowered, bvRaised };
-VCL_ENUM_NAMES(TPanelBevel, "bvNone", "bvLowered", "bvRaised")
+// bvSpace keeps the bevel's width free without drawing an edge.
+enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
+VCL_ENUM_NAMES(TPanelBevel, "bvNone", "bvLowered", "bvRaised", "bvSpace")
 using TBevelWidth = Integer;
 
 class TCustomPanel : public TCustomControl {
@@ -23,6 +24,8 @@ class TCustomPanel : public TCustomControl {
   void SetBorderWidth(Integer Value);
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
+  bool ShowCaption() const { return FShowCaption; }
+  void SetShowCaption(bool Value);
   // Children align inside the bevels and the border.
   void AlignControls(TControl* AControl, TRect& Rect) override;
 
@@ -36,6 +39,7 @@ class TCustomPanel : public TCustomControl {
   TBevelWidth FBevelWidth = 1;
   Integer FBorderWidth = 0;
   TAlignment FAlignment = taCenter;
+  bool FShowCaption = true;
 };
 
 class TPanel : public TCustomPanel {

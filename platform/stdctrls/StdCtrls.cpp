@@ -486,8 +486,18 @@ void TCustomEdit::userChanged(const AnsiString& NewText, Integer SelStart, Integ
   Change();
 }
 
+void TCustomEdit::SetTextHint(const AnsiString& Value) {
+  if (FTextHint == Value) return;
+  FTextHint = Value;
+  Invalidate();
+}
+
 void TCustomEdit::replaceSelection(const AnsiString& S, bool ByUser) {
   if (ByUser && !userCanEdit()) return;
+  if (ByUser && FNumbersOnly && S.find_first_not_of("0123456789") != AnsiString::npos) {
+    if (Application) Application->Beep();
+    return;
+  }
   AnsiString ins = S;
   if (FCharCase == ecUpperCase) ins = AnsiUpperCase(ins);
   if (FCharCase == ecLowerCase) ins = AnsiLowerCase(ins);
@@ -708,6 +718,11 @@ void TCustomEdit::WMPaint(TMessage& Message) {
     Integer cx = xs[static_cast<size_t>(std::clamp<Integer>(caret, 0, static_cast<Integer>(t.size())))];
     c->Brush()->SetStyle(bsClear);
     c->TextRect(area, x0, y0, t);
+    if (t.empty() && !FTextHint.empty() && !Focused()) {
+      c->Font()->SetColor(clGrayText);
+      c->TextRect(area, x0, y0, FTextHint);
+      c->Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
+    }
     bool showSel = FSelLength > 0 && (Focused() || !FHideSelection);
     if (showSel) {
       Integer a = xs[static_cast<size_t>(FSelStart)], b = xs[static_cast<size_t>(FSelStart + FSelLength)];

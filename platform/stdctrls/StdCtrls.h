@@ -147,6 +147,12 @@ class TCustomEdit : public TWinControl {
   void SetModified(bool Value) { FModified = Value; }
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool Value) { FHideSelection = Value; }
+  // Shown in grey while the edit is empty and does not have the focus.
+  const AnsiString& TextHint() const { return FTextHint; }
+  void SetTextHint(const AnsiString& Value);
+  // The user may type and paste digits only; the program still sets any text.
+  bool NumbersOnly() const { return FNumbersOnly; }
+  void SetNumbersOnly(bool Value) { FNumbersOnly = Value; }
   // Caret position (character index) under a client x.
   Integer CharAtX(Integer X);
 
@@ -199,6 +205,8 @@ class TCustomEdit : public TWinControl {
   Char FPasswordChar = 0;
   bool FModified = false;
   bool FHideSelection = true;
+  AnsiString FTextHint;
+  bool FNumbersOnly = false;
   Integer FScroll = 0;
   bool FHasFormatRect = false;
   TRect FFormatRect{};

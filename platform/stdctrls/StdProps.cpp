@@ -98,9 +98,11 @@ std::vector<TPropInfo> EditProperties() {
       Prop("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase, vcl::Default(ecNormal)),
       Prop("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection, vcl::Default(true)),
       Prop("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, vcl::Default(0)),
+      Prop("NumbersOnly", &TCustomEdit::NumbersOnly, &TCustomEdit::SetNumbersOnly, vcl::Default(false)),
       Prop("PasswordChar", &TCustomEdit::PasswordChar, &TCustomEdit::SetPasswordChar, vcl::Default(Char(0))),
       Prop("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly, vcl::Default(false)),
       Prop("Text", &TControl::Text, &TControl::SetText, vcl::Default(AnsiString())),
+      Prop("TextHint", &TCustomEdit::TextHint, &TCustomEdit::SetTextHint, vcl::Default(AnsiString())),
       Event("OnChange", &TCustomEdit::OnChange),
   };
 }
@@ -152,6 +154,7 @@ const TPropertyTable* TPanel::OwnPublishedProperties() {
       Prop("BorderStyle", &TWinControl::BorderStyle, &TWinControl::SetBorderStyle, vcl::Default(bsNone)),
       Prop("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth, vcl::Default(0)),
       CaptionProp(),
+      Prop("ShowCaption", &TCustomPanel::ShowCaption, &TCustomPanel::SetShowCaption, vcl::Default(true)),
   };
   return &t;
 }

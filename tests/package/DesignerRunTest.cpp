@@ -466,7 +466,8 @@ TEST_F(DesignerRun, TheFontUnfoldsIntoItsPropertiesAndItsStyleIntoElements) {
   rows = d.InspectorRows();
   EXPECT_EQ(rowText(rows), (std::vector<std::string>{
                                "  Charset = DEFAULT_CHARSET", "  Color = clWindowText", "  Height = -11",
-                               "  Name = MS Sans Serif", "  Pitch = fpDefault", "  Size = 8", "  Style = [] -",
+                               "  Name = MS Sans Serif", "  Orientation = 0", "  Pitch = fpDefault", "  Quality = fqDefault",
+                               "  Size = 8", "  Style = [] -",
                                "    fsBold = False", "    fsItalic = False", "    fsUnderline = False", "    fsStrikeOut = False"}));
   // The sub-rows sit right under their property.
   size_t at = size_t(rowOf(rows, "Font") - rows.data());

@@ -72,7 +72,7 @@ class TGenerator {
   [[noreturn]] void fail(Integer Line, const std::string& Message) const {
     throw EFormClassError(FOpt.FormPath + (Line > 0 ? ":" + std::to_string(Line) : std::string()) + ": " + Message);
   }
-  void collect(const TFormObject& Obj, const TMember* Parent);
+  void collect(const TFormObject& Obj, const TClassInfo* ParentInfo);
   void checkReferences(const TFormObject& Obj);
   const TMember* member(const std::string& Name) const {
     auto it = FByName.find(lower(Name));
@@ -128,11 +128,11 @@ std::string resolveBackLines(const std::string& Text, const std::string& HeaderP
 // An application's own class keeps the nearest base the library knows by its place in the
 // form: what holds controls is a windowed control, what has a size a control, the rest a
 // plain component.
-const std::type_info& guessBase(const TFormObject& Obj, const TMember* Parent) {
+const std::type_info& guessBase(const TFormObject& Obj, const TClassInfo* ParentInfo) {
   auto has = [&](const char* Name) {
     return std::any_of(Obj.Props.begin(), Obj.Props.end(), [&](const TFormProperty& p) { return SameText(p.Name, Name); });
   };
-  bool parentIsContainer = !Parent || (Parent->Info && Parent->Info->InheritsFrom(TWinControl::StaticClass()));
+  bool parentIsContainer = !ParentInfo || ParentInfo->InheritsFrom(TWinControl::StaticClass());
   if (parentIsContainer && !Obj.Children.empty()) return typeid(TWinControl);
   if (parentIsContainer && (has("Width") || has("Height"))) return typeid(TControl);
   return typeid(TComponent);
@@ -144,9 +144,16 @@ const TClassInfo& infoOf(const std::type_info& Base) {
   return TComponent::StaticClass();
 }
 
-void TGenerator::collect(const TFormObject& Obj, const TMember* Parent) {
-  const TMember* self = Parent;
-  if (&Obj != &FRoot && !Obj.Name.empty()) {
+void TGenerator::collect(const TFormObject& Obj, const TClassInfo* ParentInfo) {
+  const bool root = &Obj == &FRoot;
+  const TComponentClass* registered = root ? FRootBase : GetClass(Obj.ClassName);
+  const std::type_info* type = registered ? registered->Type : &guessBase(Obj, ParentInfo);
+  const TClassInfo* info = registered ? registered->Info : &infoOf(*type);
+  if (!root) {
+    if (registered && !type) fail(Obj.Line, "class " + Obj.ClassName + " is registered without its C++ type");
+    if (!registered && !IsValidIdent(Obj.ClassName)) fail(Obj.Line, "'" + Obj.ClassName + "' is no class name");
+  }
+  if (!root && !Obj.Name.empty()) {
     if (!IsValidIdent(Obj.Name)) fail(Obj.Line, "'" + Obj.Name + "' is no name a member can have");
     if (FByName.count(lower(Obj.Name)) || SameText(Obj.Name, FRoot.Name))
       fail(Obj.Line, "a second component named " + Obj.Name);
@@ -154,39 +161,29 @@ void TGenerator::collect(const TFormObject& Obj, const TMember* Parent) {
     m.Name = Obj.Name;
     m.ClassName = Obj.ClassName;
     m.Line = Obj.Line;
-    m.Registered = GetClass(Obj.ClassName);
-    if (m.Registered) {
-      if (!m.Registered->Type) fail(Obj.Line, "class " + Obj.ClassName + " is registered without its C++ type");
-      m.CppType = TypeText(*m.Registered->Type);
-      m.Info = m.Registered->Info;
-      if (headerOf(m.CppType).empty())
-        fail(Obj.Line, "class " + Obj.ClassName + " of " + Obj.Name + " is declared in no installed header");
-    } else {
-      if (!IsValidIdent(Obj.ClassName)) fail(Obj.Line, "'" + Obj.ClassName + "' is no class name");
-      const std::type_info& b = guessBase(Obj, Parent);
-      m.Info = &infoOf(b);
-      m.CppType = TypeText(b);
-    }
+    m.Registered = registered;
+    m.CppType = TypeText(*type);
+    m.Info = info;
+    if (registered && headerOf(m.CppType).empty())
+      fail(Obj.Line, "class " + Obj.ClassName + " of " + Obj.Name + " is declared in no installed header");
     FByName[lower(m.Name)] = FMembers.size();
     FMembers.push_back(m);
-    self = &FMembers.back();
   }
-  const TClassInfo* info = &Obj == &FRoot ? FRootBase->Info : (self ? self->Info : nullptr);
-  if (info) {
+  const std::string self = root || !Obj.Name.empty() ? (root ? FRoot.Name : Obj.Name) : "a " + Obj.ClassName;
+  {
     for (const TFormProperty& p : Obj.Props) {
       if (p.Name.find('.') != std::string::npos) continue;
       const TPropInfo* prop = GetPropInfo(*info, p.Name);
       if (!prop || prop->Kind != pkEvent) {
         // An event the library does not know on a class of the application's own: its
         // signature is nowhere to be read, so the binding cannot be written.
-        if (!prop && self && !self->Registered && p.Name.size() > 2 && p.Name.compare(0, 2, "On") == 0 &&
-            p.Value.Type == vaIdent)
-          fail(p.Line, "event " + p.Name + " of " + self->Name + " (" + self->ClassName + ") is not one of its base " +
+        if (!prop && !registered && p.Name.size() > 2 && p.Name.compare(0, 2, "On") == 0 && p.Value.Type == vaIdent)
+          fail(p.Line, "event " + p.Name + " of " + self + " (" + Obj.ClassName + ") is not one of its base " +
                            info->Name + "; bind it in code");
         continue;
       }
       if (p.Value.Type == vaNil || (p.Value.Type == vaIdent && p.Value.Str.empty())) continue;
-      std::string where = (&Obj == &FRoot ? FRoot.Name : Obj.Name) + "." + p.Name;
+      std::string where = self + "." + p.Name;
       if (p.Value.Type != vaIdent) fail(p.Line, where + " names no handler");
       const std::string& name = p.Value.Str;
       if (!IsValidIdent(name)) fail(p.Line, where + ": '" + name + "' is no method name");
@@ -210,7 +207,7 @@ void TGenerator::collect(const TFormObject& Obj, const TMember* Parent) {
       FHandlers.push_back(h);
     }
   }
-  for (const TFormObject& c : Obj.Children) collect(c, self);
+  for (const TFormObject& c : Obj.Children) collect(c, info);
 }
 
 // A reference to a component of the wrong class would fail when the program reads its form;
@@ -269,6 +266,8 @@ const TComponentClass* rootBase(const TFormObject& Root) {
 std::string TGenerator::Run(const std::string& Bytes) {
   if (!IsValidIdent(FRoot.Name)) fail(FRoot.Line, "the form's root has no name a class can be named after");
   if (!IsValidIdent(FRoot.ClassName)) fail(FRoot.Line, "'" + FRoot.ClassName + "' is no class name");
+  if (FRoot.Flags & ffInherited)
+    fail(FRoot.Line, "an inherited form needs the form it inherits from, and kvformc reads one form file alone");
   FRootBase = rootBase(FRoot);
   if (!FRootBase) fail(FRoot.Line, "this program knows no TForm");
   if (!FRootBase->Info->InheritsFrom(TComponent::StaticClass()) || !FRootBase->Type)

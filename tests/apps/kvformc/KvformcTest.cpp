@@ -127,6 +127,12 @@ TEST_F(Kvformc, BadFormsAreRefusedWithTheirFileAndLine) {
       {"two components of one name",
        "object Form1: TForm1\n  object A: TButton\n  end\n  object Panel1: TPanel\n    object a: TLabel\n    end\n  end\nend\n",
        "F.dfm:5: error: a second component named a"},
+      {"an unnamed component's event, by its own class",
+       "object Form1: TForm1\n  object Panel1: TPanel\n    OnClick = Changed\n    object TEdit\n      OnKeyPress = Changed\n"
+       "    end\n  end\nend\n",
+       "F.dfm:5: error: a TEdit.OnKeyPress takes void(vcl::TObject*, char&), but Changed is already void(vcl::TObject*)"},
+      {"an inherited form", "inherited Form2: TForm2\n  Caption = 'Two'\nend\n",
+       "F.dfm:1: error: an inherited form needs the form it inherits from"},
       {"an unknown class's own event",
        "object Form1: TForm1\n  object G: TGauge\n    Width = 10\n    OnGaugeFull = Full\n  end\nend\n",
        "F.dfm:4: error: event OnGaugeFull of G (TGauge) is not one of its base TControl"},
@@ -169,6 +175,15 @@ TEST_F(Kvformc, BinaryAndTextFormsMakeTheSameClass) {
   std::string b = strip(body("B.h"));
   b.replace(b.find("\"B.dfm: component"), 6, "\"T.dfm");
   EXPECT_EQ(strip(t), b);
+  // Errors in a binary form have no line to give; they name the component.
+  vcl::TStringStream badText(
+      "object Form1: TForm1\n  object Edit1: TEdit\n  end\n  object DBEdit1: TDBEdit\n    DataSource = Edit1\n  end\nend\n"),
+      badBinary;
+  vcl::ObjectTextToResource(badText, badBinary);
+  put("Bad.dfm", badBinary.DataString());
+  Outcome bad = kvformc("Bad.dfm -o Bad.h");
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Err, "Bad.dfm: error: DBEdit1.DataSource takes a TDataSource, but Edit1 is a TEdit\n");
   std::string bh = get("B.h");
   size_t data = bh.find("KvFormData[] = {");
   ASSERT_NE(data, std::string::npos);

@@ -77,6 +77,14 @@ TExample prepare(const std::string& Name, const std::string& Copy) {
   return e;
 }
 
+// Configured and built against the install; a failure carries the build's output.
+bool built(const TExample& E) {
+  Outcome r = E.Configure();
+  if (r.Status == 0) r = E.Make();
+  if (r.Status != 0) ADD_FAILURE() << "building " << E.Source << " failed:\n" << r.Out;
+  return r.Status == 0;
+}
+
 // A program of the example running on the X server, ended with the test.
 class TRunning {
  public:
@@ -228,10 +236,7 @@ TEST_F(Examples, FormsAreAsTheDesignerSavesThem) {
 TEST_F(Examples, HelloRunsOnTheSdlHostAndAnswersRealInput) {
   needDisplay();
   TExample hello = prepare("hello", "hello-run");
-  Outcome c = hello.Configure();
-  ASSERT_EQ(c.Status, 0) << c.Out;
-  Outcome b = hello.Make();
-  ASSERT_EQ(b.Status, 0) << b.Out;
+  ASSERT_TRUE(built(hello));
 
   // Without a display the program says so rather than wait for input that cannot come.
   Outcome headless = shell("KV_HOST=headless " + quote((hello.Build / "hello").string()));
@@ -286,9 +291,7 @@ TEST_F(Examples, HelloRunsOnTheSdlHostAndAnswersRealInput) {
 // takes.
 TEST_F(Examples, HelloRebuildsWhenTheFormGainsAButton) {
   TExample hello = prepare("hello", "hello-changed");
-  ASSERT_EQ(hello.Configure().Status, 0);
-  Outcome b = hello.Make();
-  ASSERT_EQ(b.Status, 0) << b.Out;
+  ASSERT_TRUE(built(hello));
   const fs::path header = hello.Build / "hello_forms" / "HelloBase.h";
   const std::string before = slurp(header);
 
@@ -317,10 +320,7 @@ TEST_F(Examples, HelloRebuildsWhenTheFormGainsAButton) {
 TEST_F(Examples, OrdersEditsTheTableAndPrintsTheCurrentOrder) {
   needDisplay();
   TExample orders = prepare("orders", "orders-run");
-  Outcome c = orders.Configure();
-  ASSERT_EQ(c.Status, 0) << c.Out;
-  Outcome b = orders.Make();
-  ASSERT_EQ(b.Status, 0) << b.Out;
+  ASSERT_TRUE(built(orders));
 
   const fs::path data = fs::path(KV_EXAMPLES_WORK) / "orders-data";
   fs::remove_all(data);

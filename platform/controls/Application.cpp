@@ -292,9 +292,13 @@ void TApplication::HostResize(TCustomForm* Form, Integer ClientW, Integer Client
 
 void TApplication::HostWindowState(TCustomForm* Form, TWindowState State) {
   if (!Form) return;
+  const bool wasMinimized = Form->WindowState() == wsMinimized;
   Form->SetWindowState(State);
   const WPARAM kind = State == wsMinimized ? SIZE_MINIMIZED : State == wsMaximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
   Form->Perform(WM_SIZE, kind, MakeLParam(Form->ClientWidth(), Form->ClientHeight()));
+  if (Form != FMainForm) return;
+  if (State == wsMinimized && !wasMinimized && OnMinimize) OnMinimize(this);
+  if (State != wsMinimized && wasMinimized && OnRestore) OnRestore(this);
 }
 
 void TApplication::HostMove(TCustomForm* Form, Integer ScreenX, Integer ScreenY) { Form->HostMoved(ScreenX, ScreenY); }

@@ -124,6 +124,9 @@ class TApplication : public TComponent, private TFormEnvironment {
   TNotifyEvent OnHint;
   TNotifyEvent OnIdle;
   std::function<void(TObject* Sender, const Exception& E)> OnException;
+  // The main form was minimised by the host, or brought back from it.
+  TNotifyEvent OnMinimize;
+  TNotifyEvent OnRestore;
 
  private:
   // What the forms ask of the application.

@@ -16,7 +16,7 @@ struct TAppEventsHub {
   // What the application had before: it still hears what no component takes, and gets its
   // handlers back when the last component goes.
   std::function<void(TObject*, const Exception&)> PrevException;
-  TNotifyEvent PrevIdle, PrevHint;
+  TNotifyEvent PrevIdle, PrevHint, PrevMinimize, PrevRestore;
 
   static TAppEventsHub& Get() {
     static TAppEventsHub hub;
@@ -45,6 +45,8 @@ struct TAppEventsHub {
     PrevException = Application->OnException;
     PrevIdle = Application->OnIdle;
     PrevHint = Application->OnHint;
+    PrevMinimize = Application->OnMinimize;
+    PrevRestore = Application->OnRestore;
     Application->OnException = [this](TObject* Sender, const Exception& E) {
       bool taken = dispatch([&](TApplicationEvents* e) {
         if (!e->OnException) return false;
@@ -66,11 +68,18 @@ struct TAppEventsHub {
         return true;
       });
     };
-    Application->OnHint = [this](TObject* Sender) {
-      if (PrevHint) PrevHint(Sender);
+    Application->OnHint = relay(PrevHint, &TApplicationEvents::OnHint);
+    Application->OnMinimize = relay(PrevMinimize, &TApplicationEvents::OnMinimize);
+    Application->OnRestore = relay(PrevRestore, &TApplicationEvents::OnRestore);
+  }
+
+  // A notification passed on: the application's own handler first, then the components.
+  TNotifyEvent relay(TNotifyEvent& Prev, TNotifyEvent TApplicationEvents::*Event) {
+    return [this, &Prev, Event](TObject* Sender) {
+      if (Prev) Prev(Sender);
       dispatch([&](TApplicationEvents* e) {
-        if (!e->OnHint) return false;
-        e->OnHint(Sender);
+        if (!(e->*Event)) return false;
+        (e->*Event)(Sender);
         return true;
       });
     };
@@ -83,6 +92,8 @@ struct TAppEventsHub {
     Application->OnException = std::move(PrevException);
     Application->OnIdle = std::move(PrevIdle);
     Application->OnHint = std::move(PrevHint);
+    Application->OnMinimize = std::move(PrevMinimize);
+    Application->OnRestore = std::move(PrevRestore);
   }
 };
 

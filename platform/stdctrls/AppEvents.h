@@ -1,5 +1,6 @@
 // The application's events as a component a form can carry: each TApplicationEvents on any form
-// hears the application's errors, idle moments and hint changes, newest first. The handlers the
+// hears the application's errors, idle moments, hint changes and the main form's minimising and
+// restoring, newest first. The handlers the
 // application had before still hear idle moments and hints, and the errors no component takes
 // (else the error box shows, as before); they are the application's again when the last
 // component goes. A component being designed hears nothing.
@@ -29,6 +30,8 @@ class TApplicationEvents : public TComponent {
   TExceptionEvent OnException;
   TIdleEvent OnIdle;
   TNotifyEvent OnHint;
+  TNotifyEvent OnMinimize;
+  TNotifyEvent OnRestore;
 
  private:
   friend struct TAppEventsHub;

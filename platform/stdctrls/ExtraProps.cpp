@@ -198,6 +198,8 @@ const TPropertyTable* TApplicationEvents::OwnPublishedProperties() {
       Event("OnException", &TApplicationEvents::OnException),
       Event("OnHint", &TApplicationEvents::OnHint),
       Event("OnIdle", &TApplicationEvents::OnIdle),
+      Event("OnMinimize", &TApplicationEvents::OnMinimize),
+      Event("OnRestore", &TApplicationEvents::OnRestore),
   };
   return &t;
 }

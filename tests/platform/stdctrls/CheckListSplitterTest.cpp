@@ -405,4 +405,32 @@ TEST_F(ExtraInput, ApplicationEventsHearErrorsNewestFirst) {
   EXPECT_FALSE(Application->OnHint);
 }
 
+TEST_F(ExtraInput, ApplicationEventsHearTheMainFormMinimisedAndRestored) {
+  TCustomForm* oldMain = Application->MainForm();
+  Application->SetMainForm(form.get());
+  int own = 0;
+  Application->OnMinimize = [&](TObject*) { ++own; };
+  std::vector<std::string> heard;
+  {
+    TApplicationEvents events(form.get());
+    events.OnMinimize = [&](TObject*) { heard.push_back("min"); };
+    events.OnRestore = [&](TObject*) { heard.push_back("restore"); };
+    TForm other(nullptr);
+    struct Step {
+      TCustomForm* Form;
+      TWindowState State;
+    };
+    for (Step s : {Step{form.get(), wsMinimized}, Step{form.get(), wsMinimized}, Step{&other, wsMinimized},
+                   Step{form.get(), wsMaximized}, Step{form.get(), wsNormal}, Step{form.get(), wsMinimized}})
+      Application->HostWindowState(s.Form, s.State);
+    EXPECT_EQ(heard, (std::vector<std::string>{"min", "restore", "min"}));
+    EXPECT_EQ(own, 2);  // the application's own handler still hears it
+  }
+  Application->HostWindowState(form.get(), wsNormal);
+  Application->HostWindowState(form.get(), wsMinimized);
+  EXPECT_EQ(own, 3);
+  Application->OnMinimize = nullptr;
+  Application->SetMainForm(oldMain);
+}
+
 }  // namespace

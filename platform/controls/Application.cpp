@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/controls/ActnList.h"
 #include "platform/controls/HostSound.h"
 #include "platform/controls/Timer.h"
 
@@ -449,6 +450,13 @@ void TApplication::HostKey(TCustomForm* Form, Word Key, bool Down, TShiftState S
   if (!formAcceptsInput(Form)) return;
   if (TMenuKeyHook hook = MenuKeyHook())
     if (hook(Form, Down ? WM_KEYDOWN : WM_KEYUP, Key, FWindows->KeyboardShift())) return;
+  // What the menus left, the form's action lists may take as a shortcut.
+  if (Down && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU) {
+    const TShiftState k = FWindows->KeyboardShift();
+    const Word sc = static_cast<Word>(Key | (k.Contains(ssShift) ? 0x2000 : 0) | (k.Contains(ssCtrl) ? 0x4000 : 0) |
+                                      (k.Contains(ssAlt) ? 0x8000 : 0));
+    if (TActionList::FormShortCut(Form, sc)) return;
+  }
   TWinControl* target = FindControl(FWindows->Focus());
   if (!target || (GetParentForm(target) != Form && target != Form)) target = Form;
   bool alt = FWindows->KeyboardShift().Contains(ssAlt), ctrl = FWindows->KeyboardShift().Contains(ssCtrl);

@@ -1,5 +1,7 @@
 #include "platform/controls/Controls.h"
 
+#include "platform/controls/ActnList.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -130,6 +132,7 @@ TControl::~TControl() {
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == reinterpret_cast<TComponent*>(FPopupMenu)) FPopupMenu = nullptr;
+  if (Operation == opRemove && AComponent == static_cast<TComponent*>(FAction)) FAction = nullptr;
 }
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
@@ -567,7 +570,10 @@ void TControl::CMDialogChar(TMessage& Message) { (void)Message; }
 void TControl::CMHitTest(TMessage& Message) { Message.Result = 1; }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (OnClick)
+    OnClick(this);
+  else if (FAction && !ComponentState().Contains(csDesigning))
+    executeAction();
 }
 
 void TControl::DblClick() {

@@ -131,11 +131,18 @@ class TControlCanvas : public TCanvas {
   TRect FBound{};
 };
 
+class TCustomAction;
+
 class TControl : public TComponent {
   VCL_CLASS(TControl, TComponent)
  public:
   explicit TControl(TComponent* AOwner);
   ~TControl() override;
+
+  // The action the control follows (its caption, enabled state, hint, visibility) and that a
+  // click runs when there is no OnClick.
+  TCustomAction* Action() const { return FAction; }
+  void SetAction(TCustomAction* Value);
 
   // ---- position ----
   Integer Left() const { return FLeft; }
@@ -336,12 +343,16 @@ class TControl : public TComponent {
   virtual void CMHitTest(TMessage& Message);
   // Runs DragOver, DragDrop or DoEndDrag for the drag machinery.
   virtual void CMDrag(TMessage& Message);
+  // The action changed: take what it says.
+  virtual void ActionChange(TCustomAction* Sender);
 
   Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TControlStyle FControlStyle;
   TControlState FControlState;
 
  private:
+  TCustomAction* FAction = nullptr;
+  void executeAction();
   // Sets the bounds for the parent's alignment or anchoring: the explicit bounds and the anchor
   // distances stay as they are.
   void placeBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);

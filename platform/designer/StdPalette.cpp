@@ -3,6 +3,7 @@
 #include "platform/designer/StdPalette.h"
 
 #include "platform/controls/Timer.h"
+#include "platform/controls/ActnList.h"
 #include "platform/designer/DesignRegistry.h"
 #include "platform/printers/PrintDialogs.h"
 #include "platform/stdctrls/AppEvents.h"
@@ -54,6 +55,7 @@ void RegisterStandardPage() {
                                      ComponentClassOf<TGroupBox>(),
                                      ComponentClassOf<TRadioGroup>(),
                                      ComponentClassOf<TPanel>(),
+                                     ComponentClassOf<TActionList>(),
                                  });
 }
 

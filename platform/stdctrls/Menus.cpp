@@ -871,7 +871,11 @@ TMenuItem* TMenuItem::FindShortCut(TShortCut Value) const {
 }
 
 void TMenuItem::Click() {
-  if (FEnabled && OnClick) OnClick(this);
+  if (!FEnabled) return;
+  if (OnClick)
+    OnClick(this);
+  else if (FAction && !ComponentState().Contains(csDesigning))
+    FAction->Execute();
 }
 
 TComponent* TMenuItem::GetParentComponent() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/controls/ActnList.h"
 #include "platform/controls/Forms.h"
 
 namespace vcl {
@@ -86,8 +87,14 @@ class TMenuItem : public TComponent {
   TMenuItem* FindAccel(Word Key) const;
   TMenuItem* FindShortCut(TShortCut Value) const;
 
-  // Fires OnClick (only for an enabled item).
+  // Fires OnClick (only for an enabled item), or without one runs the item's action.
   virtual void Click();
+
+  // The action the item follows: its caption, check, enabled state, hint, shortcut and
+  // visibility.
+  TCustomAction* Action() const { return FAction; }
+  void SetAction(TCustomAction* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // Form files: sub-items nest inside their parent item.
   bool HasParent() const override { return true; }
@@ -100,6 +107,8 @@ class TMenuItem : public TComponent {
 
  private:
   friend class TMenu;
+  TCustomAction* FAction = nullptr;
+  void actionChange();
   void changed();
   void uncheckGroup();
 

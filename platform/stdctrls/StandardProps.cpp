@@ -1,6 +1,7 @@
 #include "platform/stdctrls/StandardProps.h"
 
 #include "platform/classes/ClassRegistry.h"
+#include "platform/controls/ActnList.h"
 #include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/Memo.h"
@@ -17,6 +18,8 @@ void RegisterStandardPageControls() {
   RegisterClass<TGroupBox>();
   RegisterClass<TRadioGroup>();
   RegisterClass<TScrollBar>();
+  RegisterClass<TActionList>();
+  RegisterClass<TAction>();
 }
 
 }  // namespace vcl

@@ -2,6 +2,7 @@
 // edits and check boxes.
 #pragma once
 
+#include "platform/controls/ActnList.h"
 #include "platform/controls/Forms.h"
 
 namespace vcl {
@@ -261,6 +262,7 @@ class TCheckBox : public TWinControl {
   void CMDialogChar(TMessage& Message) override;
   void CMTextChanged(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
+  void ActionChange(TCustomAction* Sender) override;
 
  private:
   TCheckBoxState FState = cbUnchecked;

@@ -81,6 +81,7 @@ const TPropertyTable* TButton::OwnPublishedProperties() {
       CaptionProp(),
       Prop("Default", &TButton::Default, &TButton::SetDefault, vcl::Default(false)),
       Prop("ModalResult", &TButton::ModalResult, &TButton::SetModalResult, vcl::Default(TModalResult(mrNone))),
+      Prop("Action", &TControl::Action, &TControl::SetAction),
   };
   return &t;
 }
@@ -132,6 +133,7 @@ const TPropertyTable* TCheckBox::OwnPublishedProperties() {
   static const TPropertyTable t{
       Prop("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, vcl::Default(true)),
       Prop("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment, vcl::Default(taRightJustify)),
+      Prop("Action", &TControl::Action, &TControl::SetAction),
       Prop("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed, vcl::Default(false)),
       CaptionProp(),
       Prop("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked, vcl::Default(false)),
@@ -192,6 +194,7 @@ const TPropertyTable* TPaintBox::OwnPublishedProperties() {
 const TPropertyTable* TMenuItem::OwnPublishedProperties() {
   (void)kRegistered;
   static const TPropertyTable t{
+      Prop("Action", &TMenuItem::Action, &TMenuItem::SetAction),
       Prop("Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap,
            StoredIf<TMenuItem>([](TMenuItem* I) { return !I->Bitmap()->Empty(); })),
       Prop("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption, vcl::Default(AnsiString())),

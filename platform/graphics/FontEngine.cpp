@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -38,6 +39,8 @@ constexpr Alias kAliases[] = {
 };
 constexpr const char* kDefaultFamily = "Liberation Sans";
 
+bool gEngineAlive = false;
+
 struct Engine {
   FT_Library Lib = nullptr;
   bool FcReady = false;
@@ -50,9 +53,12 @@ struct Engine {
   Engine() {
     FT_Init_FreeType(&Lib);
     FcReady = FcInit();
+    gEngineAlive = true;
   }
   ~Engine() {
     Lru.clear();
+    // Instances still held elsewhere lose their sizes with the faces below.
+    gEngineAlive = false;
     for (auto& f : Faces) FT_Done_Face(f.second);
     if (Lib) FT_Done_FreeType(Lib);
   }
@@ -159,7 +165,9 @@ TFontMatch MatchFont(const AnsiString& Name, bool Bold, bool Italic) {
   return m;
 }
 
-TFontInstance::~TFontInstance() = default;
+TFontInstance::~TFontInstance() {
+  if (FSize && gEngineAlive) FT_Done_Size(static_cast<FT_Size>(FSize));
+}
 
 size_t GlyphCacheBytes() { return engine().Bytes; }
 
@@ -170,7 +178,7 @@ Integer TFontInstance::Advance(Byte C) {
   FT_Face face = static_cast<FT_Face>(FFace);
   if (!face) return FAdvance[C] = 0;
   // The same loading as Glyph, so both give the same advance.
-  FT_Set_Pixel_Sizes(face, 0, FT_UInt(EmPixels));
+  FT_Activate_Size(static_cast<FT_Size>(FSize));
   FT_Int32 flags = FT_LOAD_DEFAULT | (FMono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(C));
   if (FT_Load_Glyph(face, gi, flags) != 0) return FAdvance[C] = 0;
@@ -186,7 +194,7 @@ const TGlyphImage& TFontInstance::Glyph(Byte C) {
   g.Loaded = true;
   FT_Face face = static_cast<FT_Face>(FFace);
   if (!face) return g;
-  FT_Set_Pixel_Sizes(face, 0, FT_UInt(EmPixels));
+  FT_Activate_Size(static_cast<FT_Size>(FSize));
   FT_Int32 flags = FT_LOAD_DEFAULT | (FMono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(C));
   if (FT_Load_Glyph(face, gi, flags) != 0) return g;
@@ -249,6 +257,9 @@ std::shared_ptr<TFontInstance> FontInstance(const TFont& Font, Integer PixelsPer
   inst->Italic = italic;
   FT_Face face = m.File.empty() ? nullptr : e.face(m.File, m.Index);
   inst->FFace = face;
+  FT_Size size = nullptr;
+  if (face && FT_New_Size(face, &size) != 0) face = nullptr, inst->FFace = nullptr;
+  inst->FSize = size;
   if (face) {
     double upem = face->units_per_EM ? face->units_per_EM : 2048;
     TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -257,6 +268,8 @@ std::shared_ptr<TFontInstance> FontInstance(const TFont& Font, Integer PixelsPer
     Integer em = h < 0 ? -h : Integer(std::lround(h * upem / (asc + desc)));
     em = std::max(em, 1);
     inst->EmPixels = em;
+    FT_Activate_Size(size);
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
     inst->Ascent = Integer(std::ceil(asc * em / upem - 1e-9));
     inst->Descent = Integer(std::ceil(desc * em / upem - 1e-9));
     if (h > 0) inst->Descent = std::max(0, h - inst->Ascent);  // the cell is exactly what was asked
@@ -267,9 +280,9 @@ std::shared_ptr<TFontInstance> FontInstance(const TFont& Font, Integer PixelsPer
     inst->FixedPitch = FT_IS_FIXED_WIDTH(face);
     // Average width as the classic metric: the advance of 'x' weighed like the lower case.
     inst->AveCharWidth = inst->Advance('x');
-    Integer mx = 0;
-    for (int c = 32; c < 127; ++c) mx = std::max(mx, inst->Advance(Byte(c)));
-    inst->MaxCharWidth = mx;
+    // The face's own widest advance: asking each glyph would hint ninety-five of them for every
+    // new size, which for a page of many sizes is most of the drawing.
+    inst->MaxCharWidth = std::max(inst->AveCharWidth, Integer(std::lround(face->max_advance_width * double(em) / upem)));
   } else {
     // No face at all (no fonts installed): boxes of a plausible size keep layout working.
     Integer em = h < 0 ? -h : h;

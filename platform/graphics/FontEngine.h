@@ -47,6 +47,9 @@ class TFontInstance {
 
  // Engine-side state, filled in where the instance is made.
   void* FFace = nullptr;  // FT_Face
+  // FT_Size of its own: a face shared by many sizes would run its hinting set-up again at every
+  // switch between them, which costs more than drawing the glyphs.
+  void* FSize = nullptr;
   bool FMono = false;
   bool FSynthBold = false;
   bool FSynthItalic = false;

@@ -2,8 +2,10 @@
 // coordinates from one rectangle onto another that reading, writing and playing all need.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -55,15 +57,28 @@ class TByteWriter {
   }
 };
 
+// A value computed from a file's numbers, rounded to a whole number that any device arithmetic
+// can take: nothing drawable lies beyond 2^40, and a file may ask for far more (or for NaN).
+inline Int64 RoundedCoord(double v) {
+  constexpr double kFar = 1099511627776.0;  // 2^40
+  if (!(v == v)) return 0;
+  return Int64(std::floor(std::clamp(v, -kFar, kFar) + 0.5));
+}
+
+// A 64-bit coordinate as a 32-bit one, held at the ends of the range.
+inline Longint ClampedLongint(Int64 v) {
+  return Longint(std::clamp<Int64>(v, std::numeric_limits<Longint>::min(), std::numeric_limits<Longint>::max()));
+}
+
 // Maps one axis: From (origin, extent) onto To (origin, extent).
 struct TAxisMap {
   double FromOrg = 0, Scale = 1, ToOrg = 0;
-  Int64 Pos(Int64 v) const { return Int64(std::floor((double(v) - FromOrg) * Scale + ToOrg + 0.5)); }
-  Int64 Len(Int64 v) const { return Int64(std::floor(double(v) * Scale + 0.5)); }
+  Int64 Pos(Int64 v) const { return RoundedCoord((double(v) - FromOrg) * Scale + ToOrg); }
+  Int64 Len(Int64 v) const { return RoundedCoord(double(v) * Scale); }
   // Magnitudes (pen widths, font heights) keep their sign and never vanish by rounding.
   Int64 Mag(Int64 v) const {
     if (v == 0) return 0;
-    Int64 m = Int64(std::floor(std::fabs(double(v) * Scale) + 0.5));
+    Int64 m = RoundedCoord(std::fabs(double(v) * Scale));
     if (m == 0) m = 1;
     return v < 0 ? -m : m;
   }
@@ -76,10 +91,10 @@ struct TPlaneMap {
     TPlaneMap m;
     m.X.FromOrg = From.Left;
     m.X.ToOrg = To.Left;
-    m.X.Scale = From.Right != From.Left ? double(To.Right - To.Left) / (From.Right - From.Left) : 1.0;
+    m.X.Scale = From.Right != From.Left ? (double(To.Right) - To.Left) / (double(From.Right) - From.Left) : 1.0;
     m.Y.FromOrg = From.Top;
     m.Y.ToOrg = To.Top;
-    m.Y.Scale = From.Bottom != From.Top ? double(To.Bottom - To.Top) / (From.Bottom - From.Top) : 1.0;
+    m.Y.Scale = From.Bottom != From.Top ? (double(To.Bottom) - To.Top) / (double(From.Bottom) - From.Top) : 1.0;
     return m;
   }
   bool Identity() const { return X.Identity() && Y.Identity(); }

@@ -12,25 +12,25 @@ TMetaRecord MapRecord(const TMetaRecord& R, const TPlaneMap& M) {
   TMetaRecord o = R;
   auto& a = o.Args;
   auto px = [&](size_t i) {
-    if (i < a.size()) a[i] = Longint(M.X.Pos(a[i]));
+    if (i < a.size()) a[i] = ClampedLongint(M.X.Pos(a[i]));
   };
   auto py = [&](size_t i) {
-    if (i < a.size()) a[i] = Longint(M.Y.Pos(a[i]));
+    if (i < a.size()) a[i] = ClampedLongint(M.Y.Pos(a[i]));
   };
   auto lx = [&](size_t i) {
-    if (i < a.size()) a[i] = Longint(M.X.Len(a[i]));
+    if (i < a.size()) a[i] = ClampedLongint(M.X.Len(a[i]));
   };
   auto ly = [&](size_t i) {
-    if (i < a.size()) a[i] = Longint(M.Y.Len(a[i]));
+    if (i < a.size()) a[i] = ClampedLongint(M.Y.Len(a[i]));
   };
   switch (R.Op) {
     case TMetaOp::CreatePen:
-      if (a.size() > 1) a[1] = Longint(M.X.Mag(a[1]));
+      if (a.size() > 1) a[1] = ClampedLongint(M.X.Mag(a[1]));
       break;
     case TMetaOp::CreateFont:
       if (a.size() > 1) {
-        a[0] = Longint(M.Y.Mag(a[0]));
-        a[1] = Longint(M.X.Mag(a[1]));
+        a[0] = ClampedLongint(M.Y.Mag(a[0]));
+        a[1] = ClampedLongint(M.X.Mag(a[1]));
       }
       break;
     case TMetaOp::IntersectClipRect:
@@ -52,11 +52,11 @@ TMetaRecord MapRecord(const TMetaRecord& R, const TPlaneMap& M) {
       break;
     case TMetaOp::Polygon:
     case TMetaOp::Polyline:
-      for (auto& p : o.Points) p = TPoint{Longint(M.X.Pos(p.X)), Longint(M.Y.Pos(p.Y))};
+      for (auto& p : o.Points) p = TPoint{ClampedLongint(M.X.Pos(p.X)), ClampedLongint(M.Y.Pos(p.Y))};
       break;
     case TMetaOp::ExtTextOut:
       px(0), py(1), px(3), py(4), px(5), py(6);
-      for (auto& d : o.Dx) d = Longint(M.X.Len(d));
+      for (auto& d : o.Dx) d = ClampedLongint(M.X.Len(d));
       break;
     case TMetaOp::StretchDIBits:
     case TMetaOp::PatBlt: {
@@ -102,6 +102,11 @@ std::vector<std::uint16_t> AnsiToUtf16(const AnsiString& S) {
 
 bool RecordExtent(const TMetaRecord& R, TRect& Out) {
   const auto& a = R.Args;
+  // Sums of a file's numbers are taken in 64 bits and held in range: a point at the largest
+  // coordinate still has an extent.
+  auto rect = [](Int64 L, Int64 T, Int64 Rt, Int64 B) {
+    return TRect{ClampedLongint(L), ClampedLongint(T), ClampedLongint(Rt), ClampedLongint(B)};
+  };
   switch (R.Op) {
     case TMetaOp::Rectangle:
     case TMetaOp::Ellipse:
@@ -117,13 +122,13 @@ bool RecordExtent(const TMetaRecord& R, TRect& Out) {
     case TMetaOp::SetPixel:
     case TMetaOp::ExtTextOut:
       if (a.size() < 2) return false;
-      Out = TRect{a[0], a[1], a[0] + 1, a[1] + 1};
+      Out = rect(a[0], a[1], Int64(a[0]) + 1, Int64(a[1]) + 1);
       return true;
     case TMetaOp::StretchDIBits:
     case TMetaOp::PatBlt:
       if (a.size() < 4) return false;
-      Out = TRect{std::min(a[0], a[0] + a[2]), std::min(a[1], a[1] + a[3]), std::max(a[0], a[0] + a[2]),
-                  std::max(a[1], a[1] + a[3])};
+      Out = rect(std::min<Int64>(a[0], Int64(a[0]) + a[2]), std::min<Int64>(a[1], Int64(a[1]) + a[3]),
+                 std::max<Int64>(a[0], Int64(a[0]) + a[2]), std::max<Int64>(a[1], Int64(a[1]) + a[3]));
       return true;
     case TMetaOp::Polygon:
     case TMetaOp::Polyline:
@@ -131,7 +136,8 @@ bool RecordExtent(const TMetaRecord& R, TRect& Out) {
       Out = TRect{R.Points[0].X, R.Points[0].Y, R.Points[0].X, R.Points[0].Y};
       for (const auto& p : R.Points) {
         Out.Left = std::min(Out.Left, p.X), Out.Top = std::min(Out.Top, p.Y);
-        Out.Right = std::max(Out.Right, p.X + 1), Out.Bottom = std::max(Out.Bottom, p.Y + 1);
+        Out.Right = std::max(Out.Right, ClampedLongint(Int64(p.X) + 1));
+        Out.Bottom = std::max(Out.Bottom, ClampedLongint(Int64(p.Y) + 1));
       }
       return true;
     default:

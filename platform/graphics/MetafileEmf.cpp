@@ -274,17 +274,21 @@ class TEmfReader : public TMetaReaderBase<TMapping> {
     TMetaPicture& pic = FPic;
     pic.UnitsPerInch = Integer(std::floor(FPxPerMmX * 25.4 + 0.5));
     if (pic.UnitsPerInch <= 0) pic.UnitsPerInch = 96;
+    // The header's numbers are the file's: sizes and products are taken in 64 bits or as doubles
+    // and held within what a picture can state.
     if (frame.Right > frame.Left && frame.Bottom > frame.Top) {
-      pic.MMWidth = frame.Right - frame.Left;
-      pic.MMHeight = frame.Bottom - frame.Top;
-      pic.Frame = TRect{Longint(std::floor(frame.Left * FPxPerMmX / 100 + 0.5)),
-                        Longint(std::floor(frame.Top * FPxPerMmY / 100 + 0.5)),
-                        Longint(std::floor(frame.Right * FPxPerMmX / 100 + 0.5)),
-                        Longint(std::floor(frame.Bottom * FPxPerMmY / 100 + 0.5))};
+      pic.MMWidth = ClampedLongint(Int64(frame.Right) - frame.Left);
+      pic.MMHeight = ClampedLongint(Int64(frame.Bottom) - frame.Top);
+      pic.Frame = TRect{ClampedLongint(RoundedCoord(frame.Left * FPxPerMmX / 100)),
+                        ClampedLongint(RoundedCoord(frame.Top * FPxPerMmY / 100)),
+                        ClampedLongint(RoundedCoord(frame.Right * FPxPerMmX / 100)),
+                        ClampedLongint(RoundedCoord(frame.Bottom * FPxPerMmY / 100))};
     } else if (bounds.Right >= bounds.Left && bounds.Bottom >= bounds.Top) {
-      pic.Frame = TRect{bounds.Left, bounds.Top, bounds.Right + 1, bounds.Bottom + 1};
-      pic.MMWidth = Integer((pic.Frame.Right - pic.Frame.Left) * 100 / FPxPerMmX);
-      pic.MMHeight = Integer((pic.Frame.Bottom - pic.Frame.Top) * 100 / FPxPerMmY);
+      pic.Frame = TRect{bounds.Left, bounds.Top, ClampedLongint(Int64(bounds.Right) + 1), ClampedLongint(Int64(bounds.Bottom) + 1)};
+      // Cut toward zero, as the size always was.
+      auto mm = [](double V) { return V == V ? ClampedLongint(Int64(std::clamp(V, -4e12, 4e12))) : 0; };
+      pic.MMWidth = mm((double(pic.Frame.Right) - pic.Frame.Left) * 100 / FPxPerMmX);
+      pic.MMHeight = mm((double(pic.Frame.Bottom) - pic.Frame.Top) * 100 / FPxPerMmY);
     }
     Remap();
 

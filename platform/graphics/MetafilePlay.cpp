@@ -109,10 +109,10 @@ class TPlayer {
 
   // Points far outside the target draw nothing visible but would cost the raster device rows of
   // millions of pixels; they are held within a margin round the target.
-  Longint X(Longint V) const {
+  Longint X(Int64 V) const {
     return Longint(std::clamp<Int64>(FMap.X.Pos(V), Int64(FDest.Left) - kMargin, Int64(FDest.Right) + kMargin));
   }
-  Longint Y(Longint V) const {
+  Longint Y(Int64 V) const {
     return Longint(std::clamp<Int64>(FMap.Y.Pos(V), Int64(FDest.Top) - kMargin, Int64(FDest.Bottom) + kMargin));
   }
   static constexpr Int64 kMargin = 16384;
@@ -236,8 +236,8 @@ class TPlayer {
       return;  // a damaged bitmap draws nothing
     }
     Int64 x0 = A(R, 0), y0 = A(R, 1);
-    TRect dest{X(Longint(x0)), Y(Longint(y0)), X(Longint(x0 + A(R, 2))), Y(Longint(y0 + A(R, 3)))};
-    TRect src{A(R, 4), A(R, 5), Longint(Int64(A(R, 4)) + A(R, 6)), Longint(Int64(A(R, 5)) + A(R, 7))};
+    TRect dest{X(x0), Y(y0), X(x0 + A(R, 2)), Y(y0 + A(R, 3))};
+    TRect src{A(R, 4), A(R, 5), ClampedLongint(Int64(A(R, 4)) + A(R, 6)), ClampedLongint(Int64(A(R, 5)) + A(R, 7))};
     UseBrush();
     FC->StretchBitmap(dest, bmp, src, A(R, 8));
   }
@@ -343,7 +343,7 @@ class TPlayer {
         break;
       }
       case TMetaOp::SetPixel: {
-        Longint x0 = X(A(R, 0)), y0 = Y(A(R, 1)), x1 = X(A(R, 0) + 1), y1 = Y(A(R, 1) + 1);
+        Longint x0 = X(A(R, 0)), y0 = Y(A(R, 1)), x1 = X(Int64(A(R, 0)) + 1), y1 = Y(Int64(A(R, 1)) + 1);
         TColor c = A(R, 2) & 0x00FFFFFF;
         if (x1 - x0 <= 1 && y1 - y0 <= 1) {
           FC->SetPixels(x0, y0, c);
@@ -359,7 +359,7 @@ class TPlayer {
       case TMetaOp::StretchDIBits: Blit(R); break;
       case TMetaOp::PatBlt: {
         Int64 x0 = A(R, 0), y0 = A(R, 1);
-        TRect dest{X(Longint(x0)), Y(Longint(y0)), X(Longint(x0 + A(R, 2))), Y(Longint(y0 + A(R, 3)))};
+        TRect dest{X(x0), Y(y0), X(x0 + A(R, 2)), Y(y0 + A(R, 3))};
         UseBrush();
         if (A(R, 4) == PATCOPY) {
           FC->FillRect(dest);

@@ -1051,8 +1051,16 @@ void TRasterDevice::StretchBlt(const TDrawState& S, const TRect& Dest, const TBi
     src = &copy;
   }
   Painter p(FTarget, S);
-  Integer dl = Dest.Left + p.Ox, dt = Dest.Top + p.Oy, dr = Dest.Right + p.Ox, db = Dest.Bottom + p.Oy;
-  Integer dw = dr - dl, dh = db - dt, sw = SrcRect.Right - SrcRect.Left, sh = SrcRect.Bottom - SrcRect.Top;
+  // Rectangles from files may span more than 32 bits can count: no bitmap is that big, so such a
+  // copy is refused rather than computed with wrapped extents.
+  constexpr Int64 kMaxExtent = Int64(1) << 30;
+  const Int64 dl64 = Int64(Dest.Left) + p.Ox, dt64 = Int64(Dest.Top) + p.Oy, dr64 = Int64(Dest.Right) + p.Ox,
+              db64 = Int64(Dest.Bottom) + p.Oy;
+  const Int64 sw64 = Int64(SrcRect.Right) - SrcRect.Left, sh64 = Int64(SrcRect.Bottom) - SrcRect.Top;
+  for (Int64 v : {dl64, dt64, dr64, db64, dr64 - dl64, db64 - dt64, sw64, sh64})
+    if (v > kMaxExtent || v < -kMaxExtent) return;
+  Integer dl = Integer(dl64), dt = Integer(dt64), dr = Integer(dr64), db = Integer(db64);
+  Integer dw = dr - dl, dh = db - dt, sw = Integer(sw64), sh = Integer(sh64);
   if (dw == 0 || dh == 0 || (usesSource && (sw == 0 || sh == 0))) return;
   std::uint32_t pat = ColorToPixel(ColorToRGB(S.Brush->Color()));
   Integer xa = std::min(dl, dr), xb = std::max(dl, dr), ya = std::min(dt, db), yb = std::max(dt, db);

@@ -393,6 +393,61 @@ TEST(Metafile, BadInputRaisesAndKeepsThePicture) {
   }
 }
 
+// Numbers near the ends of the 32-bit range in headers and records: whatever loads plays without
+// a sum or product overflowing on the way (the sanitizer build stops at the first one).
+TEST(Metafile, HugeNumbersLoadAndPlayWithoutOverflow) {
+  TMetafile good = Record(60, 40, false);
+  good.SetEnhanced(true);
+  auto emf = good.SaveToBytes();
+  auto patch32 = [](std::vector<Byte> v, size_t at, std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) v[at + size_t(i)] = Byte(x >> (8 * i));
+    return v;
+  };
+  auto emfRecord = [&](std::uint32_t Type) {
+    for (size_t at = Rd32(&emf[4]); at + 8 <= emf.size(); at += Rd32(&emf[at + 4]))
+      if (Rd32(&emf[at]) == Type) return at;
+    ADD_FAILURE() << "no EMF record " << Type;
+    return size_t(0);
+  };
+  const std::uint32_t kMax = 0x7FFFFFFF, kMin = 0x80000000;
+  const size_t bits = emfRecord(81);  // EMR_STRETCHDIBITS: bounds at 8, destination at 24, source at 32
+  std::ifstream in(std::string(KV_TEST_DATA) + "/metafile/huge_pixel.emf", std::ios::binary);
+  std::vector<Byte> pixel((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(pixel.empty());
+  struct Case {
+    const char* Name;
+    std::vector<Byte> Data;
+  } cases[] = {
+      {"frame of the whole range", patch32(patch32(emf, 24, kMin), 32, kMax)},
+      {"frame far right", patch32(patch32(emf, 24, 1627327177), 32, kMax)},
+      {"bounds of the whole range", patch32(patch32(patch32(emf, 8, kMin), 16, kMax), 24, 0)},
+      {"bounds ending at the largest coordinate", patch32(patch32(patch32(patch32(emf, 32, 0), 24, 0), 16, kMax), 20, kMax)},
+      {"bitmap placed at the largest coordinate", patch32(emf, bits + 24, kMax)},
+      {"bitmap destination as wide as the range", patch32(patch32(emf, bits + 24, kMin), bits + 72, kMax)},
+      {"bitmap source at both ends", patch32(patch32(emf, bits + 32, kMin), bits + 40, kMax)},
+      {"bitmap record bounds at the end", patch32(emf, bits + 16, kMax)},
+      {"a pixel at the largest coordinate", pixel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMetafile m;
+    TMemoryStream s;
+    s.WriteBuffer(c.Data.data(), Longint(c.Data.size()));
+    s.SetPosition(0);
+    try {
+      m.LoadFromStream(&s);
+    } catch (const EInvalidGraphic&) {
+      continue;  // refusing such a file is fine too
+    }
+    TBitmap b(50, 40);
+    b.Canvas()->StretchDraw(Rect(0, 0, 50, 40), &m);
+    b.Canvas()->Draw(-3, 2, &m);
+    EXPECT_EQ(b.Width(), 50);
+    auto again = m.SaveToBytes();
+    EXPECT_FALSE(again.empty());
+  }
+}
+
 // Every picture that loads, the fuzz seeds included, saves in both forms and the saved bytes load.
 TEST(Metafile, WhatLoadsSavesInBothFormsAndLoadsBack) {
   namespace fs = std::filesystem;

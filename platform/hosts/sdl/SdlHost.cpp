@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <poll.h>
+
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/system/CodePage.h"
 
 namespace vcl {
+
+// The X server connection behind an SDL window, or -1 off X11 (SdlX11.cpp).
+int SdlX11ConnectionFd(SDL_Window* Window);
 
 // ---- keys ----
 
@@ -264,6 +269,7 @@ std::unique_ptr<THostWindow> TSdlHost::CreateHostWindow(TCustomForm* Form) {
   SDL_Window* win =
       SDL_CreateWindow(Cp1252ToUtf8(Form->Caption()).c_str(), Form->Left() + b.Left, Form->Top() + b.Top, w, h, flags);
   if (!win) throw EInvalidOperation(AnsiString("Cannot create a window: ") + SDL_GetError());
+  if (FXConnection < 0) FXConnection = SdlX11ConnectionFd(win);
   return std::make_unique<TSdlWindow>(this, Form, win);
 }
 
@@ -284,7 +290,24 @@ void TSdlHost::WaitForWork(Cardinal TimeoutMs) {
   // Wake at least twice a second so a loop that waits on state set elsewhere sees it.
   int wait = static_cast<int>(std::min<Cardinal>(TimeoutMs, 500));
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, wait)) HandleEvent(e);
+  if (FXConnection < 0) {
+    if (SDL_WaitEventTimeout(&e, wait)) HandleEvent(e);
+    return;
+  }
+  // On X11, SDL's own wait tells itself of every event it queues meanwhile by an X message to
+  // its newest window, through a second connection the server may read after this one. A message
+  // box closed by the key that woke the wait is destroyed first, and the BadWindow that comes back
+  // ends the process in Xlib. Waiting on the connection ourselves sends nothing to any window.
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    HandleEvent(e);
+    return;
+  }
+  // The pump read everything Xlib had, so anything new shows on the socket.
+  pollfd p{FXConnection, POLLIN, 0};
+  if (poll(&p, 1, wait) <= 0) return;
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
 }
 
 TSize TSdlHost::ScreenSize() const {

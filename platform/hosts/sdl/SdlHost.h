@@ -60,6 +60,8 @@ class TSdlHost : public THost {
   std::vector<std::pair<int, SDL_Cursor*>> FCursors;
   std::unique_ptr<TSdlAudio> FAudio;
   bool FAudioTried = false;
+  // The X server's socket once a window has shown SDL is on X11; -1 on other window systems.
+  int FXConnection = -1;
   // With a human in front, message boxes are real forms; the service before goes back with us.
   TDialogService* FDialogsBefore = nullptr;
   // The last button press, to tell a double click from two clicks.

@@ -6,15 +6,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -23,8 +26,10 @@
 
 #include "platform/graphics/Images.h"
 #include "platform/hosts/headless/HeadlessHost.h"
+#include "platform/controls/Timer.h"
 #include "platform/hosts/sdl/SdlHost.h"
 #include "platform/stdctrls/CheckListBox.h"
+#include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/PopupForm.h"
@@ -415,6 +420,70 @@ TEST_F(SdlX11Test, SplitterDragAndCheckListClicksFromRealInput) {
   for (int y = r.Top; y < r.Bottom; ++y)
     for (int xx = 4; xx < 13; ++xx) ticked += shot->GetPixel(box->Left() + 2 + xx, box->Top() + 2 + y) == clBlack;
   EXPECT_GT(ticked, 10);
+  delete form;
+}
+
+// Message boxes come and go on a busy machine: two busy loops share two cores with the X server and
+// this process, and each box is closed by a real Escape from the server. A window that is gone must
+// never be the target of anything the host or SDL sends: Xlib's default handler ends the process on
+// the BadWindow that follows, often a second later.
+TEST_F(SdlX11Test, MessageBoxesOpenedAndClosedUnderLoadLeaveTheApplicationRunning) {
+  auto created = TSdlHost::Create();
+  ASSERT_TRUE(created) << SDL_GetError();
+  TSdlHost* host = created.get();
+  Application->SetHost(std::move(created));
+  auto* form = new TForm(nullptr);
+  form->SetBounds(40, 40, 328, 227);
+  form->Show();
+  ASSERT_TRUE(pumpUntil([&] { return !form->HasInvalid(); }));
+
+  // Threads made from here on inherit the two cores.
+  cpu_set_t all, two;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&two);
+  for (int c = 0, n = 0; c < CPU_SETSIZE && n < 2; ++c)
+    if (CPU_ISSET(c, &all)) CPU_SET(c, &two), ++n;
+  sched_setaffinity(0, sizeof two, &two);
+  sched_setaffinity(gXvfb.Pid, sizeof two, &two);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> load;
+  for (int i = 0; i < 2; ++i)
+    load.emplace_back([&] {
+      unsigned long spin = 0;
+      while (!stop.load(std::memory_order_relaxed)) spin = spin * 31 + 1;
+      EXPECT_NE(spin, 1u);
+    });
+
+  // The keys come from a client of their own, as a keyboard's do through the server; the errors
+  // of this process end it, as they do in an application.
+  xtest::TConnection keyboard(gXvfb.Display);
+  ASSERT_TRUE(keyboard.Open());
+  xtest::RestoreDefaultErrorHandler();
+  TTimer timer(nullptr);
+  timer.SetInterval(1);
+  Uint32 answered = 0;
+  timer.OnTimer = [&](TObject*) {
+    // Boxes may reuse the memory of the one before; SDL's window ids are never reused.
+    TCustomForm* box = Application->ModalForm();
+    SDL_Window* w = box ? host->WindowOf(box) : nullptr;
+    if (!w || SDL_GetWindowID(w) == answered || !(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN)) return;
+    answered = SDL_GetWindowID(w);
+    keyboard.SendKey(xtest::WindowOf(w), "Escape");
+  };
+  int cancelled = 0;
+  const int boxes = 200;
+  for (int i = 0; i < boxes; ++i)
+    cancelled += MessageDlg("Invalid property value", mtError, {mbOK, mbCancel}, 0) == mrCancel;
+  timer.SetEnabled(false);
+  // An error for a request made just before a window went comes back a little later.
+  auto until = Clock::now() + std::chrono::milliseconds(1500);
+  while (Clock::now() < until) Application->HandleMessage();
+  stop = true;
+  for (auto& t : load) t.join();
+  sched_setaffinity(0, sizeof all, &all);
+  sched_setaffinity(gXvfb.Pid, sizeof all, &all);
+  EXPECT_EQ(cancelled, boxes);
+  EXPECT_EQ(Application->ModalForm(), nullptr);
   delete form;
 }
 

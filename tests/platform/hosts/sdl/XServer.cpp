@@ -110,6 +110,8 @@ namespace {
 int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
+void RestoreDefaultErrorHandler() { XSetErrorHandler(nullptr); }
+
 TConnection::TConnection(const std::string& Display) : FDisplay(XOpenDisplay(Display.c_str())) {
   XSetErrorHandler(&ignoreErrors);
 }
@@ -121,6 +123,27 @@ TConnection::~TConnection() {
 bool TConnection::Viewable(unsigned long Window) {
   XWindowAttributes a;
   return FDisplay && XGetWindowAttributes(static_cast<::Display*>(FDisplay), Window, &a) && a.map_state == IsViewable;
+}
+
+bool TConnection::SendKey(unsigned long Window, const char* KeyName) {
+  auto* d = static_cast<::Display*>(FDisplay);
+  if (!d) return false;
+  XKeyEvent k{};
+  k.display = d;
+  k.window = Window;
+  k.root = DefaultRootWindow(d);
+  k.subwindow = 0;
+  k.time = CurrentTime;
+  k.same_screen = True;
+  k.keycode = XKeysymToKeycode(d, XStringToKeysym(KeyName));
+  for (int type : {KeyPress, KeyRelease}) {
+    k.type = type;
+    XEvent e;
+    e.xkey = k;
+    if (!XSendEvent(d, Window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e)) return false;
+  }
+  XFlush(d);
+  return true;
 }
 
 std::vector<std::uint32_t> TConnection::Grab(unsigned long Window, int Width, int Height) {

@@ -29,6 +29,10 @@ struct TXvfb {
 // The X window behind an SDL window; 0 when it is not on X11.
 unsigned long WindowOf(SDL_Window* Window);
 
+// Puts Xlib's own error handler back, the one an application runs with: it ends the process on
+// any error (a TConnection replaces it for the whole process).
+void RestoreDefaultErrorHandler();
+
 // A connection of the test's own to the server, as an outside client sees the window.
 class TConnection {
  public:
@@ -38,6 +42,9 @@ class TConnection {
   TConnection& operator=(const TConnection&) = delete;
   bool Open() const { return FDisplay != nullptr; }
   bool Viewable(unsigned long Window);
+  // A key press and release sent to the window as another client would (the key by its X name,
+  // "Escape"); false when the server was not reached.
+  bool SendKey(unsigned long Window, const char* KeyName);
   // The window's pixels as 0xRRGGBB, row by row; empty when the server refuses.
   std::vector<std::uint32_t> Grab(unsigned long Window, int Width, int Height);
   // A property of 32-bit items (CARDINAL, as _NET_WM_ICON), empty when the window has none.

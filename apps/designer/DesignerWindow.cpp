@@ -43,6 +43,9 @@ void TDesignerWindow::build() {
   FWindow->SetCaption("kvdesign");
   FWindow->SetBounds(40, 40, 900, 620);
   FWindow->SetKeyPreview(true);
+  FWindow->OnResize = [this](TObject*) {
+    if (FSurface) sizeSurface();
+  };
   FWindow->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { keyDown(Key, Shift); };
   FWindow->OnCloseQuery = [this](TObject*, bool& CanClose) {
     CanClose = FDesigner.CloseQuery([this] { return SaveAs(); });
@@ -148,16 +151,30 @@ void TDesignerWindow::build() {
   };
   FVerbs = new TPopupMenu(FWindow);
   FMenu = new TMainMenu(FWindow);
-  const std::vector<std::pair<const char*, std::vector<const char*>>> menus{
-      {"&File", {"&New", "&Open...", "&Save", "Save &As...", "-", "&Preview", "-", "E&xit"}},
-      {"&Edit", {"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Tab &Order...", "Creation O&rder..."}},
+  // The shortcuts belong to the menu, which takes them before the control with the focus: they
+  // work from the inspector and the value line as from the surface.
+  struct TItem {
+    const char* Caption;
+    TShortCut Key;
+  };
+  const std::vector<std::pair<const char*, std::vector<TItem>>> menus{
+      {"&File",
+       {{"&New", ShortCut('N', {ssCtrl})}, {"&Open...", ShortCut('O', {ssCtrl})}, {"&Save", ShortCut('S', {ssCtrl})},
+        {"Save &As...", 0}, {"-", 0}, {"&Preview", ShortCut(kPreviewKey, {})}, {"-", 0}, {"E&xit", 0}}},
+      {"&Edit",
+       {{"&Undo", ShortCut('Z', {ssCtrl})}, {"&Redo", ShortCut('Y', {ssCtrl})}, {"-", 0},
+        {"Cu&t", ShortCut('X', {ssCtrl})}, {"&Copy", ShortCut('C', {ssCtrl})}, {"&Paste", ShortCut('V', {ssCtrl})},
+        {"&Delete", ShortCut(VK_DELETE, {})}, {"Select &All", ShortCut('A', {ssCtrl})}, {"-", 0},
+        {"Tab &Order...", 0}, {"Creation O&rder...", 0}}},
   };
   for (const auto& [title, items] : menus) {
     auto* top = new TMenuItem(FMenu);
     top->SetCaption(title);
-    for (const char* caption : items) {
+    for (const TItem& it : items) {
+      const char* caption = it.Caption;
       auto* item = new TMenuItem(FMenu);
       item->SetCaption(caption);
+      item->SetShortCut(it.Key);
       AnsiString name = StripHotkey(caption);
       item->OnClick = [this, name](TObject*) { Command(name); };
       top->Add(item);
@@ -221,10 +238,16 @@ TRect TDesignerWindow::surfaceRect(TControl* C) const {
   return TRect{o.X + x, o.Y + y, o.X + x + C->Width(), o.Y + y + C->Height()};
 }
 
+void TDesignerWindow::sizeSurface() {
+  TForm* f = FDesigner.Form();
+  // The grey round the form fills the box, so a click anywhere past the form lands on the surface.
+  FSurface->SetBounds(0, 0, std::max<Integer>(f->Width() + 2 * kMargin, FSurfaceBox->ClientWidth()),
+                      std::max<Integer>(f->Height() + 2 * kMargin, FSurfaceBox->ClientHeight()));
+}
+
 void TDesignerWindow::Refresh() {
   FPicture = FDesigner.Form()->Snapshot();
-  TForm* f = FDesigner.Form();
-  FSurface->SetBounds(0, 0, std::max<Integer>(f->Width() + 2 * kMargin, 200), std::max<Integer>(f->Height() + 2 * kMargin, 200));
+  sizeSurface();
   FSurface->Invalidate();
   FWindow->SetCaption(FDesigner.Title() + " - kvdesign");
   inspect();
@@ -395,33 +418,24 @@ void TDesignerWindow::mouseUp(TMouseButton, TShiftState, Integer X, Integer Y) {
 }
 
 void TDesignerWindow::keyDown(Word& Key, TShiftState Shift) {
-  // Keys belong to the surface once it was clicked; an edit or list with the focus keeps its own.
-  if (FWindow->ActiveControl() && Key != kPreviewKey) return;
-  bool ctrl = Shift.Contains(ssCtrl);
-  Integer step = 1;
-  switch (Key) {
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN: {
-      Integer dx = Key == VK_LEFT ? -step : Key == VK_RIGHT ? step : 0;
-      Integer dy = Key == VK_UP ? -step : Key == VK_DOWN ? step : 0;
-      if (Shift.Contains(ssShift))
-        FDesigner.SizeSelection(dx, dy);
-      else
-        FDesigner.MoveSelection(dx, dy);
-      break;
-    }
-    case VK_DELETE: Command("Delete"); break;
-    case kPreviewKey: Command("Preview"); break;
-    default: {
-      if (!ctrl) return;
-      const char* name = Key == 'C' ? "Copy" : Key == 'X' ? "Cut" : Key == 'V' ? "Paste" : Key == 'Z' ? "Undo"
-                         : Key == 'S' ? "Save" : Key == 'O' ? "Open..." : Key == 'N' ? "New" : nullptr;
-      if (!name) return;
-      Command(name);
-    }
+  const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
+  // The second spelling of redo, which a menu item cannot show beside Ctrl+Y.
+  if (ctrl && shift && Key == 'Z') {
+    Command("Redo");
+    Key = 0;
+    return;
   }
+  // Arrows belong to the surface once it was clicked; an edit or list with the focus keeps them.
+  if (FWindow->ActiveControl()) return;
+  if (Key != VK_LEFT && Key != VK_RIGHT && Key != VK_UP && Key != VK_DOWN) return;
+  // Plain arrows step by the grid, Ctrl by a pixel past it; Shift sizes by a pixel.
+  const Integer step = shift || ctrl || !FDesigner.SnapToGrid ? 1 : FDesigner.GridSize;
+  Integer dx = Key == VK_LEFT ? -step : Key == VK_RIGHT ? step : 0;
+  Integer dy = Key == VK_UP ? -step : Key == VK_DOWN ? step : 0;
+  if (shift)
+    FDesigner.SizeSelection(dx, dy);
+  else
+    FDesigner.MoveSelection(dx, dy);
   Key = 0;
 }
 
@@ -562,6 +576,16 @@ void TDesignerWindow::Command(const AnsiString& Name) {
     FWindow->Close();
   } else if (Name == "Undo") {
     FDesigner.Undo();
+  } else if (Name == "Redo") {
+    FDesigner.Redo();
+  } else if (FWindow->ActiveControl() == FValue && (Name == "Cut" || Name == "Copy" || Name == "Paste" || Name == "Delete" ||
+                                   Name == "Select All")) {
+    // In the value line these keys edit its text, as in any edit.
+    if (Name == "Cut") FValue->CutToClipboard();
+    if (Name == "Copy") FValue->CopyToClipboard();
+    if (Name == "Paste") FValue->PasteFromClipboard();
+    if (Name == "Select All") FValue->SelectAll();
+    if (Name == "Delete") FValue->Perform(WM_KEYDOWN, VK_DELETE, 1);
   } else if (Name == "Cut") {
     if (host) host->SetClipboardText(FDesigner.CutSelection());
   } else if (Name == "Copy") {
@@ -570,6 +594,8 @@ void TDesignerWindow::Command(const AnsiString& Name) {
     if (host) FDesigner.Paste(host->ClipboardText());
   } else if (Name == "Delete") {
     FDesigner.DeleteSelection();
+  } else if (Name == "Select All") {
+    FDesigner.SelectAll();
   } else if (Name == "Tab Order...") {
     EditTabOrder(FDesigner, TabOrderContainer(FDesigner));
   } else if (Name == "Creation Order...") {
@@ -579,12 +605,13 @@ void TDesignerWindow::Command(const AnsiString& Name) {
 
 bool TDesignerWindow::Save() {
   if (FDesigner.FileName().empty()) return SaveAs();
-  return FDesigner.Save(FDesigner.FileName());
+  return FDesigner.Save();
 }
 
 bool TDesignerWindow::SaveAs() {
   TSaveDialog d(nullptr);
   d.Filter = "Form files (text)|*.dfm|Form files (binary)|*.dfm";
+  d.FilterIndex = FDesigner.FileFormat() == sfBinary ? 2 : 1;
   d.DefaultExt = "dfm";
   d.Options << ofOverwritePrompt;
   if (!d.Execute()) return false;

@@ -72,6 +72,7 @@ class TDesignerWindow {
  private:
   void build();
   void paintSurface();
+  void sizeSurface();
   void mouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, Integer X, Integer Y);
   void mouseMove(vcl::TShiftState Shift, Integer X, Integer Y);
   void mouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, Integer X, Integer Y);

@@ -124,10 +124,12 @@ AnsiString TFormDesigner::Title() const {
 
 template <typename F>
 void TFormDesigner::change(F&& Do) {
-  AnsiString before = FormText();
+  TUndoStep before = currentStep();
   Do();
-  if (FormText() != before) {
-    FUndo = before;
+  if (FormText() != before.Text) {
+    FUndo.push_back(std::move(before));
+    if (FUndo.size() > UndoLimit) FUndo.erase(FUndo.begin(), FUndo.begin() + std::ptrdiff_t(FUndo.size() - UndoLimit));
+    FRedo.clear();
     FModified = true;
   }
   changed();
@@ -243,6 +245,12 @@ void TFormDesigner::Select(TComponent* Component, bool Add) {
     else
       FSelection.push_back(Component);
   }
+  changed();
+}
+
+void TFormDesigner::SelectAll() {
+  FSelection.clear();
+  for (Integer i = 0; i < FForm->ComponentCount(); ++i) FSelection.push_back(FForm->Components(i));
   changed();
 }
 
@@ -367,7 +375,18 @@ bool TFormDesigner::Paste(const AnsiString& Text, TWinControl* Parent) {
       // The pasted blocks become the selection; what they hold comes along with them.
       auto* ctl = dynamic_cast<TControl*>(c);
       if (!ctl || ctl->Parent() == clip.get()) pasted.push_back(c);
-      if (ctl && ctl->Parent() == clip.get()) ctl->SetParent(parent);
+      if (ctl && ctl->Parent() == clip.get()) {
+        ctl->SetParent(parent);
+        // A copy pasted over its original steps off it by the grid, so both can be seen and taken.
+        auto covers = [&] {
+          for (Integer i = 0; i < parent->ControlCount(); ++i) {
+            TControl* o = parent->Controls(i);
+            if (o != ctl && o->BoundsRect() == ctl->BoundsRect()) return true;
+          }
+          return false;
+        };
+        for (int n = 0; n < 64 && covers(); ++n) ctl->SetBounds(ctl->Left() + GridSize, ctl->Top() + GridSize, ctl->Width(), ctl->Height());
+      }
     }
   });
   FSelection = pasted;
@@ -375,16 +394,40 @@ bool TFormDesigner::Paste(const AnsiString& Text, TWinControl* Parent) {
   return true;
 }
 
-bool TFormDesigner::Undo() {
-  if (FUndo.empty()) return false;
-  AnsiString text = FUndo;
-  FUndo.clear();
+TFormDesigner::TUndoStep TFormDesigner::currentStep() const {
+  TUndoStep s{FormText(), {}};
+  for (TComponent* c : FSelection) s.Selected.push_back(c->Name());
+  return s;
+}
+
+void TFormDesigner::restoreStep(const TUndoStep& Step) {
   // The step back holds what the opened file kept, placeholders included.
-  std::unique_ptr<TForm> f = readForm(text, rmForgiving);
+  std::unique_ptr<TForm> f = readForm(Step.Text, rmForgiving);
   f->SetBounds(FForm->Left(), FForm->Top(), f->Width(), f->Height());
   replaceForm(std::move(f));
+  for (const AnsiString& n : Step.Selected) {
+    TComponent* c = SameText(n, FForm->Name()) ? FForm.get() : FForm->FindComponent(n);
+    if (c) FSelection.push_back(c);
+  }
   FModified = true;
   changed();
+}
+
+bool TFormDesigner::Undo() {
+  if (FUndo.empty()) return false;
+  TUndoStep step = std::move(FUndo.back());
+  FUndo.pop_back();
+  FRedo.push_back(currentStep());
+  restoreStep(step);
+  return true;
+}
+
+bool TFormDesigner::Redo() {
+  if (FRedo.empty()) return false;
+  TUndoStep step = std::move(FRedo.back());
+  FRedo.pop_back();
+  FUndo.push_back(currentStep());
+  restoreStep(step);
   return true;
 }
 
@@ -481,16 +524,20 @@ void TFormDesigner::SetCreationOrder(const std::vector<TComponent*>& Order) {
 void TFormDesigner::New() {
   newForm();
   FFileName.clear();
+  FFileFormat = sfText;
   FModified = false;
   FUndo.clear();
+  FRedo.clear();
   changed();
 }
 
 bool TFormDesigner::Open(const AnsiString& FileName) {
   std::unique_ptr<TForm> f;
   TFormReadReport report;
+  TFormFileFormat format = sfText;
   try {
     TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
+    format = DetectFormFormat(in);
     f = std::unique_ptr<TForm>(TForm::CreateNew(nullptr));
     f->SetDesigning(true);
     // Forms made elsewhere open whole: what this program lacks is kept and written back.
@@ -505,8 +552,10 @@ bool TFormDesigner::Open(const AnsiString& FileName) {
     MessageDlg(ExtractFileName(FileName) + " holds what this designer does not know:\n" + summary, mtWarning,
                TMsgDlgButtons{mbOK}, 0);
   FFileName = FileName;
+  FFileFormat = format;
   FModified = false;
   FUndo.clear();
+  FRedo.clear();
   changed();
   return true;
 }
@@ -524,6 +573,7 @@ bool TFormDesigner::Save(const AnsiString& FileName, TFormFileFormat Format) {
     return false;
   }
   FFileName = FileName;
+  FFileFormat = Format;
   FModified = false;
   changed();
   return true;
@@ -536,7 +586,7 @@ bool TFormDesigner::CloseQuery(const std::function<bool()>& SaveAs) {
   if (r == mrNo) return true;
   if (r != mrYes) return false;
   if (FFileName.empty()) return SaveAs ? SaveAs() : false;
-  return Save(FFileName, sfText);
+  return Save();
 }
 
 TModalResult TFormDesigner::Preview() {

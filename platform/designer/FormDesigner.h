@@ -1,6 +1,6 @@
 // The form designer's model: the form being designed with every component in design state, the
 // selection, dropping, moving and sizing on a grid, deleting, copying and pasting as form text,
-// one level of undo, the object inspector's property editors and the component editors, opening
+// undo and redo of many steps, the object inspector's property editors and the component editors, opening
 // and saving form files, and a preview that runs the form as it will run. The designer window
 // and scripted tests drive the same calls.
 #pragma once
@@ -72,6 +72,8 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   // Add: Shift-click toggles the component in the selection.
   void Select(TComponent* Component, bool Add = false);
   void ClearSelection();
+  // Every component of the form (controls in every container and those without a window).
+  void SelectAll();
   // Rubber band: the controls of Parent whose bounds meet the rectangle (Parent's client area).
   void SelectRect(TWinControl* Parent, const TRect& Rect);
   // The arrow keys and the mouse: moves or sizes every selected control; with the grid on, a
@@ -91,8 +93,12 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
 
   // ---- undo ----
   bool CanUndo() const { return !FUndo.empty(); }
-  // Puts the form back as it was before the last change.
+  bool CanRedo() const { return !FRedo.empty(); }
+  // Puts the form back as it was before the last change, with the selection it had then; the
+  // change can be redone until another one is made. The oldest of more than UndoLimit steps go.
   bool Undo();
+  bool Redo();
+  size_t UndoLimit = 256;
 
   // ---- inspector ----
   // The published properties of a component sorted by name, each with its editor.
@@ -142,6 +148,10 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   bool Open(const AnsiString& FileName);
   // Writes through a temporary file, so a failed save keeps the previous file.
   bool Save(const AnsiString& FileName, TFormFileFormat Format = sfText);
+  // Saves to the form's own file in the form it was read or last saved in.
+  bool Save() { return Save(FFileName, FFileFormat); }
+  // The form of the file: binary for a binary file opened or saved as one, else text.
+  TFormFileFormat FileFormat() const { return FFileFormat; }
   // Before closing: with unsaved changes asks "Save changes to NAME?" (Yes saves, No drops them,
   // Cancel keeps the designer open). A form without a file name is saved through SaveAs (which
   // asks for one); without SaveAs it cannot be saved and closing stops. True when closing may go on.
@@ -164,8 +174,16 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
 
   std::unique_ptr<TForm> FForm;
   std::vector<TComponent*> FSelection;
-  AnsiString FUndo;
+  // A form as text and the names of its selected components, as undo and redo bring them back.
+  struct TUndoStep {
+    AnsiString Text;
+    std::vector<AnsiString> Selected;
+  };
+  TUndoStep currentStep() const;
+  void restoreStep(const TUndoStep& Step);
+  std::vector<TUndoStep> FUndo, FRedo;
   AnsiString FFileName;
+  TFormFileFormat FFileFormat = sfText;
   bool FModified = false;
   // How often editors have told of a change: an editor's dialog that was cancelled did not.
   Integer FModifiedCount = 0;

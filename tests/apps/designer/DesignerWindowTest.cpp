@@ -131,9 +131,24 @@ TEST_F(DesignerWindow, PaletteDropSelectDragAndInspect) {
   host_->MouseMove(win_->Surface(), b.X, b.Y);
   host_->MouseUp(win_->Surface(), b.X, b.Y);
   EXPECT_EQ(win_->Designer().Selection(), std::vector<TComponent*>{made});
-  // Keys: an arrow moves by a pixel, Delete removes, Ctrl+Z brings it back.
-  host_->PressKey(VK_RIGHT);
-  EXPECT_EQ(ctl->Left(), 73);
+  // Keys: an arrow steps by the grid, Ctrl+arrow by a pixel past it, Shift+arrow sizes by a
+  // pixel; Delete removes, Ctrl+Z brings it back.
+  struct {
+    Word Key;
+    TShiftState Shift;
+    Integer Left, Top, Width;
+  } keys[] = {
+      {VK_RIGHT, {}, 80, 40, ctl->Width()},
+      {VK_DOWN, {ssCtrl}, 80, 41, ctl->Width()},
+      {VK_LEFT, {ssCtrl}, 79, 41, ctl->Width()},
+      {VK_RIGHT, {ssShift}, 79, 41, ctl->Width() + 1},
+  };
+  for (auto& k : keys) {
+    host_->PressKey(k.Key, k.Shift);
+    EXPECT_EQ(ctl->Left(), k.Left) << k.Key;
+    EXPECT_EQ(ctl->Top(), k.Top) << k.Key;
+    EXPECT_EQ(ctl->Width(), k.Width) << k.Key;
+  }
   host_->PressKey(VK_DELETE);
   EXPECT_EQ(win_->Designer().Form()->ComponentCount(), 0);
   host_->PressKey('Z', {ssCtrl});
@@ -495,6 +510,141 @@ TEST_F(DesignerWindow, SeveralSelectedShowTheRowsTheyShare) {
   w.ApplyValue();
   for (const char* name : {"kvFlyOverButton1", "kvFlyOverButton2"})
     EXPECT_EQ(dynamic_cast<TControl*>(w.Designer().Form()->FindComponent(name))->Width(), 72) << name;
+}
+
+}  // namespace
+
+namespace {
+
+std::string firstBytes(const std::string& File, size_t N) {
+  std::string out(N, '\0');
+  FILE* f = std::fopen(File.c_str(), "rb");
+  if (!f) return std::string();
+  out.resize(std::fread(out.data(), 1, N, f));
+  std::fclose(f);
+  return out;
+}
+
+TEST_F(DesignerWindow, SaveKeepsTheFileFormatAndSaveAsWithTheOtherFilterChangesIt) {
+  kvdesign::TDesignerWindow& w = *win_;
+  const std::string file = ::testing::TempDir() + "kvdesign_format_" + std::to_string(::getpid()) + ".dfm";
+  // Binary files open with the resource header's $FF, text ones with "object".
+  struct {
+    const char* Filter;
+    char First;
+  } cases[] = {{"2", '\xFF'}, {"1", 'o'}, {"2", '\xFF'}};
+  for (auto& c : cases) {
+    HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"FileName", file}, {"FilterIndex", c.Filter}});
+    if (&c != cases) HeadlessDialogs().QueueAnswer(mrYes);  // replace the file
+    w.Command("Save As...");
+    ASSERT_EQ(firstBytes(file, 1), std::string(1, c.First)) << c.Filter;
+    // A change saved with Ctrl+S from the value line keeps that form; nothing is typed there.
+    host_->Click(w.PaletteButtons().front());
+    clickSurface(8, 8);
+    w.Window()->SetActiveControl(w.ValueEdit());
+    AnsiString typed = w.ValueEdit()->Text();
+    host_->PressKey('S', {ssCtrl});
+    EXPECT_FALSE(w.Designer().IsModified()) << c.Filter;
+    EXPECT_EQ(firstBytes(file, 1), std::string(1, c.First)) << c.Filter;
+    EXPECT_EQ(w.ValueEdit()->Text(), typed);
+    // Opened again, the file's form is what the next save keeps.
+    ASSERT_TRUE(w.Open(file));
+    host_->Click(w.PaletteButtons().front());
+    clickSurface(40, 40);
+    w.Command("Save");
+    EXPECT_EQ(firstBytes(file, 1), std::string(1, c.First)) << c.Filter;
+  }
+  std::remove(file.c_str());
+  EXPECT_EQ(HeadlessDialogs().PendingAnswers(), 0u);
+}
+
+TEST_F(DesignerWindow, ShortcutsWorkWhereverTheFocusIsAndTheMenusShowThem) {
+  kvdesign::TDesignerWindow& w = *win_;
+  struct {
+    const char* Item;
+    const char* Text;
+  } shown[] = {{"New", "Ctrl+N"}, {"Open...", "Ctrl+O"}, {"Save", "Ctrl+S"}, {"Preview", "F9"},
+               {"Undo", "Ctrl+Z"}, {"Redo", "Ctrl+Y"},  {"Cut", "Ctrl+X"},   {"Copy", "Ctrl+C"},
+               {"Paste", "Ctrl+V"}, {"Delete", "Del"},  {"Select All", "Ctrl+A"}};
+  for (auto& s : shown) {
+    TMenuItem* found = nullptr;
+    for (Integer m = 0; m < w.MainMenu()->Items()->Count(); ++m)
+      for (Integer i = 0; i < w.MainMenu()->Items()->Items(m)->Count(); ++i)
+        if (StripHotkey(w.MainMenu()->Items()->Items(m)->Items(i)->Caption()) == s.Item)
+          found = w.MainMenu()->Items()->Items(m)->Items(i);
+    ASSERT_NE(found, nullptr) << s.Item;
+    EXPECT_EQ(ShortCutToText(found->ShortCut()), s.Text) << s.Item;
+  }
+  for (Integer x : {8, 40, 72}) {
+    host_->Click(w.PaletteButtons().front());
+    clickSurface(x, 8);
+  }
+  ASSERT_EQ(w.Designer().Form()->ComponentCount(), 3);
+  // In the value line Ctrl+A selects its text and Ctrl+O opens the Open dialog without typing.
+  w.Window()->SetActiveControl(w.ValueEdit());
+  w.ValueEdit()->SetText("abc");
+  host_->PressKey('A', {ssCtrl});
+  EXPECT_EQ(w.ValueEdit()->SelLength(), 3);
+  EXPECT_EQ(w.Designer().Selection().size(), 1u);
+  HeadlessDialogs().QueueAnswer(mrNo);  // the changes: asked about before the dialog
+  HeadlessDialogs().QueueSettingsAnswer(mrCancel, {});
+  host_->PressKey('O', {ssCtrl});
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "OpenFile");
+  EXPECT_EQ(w.ValueEdit()->Text(), "abc");
+  // Ctrl+Z from there undoes the last drop.
+  host_->PressKey('Z', {ssCtrl});
+  EXPECT_EQ(w.Designer().Form()->ComponentCount(), 2);
+  // A click on the grey area past the form takes the keys back: Ctrl+A selects every component.
+  TForm* f = w.Designer().Form();
+  host_->Click(w.Surface(), w.FrameOffset().X + f->Width() + 20, w.FrameOffset().Y + f->Height() + 20);
+  EXPECT_EQ(w.Window()->ActiveControl(), nullptr);
+  host_->PressKey('A', {ssCtrl});
+  EXPECT_EQ(w.Designer().Selection().size(), 2u);
+  host_->PressKey(VK_DELETE);
+  EXPECT_EQ(f->ComponentCount(), 0);
+  EXPECT_EQ(HeadlessDialogs().PendingAnswers(), 0u);
+}
+
+TEST_F(DesignerWindow, UndoAndRedoManyStepsKeepTheSelectionAndPasteStepsOffTheOriginal) {
+  kvdesign::TDesignerWindow& w = *win_;
+  TSpeedButton* fly = nullptr;
+  for (TSpeedButton* b : w.PaletteButtons())
+    if (b->Hint() == "TkvFlyOverButton") fly = b;
+  ASSERT_NE(fly, nullptr);
+  host_->Click(fly);
+  clickSurface(8, 8);
+  auto* ctl = dynamic_cast<TControl*>(w.Designer().Selection().at(0));
+  ASSERT_NE(ctl, nullptr);
+  const AnsiString name = ctl->Name();
+  clickSurface(300, 250);
+  w.Designer().Select(ctl);
+  const int steps = 120;
+  for (int i = 0; i < steps; ++i) host_->PressKey(i % 2 ? VK_DOWN : VK_RIGHT, {ssCtrl});
+  ASSERT_EQ(ctl->Left(), 8 + steps / 2);
+  for (int i = 0; i < steps; ++i) host_->PressKey('Z', {ssCtrl});
+  ctl = dynamic_cast<TControl*>(w.Designer().Form()->FindComponent(name));
+  ASSERT_NE(ctl, nullptr);
+  EXPECT_EQ(ctl->Left(), 8);
+  EXPECT_EQ(ctl->Top(), 8);
+  EXPECT_EQ(w.Designer().Selection(), std::vector<TComponent*>{ctl});
+  // Both spellings of redo, half each.
+  for (int i = 0; i < steps; ++i) host_->PressKey(i < steps / 2 ? 'Y' : 'Z', i < steps / 2 ? TShiftState{ssCtrl} : TShiftState{ssCtrl, ssShift});
+  ctl = dynamic_cast<TControl*>(w.Designer().Form()->FindComponent(name));
+  ASSERT_NE(ctl, nullptr);
+  EXPECT_EQ(ctl->Left(), 8 + steps / 2);
+  EXPECT_EQ(ctl->Top(), 8 + steps / 2);
+  EXPECT_EQ(w.Designer().Selection(), std::vector<TComponent*>{ctl});
+  EXPECT_FALSE(w.Designer().CanRedo());
+  // Paste over the original steps off it by the grid, and again past the first copy.
+  w.Command("Copy");
+  for (Integer n = 1; n <= 2; ++n) {
+    w.Command("Paste");
+    ASSERT_EQ(w.Designer().Selection().size(), 1u);
+    auto* copy = dynamic_cast<TControl*>(w.Designer().Selection()[0]);
+    ASSERT_NE(copy, ctl);
+    EXPECT_EQ(copy->Left(), ctl->Left() + n * w.Designer().GridSize);
+    EXPECT_EQ(copy->Top(), ctl->Top() + n * w.Designer().GridSize);
+  }
 }
 
 }  // namespace

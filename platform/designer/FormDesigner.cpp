@@ -98,6 +98,10 @@ void TFormDesigner::replaceForm(std::unique_ptr<TForm> Form) {
   FForm = std::move(Form);
   FForm->SetDesigning(true, true);
   FForm->SetDesignPaintHook(this);
+  // The form is never shown here, but its controls must be made as showing makes them: parts a
+  // control builds with its window (a combo's drop button, the place of a tab set's scroll
+  // buttons, a list's item height from its font) would otherwise be missing from the surface.
+  FForm->HandleNeeded();
 }
 
 void TFormDesigner::PaintContainer(TWinControl* Container, TCanvas& Canvas) {
@@ -158,6 +162,13 @@ TComponent* TFormDesigner::Drop(const TComponentClass& Class, TWinControl* Paren
     made = Class.Create(FForm.get());
     made->SetDesigning(true, true);
     made->SetName(UniqueName(Class.ClassName()));
+    // A control that shows its name has it as its caption already (csSetCaption, or a caption
+    // made from the name while designing). One whose caption is not published but made from its
+    // Text must get the name there, or the running form, which shows the Text, is blank where the
+    // surface showed the name.
+    if (auto* c = dynamic_cast<TControl*>(made); c && c->GetText() == made->Name() && !GetPropInfo(made, "Caption"))
+      if (const TPropInfo* p = GetPropInfo(made, "Text"); p && p->Kind == pkString && p->Setter && p->Getter)
+        if (p->Getter(made).AsString().empty()) p->Setter(made, TValue::String(made->Name()));
     if (auto* c = dynamic_cast<TControl*>(made)) {
       TWinControl* parent = Parent ? Parent : FForm.get();
       if (SnapToGrid) {
@@ -589,7 +600,7 @@ bool TFormDesigner::CloseQuery(const std::function<bool()>& SaveAs) {
   return Save();
 }
 
-TModalResult TFormDesigner::Preview() {
+std::unique_ptr<TForm> TFormDesigner::PreviewForm() const {
   auto f = std::unique_ptr<TForm>(TForm::CreateNew(Application));
   // Read as at design time, where handlers are names without code, then run as at run time.
   f->SetDesigning(true);
@@ -597,7 +608,9 @@ TModalResult TFormDesigner::Preview() {
   // Placeholders and kept values come along, so a form opened from elsewhere previews too.
   ReadComponent(in, f.get(), rmForgiving);
   f->SetDesigning(false, true);
-  return f->ShowModal();
+  return f;
 }
+
+TModalResult TFormDesigner::Preview() { return PreviewForm()->ShowModal(); }
 
 }  // namespace vcl

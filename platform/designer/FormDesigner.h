@@ -94,6 +94,7 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   // ---- undo ----
   bool CanUndo() const { return !FUndo.empty(); }
   bool CanRedo() const { return !FRedo.empty(); }
+  size_t UndoSteps() const { return FUndo.size(); }
   // Puts the form back as it was before the last change, with the selection it had then; the
   // change can be redone until another one is made. The oldest of more than UndoLimit steps go.
   bool Undo();
@@ -159,6 +160,8 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   AnsiString FormText() const;
   // Runs a copy of the form as at run time, modally; the designed form is not touched.
   TModalResult Preview();
+  // The copy Preview runs, not yet shown.
+  std::unique_ptr<TForm> PreviewForm() const;
 
  private:
   void newForm();

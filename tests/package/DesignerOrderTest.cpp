@@ -173,6 +173,7 @@ TEST_F(DesignerOrder, CreationOrderDialogReordersComponentsWithoutAWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Items", c.answer}});
+    const size_t steps = d_.UndoSteps();
     EXPECT_TRUE(EditCreationOrder(d_));
     EXPECT_EQ(creationNames(), c.order);
     // The text holds the new order.
@@ -184,7 +185,10 @@ TEST_F(DesignerOrder, CreationOrderDialogReordersComponentsWithoutAWindow) {
     EXPECT_NE(p2, AnsiString::npos);
     // A change is one undo step; a list that changes nothing leaves none.
     bool changed = c.order != Names{"kvDynComp1", "kvDynComp2", "kvWavePlayer1"};
-    EXPECT_EQ(d_.Undo(), changed);
+    EXPECT_EQ(d_.UndoSteps(), steps + (changed ? 1 : 0));
+    if (changed) {
+      EXPECT_TRUE(d_.Undo());
+    }
     EXPECT_EQ(d_.FormText(), before);
   }
 }

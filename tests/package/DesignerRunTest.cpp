@@ -238,12 +238,14 @@ TEST_F(DesignerRun, SelectMoveSizeAndUndo) {
   Integer w = bc->Width();
   d.SizeSelection(5, 0);
   EXPECT_EQ(bc->Width(), w + 5);
-  // Undo takes back the last change only.
+  // Undo takes back the last change only, and it can be redone.
+  const size_t steps = d.UndoSteps();
   ASSERT_TRUE(d.Undo());
   bc = dynamic_cast<TControl*>(d.Form()->FindComponent("kvFlyOverButton2"));
   EXPECT_EQ(bc->Width(), w);
   EXPECT_EQ(bc->Left(), 128);
-  EXPECT_FALSE(d.Undo());
+  EXPECT_EQ(d.UndoSteps(), steps - 1);
+  EXPECT_TRUE(d.CanRedo());
   // Delete and undo brings it back.
   d.Select(bc);
   d.DeleteSelection();

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "apps/designer/DesignerWindow.h"
 #include "package/KelvReg.h"
@@ -261,6 +264,85 @@ TEST_F(DesignSurface, OrderDialogsFromTheEditMenuAndTheContextMenu) {
   EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "CreationOrder");
   EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Get("Items"), "kvDynComp1: TkvDynComp");
   EXPECT_EQ(host_->PendingSteps(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The client area of a form's picture, from where it starts in that picture.
+std::vector<TColor> clientPixels(TBitmap& Picture, TPoint Origin, Integer W, Integer H) {
+  std::vector<TColor> px;
+  for (Integer y = 0; y < H; ++y)
+    for (Integer x = 0; x < W; ++x) px.push_back(Picture.Canvas()->Pixels(Origin.X + x, Origin.Y + y));
+  return px;
+}
+
+size_t differing(const std::vector<TColor>& A, const std::vector<TColor>& B, Integer W) {
+  if (A.size() != B.size()) return std::max(A.size(), B.size());
+  size_t n = 0;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (A[i] != B[i] && ++n <= 5)
+      ADD_FAILURE() << "first differences at " << Integer(i) % W << "," << Integer(i) / W << ": " << std::hex << A[i]
+                    << " against " << B[i];
+  return n;
+}
+
+// The form as the surface shows it, as the preview runs it, and as the gallery shows the saved
+// file: the same pixels. Each component here once showed something only while designed (a label's
+// name not saved), lacked a part built with its window (a combo's drop button), placed one
+// elsewhere (a tab set's scroll buttons) or kept a stale size (a list's item height after its font).
+TEST_F(DesignSurface, TheSurfaceThePreviewAndTheSavedFormShowTheSamePixels) {
+  TFormDesigner& d = designer();
+  d.ShowGrid = false;
+  // The list first in the tab order: a running form focuses it, which shows no caret.
+  auto* list = dynamic_cast<TCustomListBox*>(d.Drop(kvtest::PaletteClass("TkvListBox"), nullptr, 216, 16));
+  ASSERT_NE(list, nullptr);
+  d.Drop(kvtest::PaletteClass("TkvLabel"), nullptr, 16, 16);
+  d.Drop(kvtest::PaletteClass("TkvSuperCombo"), nullptr, 16, 48);
+  auto* tabs = dynamic_cast<TCustomControl*>(d.Drop(kvtest::PaletteClass("TkvTabset"), nullptr, 16, 88));
+  ASSERT_NE(tabs, nullptr);
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Lines", "One\nTwo\nThree\nFour\nFive\nSix\nSeven"}});
+  d.EditRow("Tabs");
+  d.Select(list);
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Lines", "alpha\nbeta\ngamma"}});
+  d.EditRow("Items");
+  const Integer before = list->ItemHeight();
+  ASSERT_TRUE(d.SetRowValue("Font.Size", "16"));
+  EXPECT_GT(list->ItemHeight(), before) << "the item height follows the font at once";
+  d.ClearSelection();
+  win_->Refresh();
+  shoot();
+  TForm* f = d.Form();
+  const Integer w = f->ClientWidth(), h = f->ClientHeight();
+  // The surface: the window's picture where the form's client area is drawn.
+  TPoint o = win_->Window()->ScreenToClient(win_->Surface()->ClientToScreen(win_->ClientOffset()));
+  TPoint menu = win_->Window()->ClientInSurface();
+  std::vector<TColor> surface = clientPixels(*shot_, TPoint{o.X + menu.X, o.Y + menu.Y}, w, h);
+
+  // Shown as Preview shows it, modeless here so the test can look at it.
+  std::unique_ptr<TForm> running = d.PreviewForm();
+  running->Show();
+  std::unique_ptr<TBitmap> pic = running->Snapshot();
+  EXPECT_EQ(differing(surface, clientPixels(*pic, running->ClientInSurface(), w, h), w), 0u) << "preview";
+
+  const std::string base = ::testing::TempDir() + "kvdesign_pixels_" + std::to_string(::getpid());
+  ASSERT_TRUE(d.Save(base + ".dfm"));
+  std::string cmd = std::string("KV_HOST=headless ") + GALLERY + " --form " + base + ".dfm --png " + base + ".png";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  TBitmap shown;
+  {
+    TFileStream in(base + ".png", fmOpenRead);
+    shown.LoadFromPngStream(&in);
+  }
+  EXPECT_EQ(differing(surface, clientPixels(shown, TPoint{0, 0}, w, h), w), 0u) << "gallery";
+  // The label's name is in the file, not only on the surface.
+  TFileStream saved(base + ".dfm", fmOpenRead);
+  TStringStream text;
+  text.CopyFrom(saved, 0);
+  EXPECT_NE(text.DataString().find("Text = 'kvLabel1'"), std::string::npos) << text.DataString();
+  std::remove((base + ".dfm").c_str());
+  std::remove((base + ".png").c_str());
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ bool TPrintDialog::Execute() {
   r.Set("PrintRange", FPrintRange == prPageNums ? "pages" : "all");
   r.Set("FromPage", IntToStr(FFromPage));
   r.Set("ToPage", IntToStr(FToPage));
+  TDialogShowing showing(this);
   if (DialogService().ShowSettingsDialog(r) != mrOk) return false;
   selectNamed(p, r.Get("Printer"));
   FCopies = std::clamp<Integer>(intOf(r.Get("Copies"), 1), 1, 9999);
@@ -201,6 +202,7 @@ bool TPrinterSetupDialog::Execute() {
   r.Set("Paper", kPapers[size_t(paper)]);
   r.Set("Orientation", m.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait");
   r.Set("Duplex", m.dmDuplex == DMDUP_VERTICAL ? "long-edge" : m.dmDuplex == DMDUP_HORIZONTAL ? "short-edge" : "one-sided");
+  TDialogShowing showing(this);
   if (DialogService().ShowSettingsDialog(r) != mrOk) return false;
   selectNamed(p, r.Get("Printer"));
   p->GetPrinter(dev, drv, port, h);

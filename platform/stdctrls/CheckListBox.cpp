@@ -6,6 +6,7 @@
 
 namespace vcl {
 
+// Here rather than beside the check box: both boxes share it and this is where its flat kind lives.
 void DrawCheckGlyph(TCanvas* C, Integer X, Integer Y, TCheckBoxState State, bool Enabled, bool Flat) {
   TRect in = Bounds(X, Y, 13, 13);
   if (Flat) {

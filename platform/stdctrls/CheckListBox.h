@@ -11,10 +11,6 @@
 
 namespace vcl {
 
-// The classic 13 x 13 check box of a check box or a check list item, drawn with its top-left at
-// (X, Y): sunken in two rings, or Flat with one shadow line.
-void DrawCheckGlyph(TCanvas* Canvas, Integer X, Integer Y, TCheckBoxState State, bool Enabled, bool Flat = false);
-
 class TCheckListBox : public TCustomListBox {
   VCL_CLASS(TCheckListBox, TCustomListBox)
  public:

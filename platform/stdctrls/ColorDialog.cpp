@@ -273,6 +273,7 @@ bool TColorDialog::Execute() {
   AnsiString list;
   for (size_t i = 0; i < 16; ++i) list += (i ? "," : "") + ColorToString(custom[i]);
   r.Set("CustomColors", list);
+  TDialogShowing showing(this);
   if (DialogService().ShowSettingsDialog(r) != mrOk) return false;
   FColor = colorOr(r.Get("Color"), FColor);
   std::vector<AnsiString> back = splitCommas(r.Get("CustomColors"));

@@ -21,9 +21,30 @@ class TCommonDialog : public TComponent {
   virtual bool Execute() = 0;
   static const TPropertyTable* OwnPublishedProperties();
 
+  // When the dialog comes up and when it goes (a scripted answer counts as both).
+  TNotifyEvent OnShow;
+  TNotifyEvent OnClose;
+
  private:
   bool FCtl3D = true;
   Longint FHelpContext = 0;
+};
+
+// Fires the dialog's OnShow now and its OnClose when it goes out of scope: the span of an Execute
+// in which the dialog is up, however Execute leaves.
+class TDialogShowing {
+ public:
+  explicit TDialogShowing(TCommonDialog* Dialog) : FDialog(Dialog) {
+    if (FDialog->OnShow) FDialog->OnShow(FDialog);
+  }
+  ~TDialogShowing() {
+    if (FDialog->OnClose) FDialog->OnClose(FDialog);
+  }
+  TDialogShowing(const TDialogShowing&) = delete;
+  TDialogShowing& operator=(const TDialogShowing&) = delete;
+
+ private:
+  TCommonDialog* FDialog;
 };
 
 // Makes a control of a dialog's form: owned by the form, named, placed on Parent.

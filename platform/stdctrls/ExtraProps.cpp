@@ -101,6 +101,8 @@ const TPropertyTable* TCommonDialog::OwnPublishedProperties() {
   static const TPropertyTable t{
       Prop("Ctl3D", &TCommonDialog::Ctl3D, &TCommonDialog::SetCtl3D, Default(true)),
       Prop("HelpContext", &TCommonDialog::HelpContext, &TCommonDialog::SetHelpContext, Default(Longint(0))),
+      Event("OnClose", &TCommonDialog::OnClose),
+      Event("OnShow", &TCommonDialog::OnShow),
   };
   return &t;
 }
@@ -231,9 +233,7 @@ const TPropertyTable* TFindDialog::OwnPublishedProperties() {
   static const TPropertyTable t{
       Prop("FindText", &TFindDialog::FindText, &TFindDialog::SetFindText, Default(AnsiString())),
       Prop("Options", &TFindDialog::Options, &TFindDialog::SetOptions, Default(TFindOptions{frDown})),
-      Event("OnClose", &TFindDialog::OnClose),
       Event("OnFind", &TFindDialog::OnFind),
-      Event("OnShow", &TFindDialog::OnShow),
   };
   return &t;
 }

@@ -367,6 +367,7 @@ void RegisterFileDialogForms() {
 
 bool TOpenDialog::Execute() {
   RegisterFileDialogForms();
+  TDialogShowing showing(this);
   auto filters = ParseFileFilter(Filter);
   TSettingsDialogRequest r;
   r.Kind = saving() ? "SaveFile" : "OpenFile";

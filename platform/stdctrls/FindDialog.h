@@ -38,8 +38,6 @@ class TFindDialog : public TCommonDialog {
   static const TPropertyTable* OwnPublishedProperties();
 
   TNotifyEvent OnFind;
-  TNotifyEvent OnShow;
-  TNotifyEvent OnClose;
 
  protected:
   virtual bool replacing() const { return false; }

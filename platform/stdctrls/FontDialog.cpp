@@ -185,6 +185,7 @@ bool TFontDialog::Execute() {
     r.Set("MinSize", IntToStr(FMinFontSize));
     r.Set("MaxSize", IntToStr(FMaxFontSize));
   }
+  TDialogShowing showing(this);
   if (DialogService().ShowSettingsDialog(r) != mrOk) return false;
   AnsiString name = Trim(r.Get("Name"));
   if (!name.empty()) FFont->SetName(name);

@@ -837,22 +837,7 @@ void TCheckBox::WMPaint(TMessage& Message) {
     c->FillRect(r);
     Integer top = (r.Height() - 13) / 2;
     Integer bx = FAlignment == taRightJustify ? 0 : r.Width() - 13;
-    TRect box = Bounds(bx, top, 13, 13);
-    TRect in = box;
-    Frame3D(c, in, clBtnShadow, clBtnHighlight, 1);
-    Frame3D(c, in, cl3DDkShadow, cl3DLight, 1);
-    c->Brush()->SetColor(FState == cbGrayed || !Enabled() ? clBtnFace : clWindow);
-    c->FillRect(in);
-    if (FState != cbUnchecked) {
-      // The classic tick: seven columns, three pixels tall each.
-      c->Pen()->SetColor(FState == cbGrayed || !Enabled() ? clBtnShadow : clWindowText);
-      Integer x = in.Left + 1, y = in.Top + 3;
-      static const int dy[7] = {2, 3, 4, 3, 2, 1, 0};
-      for (int i = 0; i < 7; ++i) {
-        c->MoveTo(x + i, y + dy[i]);
-        c->LineTo(x + i, y + dy[i] + 3);
-      }
-    }
+    DrawCheckGlyph(c, bx, top, FState, Enabled());
     c->SetFont(Font());
     if (!Enabled()) c->Font()->SetColor(clGrayText);
     c->Brush()->SetStyle(bsClear);

@@ -235,6 +235,10 @@ class TEdit : public TCustomEdit {
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 VCL_ENUM_NAMES(TCheckBoxState, "cbUnchecked", "cbChecked", "cbGrayed")
 
+// The classic 13 x 13 box of a check box or a check list item, drawn with its top-left at (X, Y):
+// sunken in two rings, or Flat with one shadow line.
+void DrawCheckGlyph(TCanvas* Canvas, Integer X, Integer Y, TCheckBoxState State, bool Enabled, bool Flat = false);
+
 class TCheckBox : public TWinControl {
   VCL_CLASS(TCheckBox, TWinControl)
  public:

@@ -9,6 +9,7 @@
 #include "platform/stdctrls/ColorDialog.h"
 #include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/FileCtrl.h"
 #include "platform/stdctrls/FindDialog.h"
 #include "platform/stdctrls/FontDialog.h"
 #include "platform/stdctrls/ListBox.h"
@@ -296,6 +297,29 @@ TEST_F(DialogsPage, DialogsInFormFiles) {
   // The replace dialog's options are at their default and stay out.
   AnsiString own = text.substr(text.find("object ReplaceDialog1"));
   EXPECT_EQ(own.find("Options"), AnsiString::npos) << own;
+}
+
+TEST_F(DialogsPage, EveryDialogTellsWhenItIsUpAndWhenItGoes) {
+  TOpenDialog open(nullptr);
+  TSaveDialog save(nullptr);
+  TColorDialog color(nullptr);
+  TFontDialog font(nullptr);
+  open.InitialDir = save.InitialDir = "/tmp";
+  for (TCommonDialog* d : std::vector<TCommonDialog*>{&open, &save, &color, &font}) {
+    for (TModalResult answer : {mrOk, mrCancel}) {
+      SCOPED_TRACE(d->ClassName() + (answer == mrOk ? " OK" : " Cancel"));
+      std::vector<std::string> log;
+      d->OnShow = [&](TObject* S) {
+        EXPECT_EQ(S, d);
+        log.push_back("show, asked " + std::to_string(HeadlessDialogs().SettingsShown().size()));
+      };
+      d->OnClose = [&](TObject*) { log.push_back("close, asked " + std::to_string(HeadlessDialogs().SettingsShown().size())); };
+      HeadlessDialogs().Reset();
+      HeadlessDialogs().QueueSettingsAnswer(answer, {{"FileName", "x"}});
+      EXPECT_EQ(d->Execute(), answer == mrOk);
+      EXPECT_EQ(log, (std::vector<std::string>{"show, asked 0", "close, asked 1"}));
+    }
+  }
 }
 
 }  // namespace

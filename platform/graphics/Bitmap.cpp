@@ -403,6 +403,12 @@ TBitmap* TPicture::Bitmap() {
   return static_cast<TBitmap*>(FGraphic.get());
 }
 
+TIcon* TPicture::Icon() {
+  if (auto* i = dynamic_cast<TIcon*>(FGraphic.get())) return i;
+  adopt(std::make_unique<TIcon>());
+  return static_cast<TIcon*>(FGraphic.get());
+}
+
 void TPicture::Assign(TPersistent* Source) {
   if (!Source) {
     SetGraphic(nullptr);

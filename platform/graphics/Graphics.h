@@ -131,6 +131,7 @@ class TCanvas;
 class TBitmap;
 class TGraphic;
 class TMetafile;
+class TIcon;
 
 using TNotifyEvent = std::function<void(TObject*)>;
 
@@ -785,6 +786,8 @@ class TPicture : public TPersistent {
   void SetBitmap(TBitmap* Value) { SetGraphic(Value); }
   // The metafile (Metafile.h), likewise replacing another kind of graphic.
   TMetafile* Metafile();
+  // The icon (Images.h), likewise.
+  TIcon* Icon();
   void SetMetafile(TMetafile* Value);
   Integer Width() const { return FGraphic ? FGraphic->Width() : 0; }
   Integer Height() const { return FGraphic ? FGraphic->Height() : 0; }

@@ -85,6 +85,16 @@ TEST_F(GalleryCommandLine, AFormThatDoesNotLoadLeavesNoPicture) {
   EXPECT_EQ(files(), before);
 }
 
+TEST_F(GalleryCommandLine, AFormWithAPictureOfAnUnknownKindStillShows) {
+  // 'TSvgGraphic' then three bytes: no reader knows it; the viewer draws the rest of the form.
+  std::ofstream(dir_ / "pic.txt") << "object Form1: TForm\n  ClientWidth = 60\n  ClientHeight = 40\n"
+                                     "  object Image1: TImage\n    Left = 4\n    Top = 4\n"
+                                     "    Picture.Data = {0B545376674772617068696378797A}\n  end\nend\n";
+  Outcome r = run("--form pic.txt --png pic.png");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(get(dir_ / "pic.png").substr(1, 3), "PNG");
+}
+
 TEST_F(GalleryCommandLine, HelpVersionAndWrongArguments) {
   Outcome help = run("--help");
   EXPECT_EQ(help.Status, 0);

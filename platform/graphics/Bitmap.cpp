@@ -463,14 +463,10 @@ std::vector<Byte> readAll(TStream& S) {
   if (n > 0) S.ReadBuffer(v.data(), Longint(n));
   return v;
 }
-thread_local int forgivingDepth = 0;
 }  // namespace
 
-TForgivingRead::TForgivingRead() { ++forgivingDepth; }
-TForgivingRead::~TForgivingRead() { --forgivingDepth; }
-
 bool ForgivingRead(TFiler* Filer) {
-  if (forgivingDepth > 0) return true;
+  if (auto* r = dynamic_cast<TReader*>(Filer); r && r->Mode == rmForgiving) return true;
   TComponent* root = Filer ? Filer->Root() : nullptr;
   return root && root->ComponentState().Contains(csDesigning);
 }

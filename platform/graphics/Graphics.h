@@ -837,16 +837,8 @@ class TPicture : public TPersistent {
   std::vector<Byte> FOriginal;
 };
 
-// Whether the form being read through Filer is read forgivingly: designed or viewed (its root is
-// designing, or a TForgivingRead lives on this thread).
+// Whether the form being read through Filer is read forgivingly: a reader in rmForgiving mode (the
+// designer, the viewer, the converter), or a form whose root is being designed.
 bool ForgivingRead(TFiler* Filer);
-// Marks the reads on this thread while it lives as forgiving (the viewer and conversion tools).
-class TForgivingRead {
- public:
-  TForgivingRead();
-  ~TForgivingRead();
-  TForgivingRead(const TForgivingRead&) = delete;
-  TForgivingRead& operator=(const TForgivingRead&) = delete;
-};
 
 }  // namespace vcl

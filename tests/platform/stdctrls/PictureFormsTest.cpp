@@ -46,12 +46,12 @@ Bytes binaryOf(const AnsiString& Text, const std::string& Name, const std::strin
 class PictureFormsTest : public ::testing::Test {
  protected:
   void SetUp() override { host = &InstallHeadlessHost(); }
-  std::unique_ptr<TForm> read(const AnsiString& Text) {
+  std::unique_ptr<TForm> read(const AnsiString& Text, TReadMode Mode = rmStrict) {
     auto form = std::make_unique<TForm>(nullptr);
     TMemoryStream s;
     s.WriteBuffer(Text.data(), Longint(Text.size()));
     s.SetPosition(0);
-    ReadComponent(s, form.get());
+    ReadComponent(s, form.get(), Mode);
     form->Show();
     return form;
   }
@@ -163,8 +163,7 @@ TEST_F(PictureFormsTest, AnUnknownPictureClassIsNamedOrKeptWhenReadForgivingly) 
     EXPECT_NE(e.Message().find("unsupported picture format TSvgGraphic in Pic1.Picture"), AnsiString::npos) << e.Message();
     EXPECT_EQ(e.Message().find("not found"), AnsiString::npos) << e.Message();
   }
-  TForgivingRead forgiving;
-  auto form = read(text);
+  auto form = read(text, rmForgiving);
   auto* image = dynamic_cast<TImage*>(form->FindComponent("Pic1"));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Picture()->ReadProblem(), "unsupported picture format TSvgGraphic in Pic1.Picture");

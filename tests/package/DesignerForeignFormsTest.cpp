@@ -114,3 +114,27 @@ TEST_F(DesignerForeignForms, OpensWithOneMessageAndSavesWhatItKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data module and an inherited form whose ancestor is missing open in the designer too (each
+// with its message) and save back as they were.
+TEST_F(DesignerForeignForms, DataModulesAndInheritedFormsSaveAsTheyOpened) {
+  for (const char* name : {"stock.dfm", "child.dfm"}) {
+    SCOPED_TRACE(name);
+    const std::string text = crlf(readFile(fs::path(KV_TEST_DATA) / "forms" / name));
+    const fs::path in = dir_ / name, out = dir_ / "out.dfm";
+    std::ofstream(in, std::ios::binary) << text;
+    TFormDesigner d;
+    HeadlessDialogs().QueueAnswer(mrOk);
+    ASSERT_TRUE(d.Open(in.string()));
+    ASSERT_TRUE(d.Save(out.string()));
+    EXPECT_EQ(readFile(out), text);
+  }
+  const auto& shown = HeadlessDialogs().Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].Text.find("TStockQuery (1)"), std::string::npos) << shown[0].Text;
+  EXPECT_NE(shown[1].Text.find("not at hand"), std::string::npos) << shown[1].Text;
+}
+
+}  // namespace

@@ -43,6 +43,21 @@ AnsiString shortValueText(const TFormValue& V) {
 
 [[noreturn]] void invalidValue(const TFormValue& V) { throw EReadError("Invalid property value " + shortValueText(V)); }
 
+// What is kept must write back in both forms; bytes that only the binary reader let through (a
+// name with a line break in it) make the file damaged, not something to keep.
+void checkWritable(const AnsiString& ClassName, const TFormProperty* P) {
+  TFormObject o;
+  o.ClassName = ClassName;
+  if (P) o.Props.push_back(*P);
+  try {
+    TMemoryStream text, binary;
+    WriteFormText(o, text);
+    WriteFormBinary(o, binary);
+  } catch (const EWriteError&) {
+    throw EReadError(P ? "Invalid property " + P->Name : "Invalid class name " + ClassName);
+  }
+}
+
 bool isDottedUnder(const AnsiString& Name, const AnsiString& Prefix) {
   return Name.size() > Prefix.size() && SameText(Name.substr(0, Prefix.size()), Prefix);
 }
@@ -320,7 +335,17 @@ TFormObject TWriter::writeComponent(TComponent* C) {
     writeProperties(C, AnsiString(), o.Props, 0);
     FKept = nullptr;
     if (kept) mergeKept(o.Props, *kept);
-    C->GetChildren([&](TComponent* Child) { o.Children.push_back(writeComponent(Child)); }, FRoot);
+    // A frame put on the form owns what it holds, as the form owns the rest.
+    TComponent* owner = kept && (kept->Flags & ffInline) ? C : FChildRoot ? FChildRoot : FRoot;
+    TComponent* savedOwner = FChildRoot;
+    FChildRoot = owner;
+    try {
+      C->GetChildren([&](TComponent* Child) { o.Children.push_back(writeComponent(Child)); }, owner);
+    } catch (...) {
+      FChildRoot = savedOwner;
+      throw;
+    }
+    FChildRoot = savedOwner;
   } catch (...) {
     FKept = nullptr;
     C->SetComponentStateFlag(csWriting, wasWriting);
@@ -332,6 +357,7 @@ TFormObject TWriter::writeComponent(TComponent* C) {
 
 TFormObject TWriter::WriteRootComponent(TComponent* Root) {
   FRoot = Root;
+  FChildRoot = Root;
   FAll = false;
   return writeComponent(Root);
 }
@@ -626,12 +652,14 @@ void TReader::readProperty(TComponent* Comp, const TFormProperty& P) {
   }
   // Read for its meaning but never written: kept, so writing back still has it.
   if (FDefineUnwritten && forgiving()) {
+    checkWritable("T", &P);
     TKeptFormData& k = Comp->KeepFormData();
     k.Props.push_back(P);
   }
 }
 
 void TReader::keep(TComponent* Comp, const TFormProperty& P, TFormReadNote::TKind Kind) {
+  checkWritable("T", &P);
   TKeptFormData& k = Comp->KeepFormData();
   // Read twice (an inherited component's ancestor value, then its own): the later value counts.
   auto it = std::find_if(k.Props.begin(), k.Props.end(), [&](const TFormProperty& q) { return SameText(q.Name, P.Name); });
@@ -692,7 +720,10 @@ bool isWindowlessStandIn(TComponent* C) { return dynamic_cast<TStandInComponent*
 
 void keepShape(TComponent* C, const TFormObject& O) {
   TKeptFormData& k = C->KeepFormData();
-  if (!SameText(O.ClassName, C->ClassName())) k.ClassName = O.ClassName;
+  if (!SameText(O.ClassName, C->ClassName())) {
+    checkWritable(O.ClassName, nullptr);
+    k.ClassName = O.ClassName;
+  }
   k.Flags = O.Flags;
   k.Position = O.Position;
   k.Order.clear();
@@ -710,7 +741,7 @@ TComponent* TReader::createStandIn(const TFormObject& O, TComponent* Parent) {
     cls = hasBounds(O) && !underStandIn ? StandInClass(siControl) : nullptr;
     if (!cls) cls = StandInClass(siComponent);
   }
-  TComponent* c = cls->Create(FRoot);
+  TComponent* c = cls->Create(FOwnerNow ? FOwnerNow : FRoot);
   FCreated.push_back(c);
   return c;
 }
@@ -741,7 +772,7 @@ void TReader::snapshot() {
 TComponent* TReader::readChild(const TFormObject& o, TComponent* Parent, const AnsiString& Path) {
   TComponent* c = nullptr;
   if (o.Flags & ffInherited) {
-    c = FRoot->FindComponent(o.Name);
+    c = (FOwnerNow ? FOwnerNow : FRoot)->FindComponent(o.Name);
     if (c)
       save(c);
     else if (!forgiving())
@@ -769,7 +800,12 @@ TComponent* TReader::readChild(const TFormObject& o, TComponent* Parent, const A
     }
   }
   ReadProperties(c, o.Props);
+  // What a frame put on the form holds belongs to the frame: two frames of one kind hold
+  // components of the same names.
+  TComponent* owner = FOwnerNow;
+  if (forgiving() && (o.Flags & ffInline)) FOwnerNow = c;
   readChildren(o.Children, c, Path + (o.Name.empty() ? o.ClassName : o.Name) + ".");
+  FOwnerNow = owner;
   setFlag(c, csReading, false);
   return c;
 }
@@ -804,6 +840,7 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
   FReport = TFormReadReport();
   FStandIns.clear();
   FSources.clear();
+  FOwnerNow = nullptr;
   bool existing = Root != nullptr;
   if (existing) {
     FRoot = Root;
@@ -845,8 +882,10 @@ TComponent* TReader::ReadRootComponent(const TFormObject& Tree, TComponent* Root
         // keeps it to write it back.
         bool other = f.Name.find('.') != AnsiString::npos;
         if (forgiving() && f.Comp && f.Source) {
-          if (other)
+          if (other) {
+            checkWritable("T", f.Source);
             f.Comp->KeepFormData().Props.push_back(*f.Source);
+          }
           else
             keep(f.Comp, *f.Source, TFormReadNote::nkReference);
           continue;

@@ -133,6 +133,7 @@ class TWriter : public TFiler {
   // The kept data of the component being written: properties the file had are written again even
   // where they hold the default, and in the file's order.
   const TKeptFormData* FKept = nullptr;
+  TComponent* FChildRoot = nullptr;  // the owner whose components are written as children now
   AnsiString FPrefix;
   std::vector<TFormProperty>* FOut = nullptr;
   std::vector<std::vector<TFormValue>*> FCollect;
@@ -190,6 +191,7 @@ class TReader : public TFiler {
   TComponent* readChild(const TFormObject& O, TComponent* Parent, const AnsiString& Path);
   void snapshot();
   std::vector<std::pair<TComponent*, const TFormObject*>> FSources;
+  TComponent* FOwnerNow = nullptr;  // the owner of what is created now: the root, or a frame
   void readProperty(TComponent* Comp, const TFormProperty& P);
   bool forgiving() const { return Mode == rmForgiving; }
   void keep(TComponent* Comp, const TFormProperty& P, TFormReadNote::TKind Kind);

@@ -77,7 +77,7 @@ class ForgivingForms : public ::testing::Test {
 // Open and write back: the same bytes, in both forms, for a form, a data module and an inherited
 // form whose ancestor is missing, each full of what this library does not know.
 TEST_F(ForgivingForms, OpenAndSaveGivesTheFileBackTokenForToken) {
-  for (const char* name : {"orders.dfm", "stock.dfm", "child.dfm"}) {
+  for (const char* name : {"orders.dfm", "stock.dfm", "child.dfm", "frames.dfm"}) {
     SCOPED_TRACE(name);
     const std::string text = crlf(fixture(name));
     ASSERT_FALSE(text.empty());
@@ -162,6 +162,23 @@ TEST_F(ForgivingForms, DataModulesAndInheritedForms) {
   EXPECT_NE(inherited.Summary().find("not at hand"), std::string::npos) << inherited.Summary();
 }
 
+// Frames put on a form own what they hold, so two frames of one kind hold the same names.
+TEST_F(ForgivingForms, FramesOnAFormOwnTheirComponents) {
+  auto root = readForgiving(crlf(fixture("frames.dfm")));
+  auto* work = dynamic_cast<TStandInControl*>(root->FindComponent("WorkFrame"));
+  ASSERT_NE(work, nullptr);
+  auto* city = dynamic_cast<TEdit*>(work->FindComponent("CityEdit"));
+  ASSERT_NE(city, nullptr);
+  EXPECT_EQ(city->Owner(), work);
+  EXPECT_EQ(city->Parent(), work);
+  EXPECT_EQ(city->Text(), "Shelbyville");
+  EXPECT_EQ(city->Left(), 120);
+  auto* home = dynamic_cast<TStandInControl*>(root->FindComponent("HomeFrame"));
+  ASSERT_NE(home, nullptr);
+  EXPECT_NE(home->FindComponent("CityEdit"), city);
+  EXPECT_EQ(root->FindComponent("CityEdit"), nullptr);
+}
+
 TEST_F(ForgivingForms, DataModuleRunsItsEventsAtRunTime) {
   int created = 0, destroyed = 0;
   {
@@ -224,6 +241,35 @@ TEST_F(ForgivingForms, StrictReadsKeepTheClassicErrorsForgivingOnesKeepTheValue)
     }
     EXPECT_EQ(textOf(root.get()), text);
     EXPECT_EQ(binaryOf(readForgiving(toBinary(text)).get()), toBinary(text));
+  }
+}
+
+// Names only the binary reader lets through cannot be kept, as the text form could not hold them:
+// such a file is damaged, in either mode.
+TEST_F(ForgivingForms, NamesTheTextFormCannotHoldMakeTheFileDamaged) {
+  struct Case {
+    const char* What;
+    const char* ClassName;
+    const char* PropName;
+  } cases[] = {
+      {"property name with a line break", "TSalesGauge", "Bad\nName"},
+      {"property name of a known class", "TButton", "Bad Name"},
+      {"class name with a blank", "TSales Gauge", "Width"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFormObject root;
+    root.ClassName = "TForm";
+    root.Name = "F";
+    TFormObject child;
+    child.ClassName = c.ClassName;
+    child.Name = "G";
+    child.Props.push_back(TFormProperty{c.PropName, TFormValue::Integer64(5), 0});
+    root.Children.push_back(child);
+    TMemoryStream bin;
+    WriteFormBinary(root, bin);
+    const std::string bytes(static_cast<const char*>(bin.Memory()), static_cast<size_t>(bin.Size()));
+    EXPECT_THROW(readForgiving(bytes), EReadError);
   }
 }
 

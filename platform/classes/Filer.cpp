@@ -773,6 +773,9 @@ TComponent* TReader::readChild(const TFormObject& o, TComponent* Parent, const A
   TComponent* c = nullptr;
   if (o.Flags & ffInherited) {
     c = (FOwnerNow ? FOwnerNow : FRoot)->FindComponent(o.Name);
+    // Only what was there before the read is an ancestor's; one this read made is a second
+    // object of that name, and taking it would move it under a later parent.
+    if (c && std::find(FCreated.begin(), FCreated.end(), c) != FCreated.end()) c = nullptr;
     if (c)
       save(c);
     else if (!forgiving())

@@ -273,6 +273,17 @@ TEST_F(ForgivingForms, NamesTheTextFormCannotHoldMakeTheFileDamaged) {
   }
 }
 
+// "inherited" names an ancestor's component; one this very read made is a second object of the
+// name, refused in both modes (and undoing the read frees each component once).
+TEST_F(ForgivingForms, InheritedNamingAComponentOfTheSameReadIsRefused) {
+  const std::string text = crlf("object F: TForm\n  object P1: TPanel\n    object B1: TButton\n    end\n  end\n"
+                                "  object P2: TPanel\n    inherited B1: TButton\n    end\n  end\n  object P3: TPanel\n  end\nend\n");
+  for (TReadMode mode : {rmStrict, rmForgiving}) {
+    TStringStream s(text);
+    EXPECT_THROW(delete ReadComponent(s, nullptr, mode), EReadError);
+  }
+}
+
 TEST_F(ForgivingForms, ChangesAfterOpeningWinOverWhatWasKept) {
   auto root = readForgiving(crlf(fixture("orders.dfm")));
   auto* form = dynamic_cast<TForm*>(root.get());

@@ -9,6 +9,7 @@
 
 #include "GaugesBase.h"
 #include "GreeterBase.h"
+#include "StoreBase.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Application.h"
 #include "platform/hosts/headless/HeadlessHost.h"
@@ -43,6 +44,14 @@ class TGauges : public TGaugesBase {
   using TGaugesBase::TGaugesBase;
   int Clicks = 0;
   void GaugeClick(TObject*) override { ++Clicks; }
+};
+
+class TStore : public TStoreBase {
+ public:
+  using TStoreBase::TStoreBase;
+  int Created = 0, StateChanges = 0;
+  void StoreCreate(TObject*) override { ++Created; }
+  void SourceStateChange(TObject*) override { ++StateChanges; }
 };
 
 class Binding : public ::testing::Test {
@@ -122,6 +131,26 @@ TEST_F(Binding, AClassOfTheApplicationsOwnIsTypedByItsNearestBase) {
   f.Show();
   host_->Click(f.Gauge1);
   EXPECT_EQ(f.Clicks, 1);
+}
+
+// A root whose file shows a data module (its properties a data module's, nothing with bounds in
+// it) makes a data module's class; the application makes it as it makes forms, and it is no
+// main form.
+TEST_F(Binding, ADataModuleFileMakesADataModuleClass) {
+  static_assert(std::is_base_of_v<TDataModule, TStoreBase>);
+  static_assert(std::is_same_v<decltype(TStoreBase::Source1), TDataSource*>);
+  TCustomForm* main = Application->MainForm();
+  TStore* store = nullptr;
+  Application->CreateForm(store);
+  std::unique_ptr<TStore> owned(store);
+  Application->RemoveComponent(store);
+  EXPECT_EQ(Application->MainForm(), main);
+  EXPECT_EQ(store->Created, 1);
+  EXPECT_EQ(store->ClassName(), "TStore");
+  ASSERT_NE(store->Source1, nullptr);
+  EXPECT_EQ(store->Source1->Owner(), store);
+  store->Source1->OnStateChange(store->Source1);
+  EXPECT_EQ(store->StateChanges, 1);
 }
 
 }  // namespace

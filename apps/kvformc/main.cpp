@@ -10,6 +10,7 @@
 #include "apps/kvformc/FormClass.h"
 #include "package/KelvReg.h"
 #include "platform/dbctrls/DBCtrls.h"
+#include "platform/designer/StdPalette.h"
 #include "platform/stdctrls/Grids.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -80,11 +81,13 @@ int main(int argc, char** argv) {
   std::string bytes;
   if (!readFile(opt.FormPath, bytes)) return cl.Failed(std::cerr, "cannot read " + opt.FormPath);
 
+  // What the designer offers, and the classes form files name that no palette page shows.
+  RegisterPlatformPalette();
+  KelvReg::Register();
   RegisterStdControls();
   RegisterListBoxes();
   RegisterGrids();
   RegisterDBControls();
-  KelvReg::Register();
   std::string header;
   try {
     header = kvformc::GenerateFormClass(bytes, opt);

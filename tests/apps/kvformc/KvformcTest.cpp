@@ -244,4 +244,18 @@ TEST_F(Kvformc, TheCompilerNamesWhatTheProgramLacks) {
   }
 }
 
+// A form of one of each everyday control (as the designer's palette offers them) gives a header
+// that compiles: every class it names is known, typed and included.
+TEST_F(Kvformc, AFormOfEveryControlGivesAHeaderThatCompiles) {
+  std::ifstream f(KV_TEST_DATA "/extra/one_of_each.dfm", std::ios::binary);
+  std::stringstream form;
+  form << f.rdbuf();
+  put("F.dfm", form.str());
+  Outcome g = kvformc("F.dfm -o F.h");
+  ASSERT_EQ(g.Status, 0) << g.Err;
+  EXPECT_EQ(get("F.h").find("application's own"), std::string::npos) << "a class the generator did not know";
+  Outcome r = compile("#include \"F.h\"\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+}
+
 }  // namespace

@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/winapi/WinUser.h"
 
 namespace vcl {
 
 namespace {
 constexpr Integer ButtonWidth = 17;
 constexpr Word KeyF4 = 0x73;
+
+// Type-ahead starts again after this pause between keys.
+constexpr Cardinal kTypeAheadPause = 1000;
 
 // One ring of the edge, leaving R as it is.
 void bevel(TCanvas& C, TRect R, TColor TopLeft, TColor BottomRight) { Frame3D(&C, R, TopLeft, BottomRight, 1); }
@@ -23,10 +27,7 @@ TComboDropList::TComboDropList(TComponent* AOwner, TComboBox* Combo) : TCustomCo
   FHot = Combo->ItemIndex();
 }
 
-Integer TComboDropList::ItemHeight() const {
-  Canvas()->Font()->Assign(Font());
-  return std::max(1, Canvas()->TextHeight("Wg") + 2);
-}
+Integer TComboDropList::ItemHeight() const { return FCombo->ItemHeight(); }
 
 Integer TComboDropList::ItemAt(Integer Y) const {
   if (Y < 1) return -1;
@@ -54,12 +55,9 @@ void TComboDropList::Paint() {
   TStrings* items = FCombo->Items();
   for (Integer i = FTopIndex, y = 1; i < items->Count() && y < Height() - 1; ++i, y += h) {
     TRect r{1, y, Width() - 1, std::min(y + h, Height() - 1)};
-    C->Brush()->SetStyle(bsSolid);
-    C->Brush()->SetColor(i == FHot ? clHighlight : Color());
-    C->FillRect(r);
-    C->Font()->SetColor(i == FHot ? clHighlightText : Font()->Color());
-    C->Brush()->SetStyle(bsClear);
-    C->TextOut(3, y + 1, items->Strings(i));
+    TOwnerDrawState state;
+    if (i == FHot) state << odSelected << odFocused;
+    FCombo->drawItem(C, i, r, state, Color());
   }
 }
 
@@ -111,6 +109,7 @@ void TComboBox::SetItemIndex(Integer Value) {
   if (Value < -1 || Value >= FItems->Count()) Value = -1;
   FItemIndex = Value;
   TCustomControl::SetText(Value >= 0 ? FItems->Strings(Value) : AnsiString());
+  scrollSimpleTo(Value);
   if (FDropList) {
     FDropList->FHot = Value;
     if (Value >= 0) FDropList->ScrollTo(Value);
@@ -120,7 +119,7 @@ void TComboBox::SetItemIndex(Integer Value) {
 
 void TComboBox::SetText(const AnsiString& Value) {
   Integer i = FItems->IndexOf(Value);
-  if (FStyle == csDropDownList) {
+  if (listOnly()) {
     SetItemIndex(i);
     return;
   }
@@ -137,7 +136,7 @@ void TComboBox::Clear() {
 void TComboBox::SetStyle(TComboBoxStyle Value) {
   if (Value == FStyle) return;
   FStyle = Value;
-  if (FStyle == csDropDownList && FItemIndex < 0) TCustomControl::SetText(AnsiString());
+  if (listOnly() && FItemIndex < 0) TCustomControl::SetText(AnsiString());
   Invalidate();
 }
 
@@ -159,6 +158,56 @@ void TComboBox::Change() {
 
 void TComboBox::DropDown() {
   if (OnDropDown) OnDropDown(this);
+}
+
+Integer TComboBox::ItemHeight() const {
+  if (FItemHeight > 0) return FItemHeight;
+  TCanvas* c = TCustomControl::Canvas();
+  c->Font()->Assign(Font());
+  return std::max(1, c->TextHeight("Wg") + 2);
+}
+
+void TComboBox::SetItemHeight(Integer Value) {
+  FItemHeight = std::max(0, Value);
+  Invalidate();
+}
+
+Integer TComboBox::simpleEditHeight() {
+  TCanvas* c = TCustomControl::Canvas();
+  c->Font()->Assign(Font());
+  return c->TextHeight("Wg") + 8;
+}
+
+TRect TComboBox::SimpleListRect() const {
+  const TRect r = ClientRect();
+  const Integer top = const_cast<TComboBox*>(this)->simpleEditHeight() + 4;
+  return TRect{r.Left + 2, std::min(r.Bottom, top), r.Right - 2, std::max(std::min(r.Bottom, top), r.Bottom - 2)};
+}
+
+void TComboBox::scrollSimpleTo(Integer Index) {
+  if (FStyle != csSimple || Index < 0) return;
+  const Integer rows = std::max(1, SimpleListRect().Height() / ItemHeight());
+  if (Index < FSimpleTop) FSimpleTop = Index;
+  if (Index >= FSimpleTop + rows) FSimpleTop = Index - rows + 1;
+}
+
+void TComboBox::drawItem(TCanvas* On, Integer Index, const TRect& R, TOwnerDrawState State, TColor Back) {
+  const bool selected = State.Contains(odSelected);
+  On->Brush()->SetStyle(bsSolid);
+  On->Brush()->SetColor(selected ? clHighlight : Back);
+  On->Font()->Assign(Font());
+  On->Font()->SetColor(State.Contains(odDisabled) ? clGrayText : selected ? clHighlightText : Font()->Color());
+  if (ownerDrawn() && OnDrawItem) {
+    // The handler draws on Canvas(), which is the canvas of the list or box being painted.
+    TCanvas* was = FItemCanvas;
+    FItemCanvas = On;
+    OnDrawItem(this, Index, R, State);
+    FItemCanvas = was;
+    return;
+  }
+  On->FillRect(R);
+  On->Brush()->SetStyle(bsClear);
+  if (Index >= 0 && Index < FItems->Count()) On->TextRect(R, R.Left + 2, R.Top + 1, FItems->Strings(Index));
 }
 
 void TComboBox::selectByUser(Integer Index) {
@@ -203,6 +252,38 @@ void TComboBox::Paint() {
   C->Brush()->SetStyle(bsSolid);
   C->Brush()->SetColor(Color());
   C->FillRect(r);
+  if (FStyle == csSimple) {
+    // The edit on top and the list below it, each in its own sunken frame.
+    const TRect edit{r.Left, r.Top, r.Right, std::min(r.Bottom, r.Top + simpleEditHeight())};
+    const TRect list = SimpleListRect();
+    C->Brush()->SetColor(clBtnFace);
+    C->FillRect(TRect{r.Left, edit.Bottom, r.Right, r.Bottom});
+    for (TRect f : {edit, TRect{list.Left - 2, list.Top - 2, list.Right + 2, list.Bottom + 2}}) {
+      if (f.Bottom <= f.Top) continue;
+      bevel(*C, f, clBtnShadow, clBtnHighlight);
+      bevel(*C, TRect{f.Left + 1, f.Top + 1, f.Right - 1, f.Bottom - 1}, cl3DDkShadow, cl3DLight);
+    }
+    C->Brush()->SetColor(Color());
+    C->FillRect(list);
+    const Integer h = ItemHeight();
+    for (Integer i = FSimpleTop, y = list.Top; i < FItems->Count() && y < list.Bottom; ++i, y += h) {
+      TOwnerDrawState state;
+      if (i == FItemIndex) state << odSelected;
+      drawItem(C, i, TRect{list.Left, y, list.Right, std::min(y + h, list.Bottom)}, state, Color());
+    }
+    C->Brush()->SetStyle(bsClear);
+    C->Font()->Assign(Font());
+    TRect text{edit.Left + 2, edit.Top + 2, edit.Right - 2, edit.Bottom - 2};
+    const Integer ty = text.Top + (text.Height() - C->TextHeight("Wg")) / 2;
+    C->TextRect(text, text.Left + 1, ty, Text());
+    if (Focused()) {
+      const Integer cx = text.Left + 1 + C->TextWidth(Text());
+      C->Pen()->SetColor(clWindowText);
+      C->MoveTo(cx, ty);
+      C->LineTo(cx, ty + C->TextHeight("Wg"));
+    }
+    return;
+  }
   // Sunken frame, as a windowed edit has.
   bevel(*C, r, clBtnShadow, clBtnHighlight);
   bevel(*C, TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, cl3DDkShadow, cl3DLight);
@@ -210,15 +291,22 @@ void TComboBox::Paint() {
   C->Font()->Assign(Font());
   if (!Enabled()) C->Font()->SetColor(clGrayText);
   bool selected = Focused() && !DroppedDown();
-  if (selected && FStyle == csDropDownList) {
+  if (selected && listOnly()) {
     C->Brush()->SetColor(clHighlight);
     C->FillRect(text);
     C->Font()->SetColor(clHighlightText);
   }
   C->Brush()->SetStyle(bsClear);
   Integer ty = text.Top + (text.Height() - C->TextHeight("Wg")) / 2;
-  C->TextRect(text, text.Left + 1, ty, Text());
-  if (selected && FStyle != csDropDownList) {
+  if (ownerDrawn()) {
+    TOwnerDrawState state;
+    if (selected) state << odSelected << odFocused;
+    if (!Enabled()) state << odDisabled;
+    if (FItemIndex >= 0) drawItem(C, FItemIndex, text, state, Color());
+  } else {
+    C->TextRect(text, text.Left + 1, ty, Text());
+  }
+  if (selected && !listOnly()) {
     // The caret after the text.
     Integer cx = text.Left + 1 + C->TextWidth(Text());
     C->Pen()->SetColor(clWindowText);
@@ -251,7 +339,15 @@ void TComboBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
   if (Button == mbLeft && CanFocus()) SetFocus();
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
-  if (FStyle == csDropDownList || PtInRect(ButtonRect(), Point(X, Y))) SetDroppedDown(!DroppedDown());
+  if (FStyle == csSimple) {
+    const TRect list = SimpleListRect();
+    if (PtInRect(list, Point(X, Y))) {
+      const Integer i = FSimpleTop + (Y - list.Top) / ItemHeight();
+      if (i < FItems->Count()) selectByUser(i);
+    }
+    return;
+  }
+  if (listOnly() || PtInRect(ButtonRect(), Point(X, Y))) SetDroppedDown(!DroppedDown());
   Invalidate();
 }
 
@@ -269,7 +365,7 @@ void TComboBox::KeyDown(Word& Key, TShiftState Shift) {
     }
     Key = 0;
   } else if (Key == VK_HOME || Key == VK_END) {
-    if (n > 0 && FStyle == csDropDownList) selectByUser(Key == VK_HOME ? 0 : n - 1);
+    if (n > 0 && listOnly()) selectByUser(Key == VK_HOME ? 0 : n - 1);
   } else if ((Key == VK_RETURN || Key == VK_ESCAPE) && DroppedDown()) {
     SetDroppedDown(false);
     Key = 0;
@@ -280,13 +376,23 @@ void TComboBox::KeyPress(Char& Key) {
   TCustomControl::KeyPress(Key);
   if (Key == 0) return;
   const unsigned char k = static_cast<unsigned char>(Key);
-  if (FStyle == csDropDownList) {
-    // A character picks the next item starting with it, as the list of a real box does.
+  if (listOnly()) {
+    if (k < 32) return;
+    // Type-ahead: keys typed in quick succession spell the start of the item to find; the same
+    // key again steps through the items it starts.
+    const Cardinal now = GetTickCount();
+    if (now - FSearchTick > kTypeAheadPause) FSearch.clear();
+    FSearchTick = now;
+    const bool repeat = FSearch.size() == 1 && AnsiUpperCase(FSearch) == AnsiUpperCase(AnsiString(1, Key));
+    if (!repeat) FSearch += Key;
+    const AnsiString want = AnsiUpperCase(FSearch);
     const Integer n = FItems->Count();
-    for (Integer step = 1; step <= n; ++step) {
-      Integer i = (std::max<Integer>(FItemIndex, -1) + step) % n;
-      AnsiString s = FItems->Strings(i);
-      if (!s.empty() && AnsiUpperCase(s.substr(0, 1)) == AnsiUpperCase(AnsiString(1, Key))) {
+    // A longer prefix may still match the current item; a single key looks past it.
+    const Integer from = FSearch.size() > 1 ? std::max<Integer>(FItemIndex, 0) : std::max<Integer>(FItemIndex, -1) + 1;
+    for (Integer step = 0; step < n; ++step) {
+      const Integer i = ((from + step) % n + n) % n;
+      const AnsiString s = FItems->Strings(i);
+      if (s.size() >= want.size() && AnsiUpperCase(s.substr(0, want.size())) == want) {
         selectByUser(i);
         break;
       }
@@ -332,12 +438,15 @@ const TPropertyTable* TComboBox::OwnPublishedProperties() {
       Prop("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, Default(Integer(8))),
       Prop("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength, Default(Integer(0))),
       Prop("Sorted", &TComboBox::Sorted, &TComboBox::SetSorted, Default(false)),
+      Prop("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight, Stored(true)),
       Prop("Items", [](TComboBox* C) { return C->Items(); }, nullptr),
       // The text after the items, so that it selects its item.
       Prop("Text", [](TComboBox* C) { return C->Text(); }, [](TComboBox* C, const AnsiString& V) { C->SetText(V); },
            Default(AnsiString())),
       Event("OnChange", &TComboBox::OnChange),
+      Event("OnDrawItem", &TComboBox::OnDrawItem),
       Event("OnDropDown", &TComboBox::OnDropDown),
+      Event("OnMeasureItem", &TComboBox::OnMeasureItem),
   };
   return &t;
 }

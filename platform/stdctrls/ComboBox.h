@@ -8,6 +8,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
+#include "platform/stdctrls/ListBox.h"
 
 namespace vcl {
 
@@ -66,10 +67,21 @@ class TComboBox : public TCustomControl {
   // In csDropDownList a text that is not an item selects nothing and shows nothing.
   void SetText(const AnsiString& Value) override;
   void Clear();
+  // The height of an item in the list (and, owner-drawn, in the box); 0 until set takes the
+  // font's.
+  Integer ItemHeight() const;
+  void SetItemHeight(Integer Value);
+  // While an owner-drawn item is drawn, the canvas it is drawn on (the list's or the box's).
+  TCanvas* Canvas() const { return FItemCanvas ? FItemCanvas : TCustomControl::Canvas(); }
+  // The first item the list of a simple combo box shows.
+  Integer SimpleTopIndex() const { return FSimpleTop; }
+  TRect SimpleListRect() const;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
 
   static const TPropertyTable* OwnPublishedProperties();
 
@@ -86,6 +98,11 @@ class TComboBox : public TCustomControl {
   virtual void DropDown();
   // A user's pick: the item becomes the text, then OnChange and OnClick.
   void selectByUser(Integer Index);
+  // Draws item Index in R: by OnDrawItem when owner-drawn, else its text.
+  void drawItem(TCanvas* On, Integer Index, const TRect& R, TOwnerDrawState State, TColor Back);
+  bool ownerDrawn() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+  // The styles whose box shows only an item of the list, never text of its own.
+  bool listOnly() const { return FStyle == csDropDownList || ownerDrawn(); }
 
  private:
   void itemsChanged();
@@ -98,6 +115,14 @@ class TComboBox : public TCustomControl {
   // Owned by the box and parented by its form; hidden rather than freed when it closes, since
   // it closes from inside its own mouse handling.
   TComboDropList* FDropList = nullptr;
+  Integer FItemHeight = 0;
+  TCanvas* FItemCanvas = nullptr;
+  Integer FSimpleTop = 0;
+  // Type-ahead: what was typed in a row, and when the last key came.
+  AnsiString FSearch;
+  Cardinal FSearchTick = 0;
+  Integer simpleEditHeight();
+  void scrollSimpleTo(Integer Index);
 };
 
 }  // namespace vcl

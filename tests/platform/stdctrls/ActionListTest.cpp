@@ -33,7 +33,11 @@ class ActionTest : public ::testing::Test {
     button->SetParent(form);
     button->SetBounds(10, 10, 75, 25);
   }
-  void TearDown() override { delete form; }
+  void TearDown() override {
+    // Keys pressed with modifiers leave them held in the host: let go before the next test.
+    host->KeyUp(VK_SHIFT);
+    delete form;
+  }
   THeadlessHost* host = nullptr;
   TForm* form = nullptr;
   TActionList* list = nullptr;

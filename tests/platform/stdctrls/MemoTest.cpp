@@ -28,7 +28,11 @@ class MemoTest : public ::testing::Test {
     memo->SetBounds(10, 10, 200, 100);
     memo->OnChange = [this](TObject*) { ++changes; };
   }
-  void TearDown() override { delete form; }
+  void TearDown() override {
+    // Keys pressed with modifiers leave them held in the host: let go before the next test.
+    host->KeyUp(VK_SHIFT);
+    delete form;
+  }
   // Pixels in R (form client coordinates) that are neither of the two background colours.
   int inked(const TBitmap& Shot, TRect R, TColor Background = clWhite) {
     int n = 0;

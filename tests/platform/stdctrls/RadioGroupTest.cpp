@@ -24,7 +24,11 @@ class RadioTest : public ::testing::Test {
     form->SetBounds(0, 0, 420, 300);
     form->SetColor(clBtnFace);
   }
-  void TearDown() override { delete form; }
+  void TearDown() override {
+    // Keys pressed with modifiers leave them held in the host: let go before the next test.
+    host->KeyUp(VK_SHIFT);
+    delete form;
+  }
   TRadioButton* radio(TWinControl* Parent, Integer Y, const char* Caption) {
     auto* b = new TRadioButton(form);
     b->SetParent(Parent);

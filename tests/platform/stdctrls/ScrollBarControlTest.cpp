@@ -31,7 +31,11 @@ class ScrollBarControl : public ::testing::Test {
       if (hold) Pos = bar->Position();
     };
   }
-  void TearDown() override { delete form; }
+  void TearDown() override {
+    // Keys pressed with modifiers leave them held in the host: let go before the next test.
+    host->KeyUp(VK_SHIFT);
+    delete form;
+  }
   THeadlessHost* host = nullptr;
   TForm* form = nullptr;
   TScrollBar* bar = nullptr;

@@ -20,31 +20,18 @@
 #include "platform/stdctrls/LabeledEdit.h"
 #include "platform/stdctrls/Shape.h"
 #include "platform/stdctrls/Splitter.h"
+#include "tests/platform/stdctrls/FormText.h"
 
 using namespace vcl;
+using formtext::toText;
+using formtext::fixture;
 
 namespace {
 
-AnsiString fixture(const char* Name) {
-  std::ifstream in(std::string(KV_TEST_DATA) + "/extra/" + Name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::unique_ptr<TForm> readForm(const AnsiString& Text) {
   auto form = std::make_unique<TForm>(nullptr);
-  TMemoryStream s;
-  s.WriteBuffer(Text.data(), static_cast<Longint>(Text.size()));
-  s.SetPosition(0);
-  ReadComponent(s, form.get());
+  formtext::readInto(Text, form.get());
   return form;
-}
-
-AnsiString toText(TComponent* Root) {
-  TMemoryStream s;
-  WriteComponentText(Root, s);
-  return AnsiString(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
 }
 
 class ExtraPages : public ::testing::Test {

@@ -12,31 +12,16 @@
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/FileCtrl.h"
 #include "platform/stdctrls/LabeledEdit.h"
+#include "platform/stdctrls/ScrollBox.h"
 #include "platform/stdctrls/Shape.h"
+#include "tests/platform/stdctrls/FormText.h"
 
 using namespace vcl;
+using formtext::toText;
+using formtext::readInto;
+using formtext::fixture;
 
 namespace {
-
-AnsiString toText(TComponent* Root) {
-  TMemoryStream s;
-  WriteComponentText(Root, s);
-  return AnsiString(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
-}
-
-void readInto(const AnsiString& Text, TComponent* Root) {
-  TMemoryStream s;
-  s.WriteBuffer(Text.data(), static_cast<Longint>(Text.size()));
-  s.SetPosition(0);
-  ReadComponent(s, Root);
-}
-
-AnsiString fixture(const char* Name) {
-  std::ifstream in(std::string(KV_TEST_DATA) + "/extra/" + Name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 class AdditionalControls : public ::testing::Test {
  protected:
@@ -293,6 +278,81 @@ TEST_F(AdditionalControls, JunkInTheFormFileIsRefusedByName) {
       EXPECT_NE(e.Message().find(c.Want), AnsiString::npos) << e.Message();
     }
   }
+}
+
+TEST_F(AdditionalControls, FileControlsAndScrollBoxesLinkUpFromAFormFile) {
+  auto root = std::make_unique<TForm>(nullptr);
+  readInto(
+      "object Form2: TForm\n"
+      "  object ScrollBox1: TScrollBox\n"
+      "    Left = 0\n"
+      "    Top = 0\n"
+      "    Width = 300\n"
+      "    Height = 240\n"
+      "    TabOrder = 0\n"
+      "    object Edit1: TEdit\n"
+      "      Left = 8\n"
+      "      Top = 8\n"
+      "      Width = 150\n"
+      "      Height = 21\n"
+      "      TabOrder = 0\n"
+      "    end\n"
+      "    object Label1: TLabel\n"
+      "      Left = 8\n"
+      "      Top = 36\n"
+      "      Width = 40\n"
+      "      Height = 13\n"
+      "    end\n"
+      "    object FileListBox1: TFileListBox\n"
+      "      Left = 8\n"
+      "      Top = 56\n"
+      "      Width = 130\n"
+      "      Height = 97\n"
+      "      FileEdit = Edit1\n"
+      "      Mask = '*.dfm'\n"
+      "      TabOrder = 1\n"
+      "    end\n"
+      "    object DirectoryListBox1: TDirectoryListBox\n"
+      "      Left = 150\n"
+      "      Top = 56\n"
+      "      Width = 130\n"
+      "      Height = 97\n"
+      "      DirLabel = Label1\n"
+      "      FileList = FileListBox1\n"
+      "      TabOrder = 2\n"
+      "    end\n"
+      "    object DriveComboBox1: TDriveComboBox\n"
+      "      Left = 150\n"
+      "      Top = 160\n"
+      "      Width = 130\n"
+      "      Height = 21\n"
+      "      DirList = DirectoryListBox1\n"
+      "      TabOrder = 3\n"
+      "    end\n"
+      "  end\n"
+      "end\n",
+      root.get());
+  auto* box = dynamic_cast<TScrollBox*>(root->FindComponent("ScrollBox1"));
+  auto* files = dynamic_cast<TFileListBox*>(root->FindComponent("FileListBox1"));
+  auto* dirs = dynamic_cast<TDirectoryListBox*>(root->FindComponent("DirectoryListBox1"));
+  auto* drives = dynamic_cast<TDriveComboBox*>(root->FindComponent("DriveComboBox1"));
+  ASSERT_TRUE(box && files && dirs && drives);
+  EXPECT_EQ(files->Parent(), box);
+  EXPECT_EQ(files->FileEdit(), root->FindComponent("Edit1"));
+  EXPECT_EQ(files->Mask(), "*.dfm");
+  EXPECT_EQ(dirs->FileList(), files);
+  EXPECT_EQ(dirs->DirLabel(), root->FindComponent("Label1"));
+  EXPECT_EQ(drives->DirList(), dirs);
+  // Linked, a change of folder reaches the file list and the label.
+  dirs->SetDirectory(KV_TEST_DATA "/extra");
+  EXPECT_EQ(files->Directory(), KV_TEST_DATA "/extra");
+  EXPECT_GE(files->Items()->IndexOf("additional.dfm"), 0);
+  EXPECT_LT(files->Items()->IndexOf("FormText.h"), 0);
+  // And back out: the references and the mask are written again.
+  AnsiString text = toText(root.get());
+  for (const char* line : {"FileEdit = Edit1", "Mask = '*.dfm'", "DirLabel = Label1", "FileList = FileListBox1",
+                           "DirList = DirectoryListBox1"})
+    EXPECT_NE(text.find(line), AnsiString::npos) << line << "\n" << text;
 }
 
 }  // namespace

@@ -11,16 +11,12 @@
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/Splitter.h"
 #include "platform/stdctrls/StaticText.h"
+#include "tests/platform/stdctrls/FormText.h"
 
 using namespace vcl;
+using formtext::toText;
 
 namespace {
-
-AnsiString toText(TComponent* Root) {
-  TMemoryStream s;
-  WriteComponentText(Root, s);
-  return AnsiString(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
-}
 
 class ExtraInput : public ::testing::Test {
  protected:

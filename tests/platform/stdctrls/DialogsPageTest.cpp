@@ -13,23 +13,13 @@
 #include "platform/stdctrls/FindDialog.h"
 #include "platform/stdctrls/FontDialog.h"
 #include "platform/stdctrls/ListBox.h"
+#include "tests/platform/stdctrls/FormText.h"
 
 using namespace vcl;
+using formtext::toText;
+using formtext::readInto;
 
 namespace {
-
-AnsiString toText(TComponent* Root) {
-  TMemoryStream s;
-  WriteComponentText(Root, s);
-  return AnsiString(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
-}
-
-void readInto(const AnsiString& Text, TComponent* Root) {
-  TMemoryStream s;
-  s.WriteBuffer(Text.data(), static_cast<Longint>(Text.size()));
-  s.SetPosition(0);
-  ReadComponent(s, Root);
-}
 
 class DialogsPage : public ::testing::Test {
  protected:

@@ -81,6 +81,7 @@ const TPropertyTable* TControl::OwnPublishedProperties() {
       Prop("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, Default(true)),
       Prop("StyleElements", &TControl::StyleElements, &TControl::SetStyleElements,
            Default(TStyleElements{seFont, seClient, seBorder})),
+      Prop("StyleName", &TControl::StyleName, &TControl::SetStyleName, Default(AnsiString())),
       // The menu unit defines the popup menu class; until then the reference is checked by name.
       Prop(
           "PopupMenu", [](TControl* C) { return reinterpret_cast<TComponent*>(C->PopupMenu()); },
@@ -134,6 +135,34 @@ void TWinControl::Loaded() {
   fixupTabList();
   // A size the children were designed at, read from the file, may not be the size there is now.
   if (FControlState.Contains(csAlignmentNeeded) || FDesignSize.X > 0 || FDesignSize.Y > 0) Realign();
+}
+
+void TCustomControl::SetStoredClientWidth(Integer Value) {
+  if (ComponentState().Contains(csReading)) {
+    FFileClientWidth = Value;
+    return;
+  }
+  FFileClientWidth.reset();
+  SetClientWidth(Value);
+}
+
+void TCustomControl::SetStoredClientHeight(Integer Value) {
+  if (ComponentState().Contains(csReading)) {
+    FFileClientHeight = Value;
+    return;
+  }
+  FFileClientHeight.reset();
+  SetClientHeight(Value);
+}
+
+const TPropertyTable* TCustomControl::OwnPublishedProperties() {
+  static const TPropertyTable t{
+      Prop("ClientHeight", &TCustomControl::StoredClientHeight, &TCustomControl::SetStoredClientHeight,
+           StoredIf<TCustomControl>([](TCustomControl* C) { return C->FFileClientHeight.has_value(); })),
+      Prop("ClientWidth", &TCustomControl::StoredClientWidth, &TCustomControl::SetStoredClientWidth,
+           StoredIf<TCustomControl>([](TCustomControl* C) { return C->FFileClientWidth.has_value(); })),
+  };
+  return &t;
 }
 
 bool TControlScrollBar::IsRangeStored() const { return !FControl->AutoScroll(); }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/classes/Classes.h"
@@ -189,6 +190,9 @@ class TControl : public TComponent {
   Integer ExplicitHeight() const { return FExplicitKnown ? FExplicitHeight : FHeight; }
   TStyleElements StyleElements() const { return FStyleElements; }
   void SetStyleElements(TStyleElements Value) { FStyleElements = Value; }
+  // The name of a visual style for the control; kept for the files.
+  const AnsiString& StyleName() const { return FStyleName; }
+  void SetStyleName(const AnsiString& Value) { FStyleName = Value; }
   TControlBorderSpacing* BorderSpacing() const { return FBorderSpacing.get(); }
   void SetBorderSpacing(TControlBorderSpacing* Value) { FBorderSpacing->Assign(Value); }
 
@@ -392,6 +396,7 @@ class TControl : public TComponent {
   Integer FExplicitLeft = 0, FExplicitTop = 0, FExplicitWidth = 0, FExplicitHeight = 0;
   bool FExplicitKnown = false;
   TStyleElements FStyleElements{seFont, seClient, seBorder};
+  AnsiString FStyleName;
   bool FVisible = true;
   bool FEnabled = true;
   TColor FColor = clWindow;
@@ -687,12 +692,21 @@ class TCustomControl : public TWinControl {
   explicit TCustomControl(TComponent* AOwner);
   ~TCustomControl() override;
   TCanvas* Canvas() const { return FCanvas.get(); }
+  // The look-alike designer writes the client size of its containers. Read from a file it is
+  // kept and written back as it was (this size follows from the bounds here); set by a program it
+  // sizes the control.
+  Integer StoredClientWidth() const { return FFileClientWidth.value_or(ClientWidth()); }
+  void SetStoredClientWidth(Integer Value);
+  Integer StoredClientHeight() const { return FFileClientHeight.value_or(ClientHeight()); }
+  void SetStoredClientHeight(Integer Value);
+  static const TPropertyTable* OwnPublishedProperties();
 
  protected:
   void WMPaint(TMessage& Message) override;
 
  private:
   std::unique_ptr<TControlCanvas> FCanvas;
+  std::optional<Integer> FFileClientWidth, FFileClientHeight;
 };
 
 // The control of a window handle, or null when the window is gone.

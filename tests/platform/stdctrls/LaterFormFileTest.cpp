@@ -11,6 +11,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/RadioGroup.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 using namespace vcl;
@@ -100,6 +101,38 @@ TEST_F(LaterFormFileTest, ReadsStrictlyAndWritesBackTokenForTokenAsTextAndBinary
   again->RegisterMethod("OkButtonClick", [](TObject*) {});
   ReadComponent(bin, again.get());
   EXPECT_EQ(toText(again.get()), original);
+}
+
+TEST_F(LaterFormFileTest, AFormOfTheLookAlikeDesignerReadsStrictlyAndWritesBackWhole) {
+  const AnsiString original = readFixture("lookalike.txt");
+  ASSERT_FALSE(original.empty());
+  // Every property is known: the strict reader takes it.
+  auto strict = std::make_unique<TForm>(nullptr);
+  strict->RegisterMethod("FormCreate", [](TObject*) {});
+  readInto(original, strict.get());
+  EXPECT_EQ(strict->LCLVersion(), "2.2.6.0");
+  EXPECT_EQ(strict->DesignTimePPI(), 120);
+  EXPECT_EQ(strict->Position(), poOwnerFormCenter);
+  EXPECT_EQ(strict->ChildSizing()->TopBottomSpacing(), 8);
+  auto* box = find<TGroupBox>(strict.get(), "SourceBox");
+  EXPECT_EQ(box->ChildSizing()->Layout(), cclLeftToRightThenTopToBottom);
+  EXPECT_EQ(box->ChildSizing()->ShrinkVertical(), crsScaleChilds);
+  EXPECT_EQ(box->BorderSpacing()->Around(), 6);
+  EXPECT_EQ(box->StoredClientHeight(), 74);
+  EXPECT_EQ(box->Height(), 96);  // the size the file kept is not this frame's
+  EXPECT_EQ(find<TEdit>(strict.get(), "FileEdit")->BorderSpacing()->InnerBorder(), 2);
+
+  // Read as a designer reads (keeping the file's order of properties), nothing is unknown and
+  // the form writes back as it came.
+  auto designed = std::make_unique<TForm>(nullptr);
+  designed->RegisterMethod("FormCreate", [](TObject*) {});
+  TMemoryStream in;
+  in.WriteBuffer(original.data(), static_cast<Longint>(original.size()));
+  in.SetPosition(0);
+  TFormReadReport report;
+  ReadComponent(in, designed.get(), rmForgiving, &report);
+  EXPECT_TRUE(report.Empty()) << report.Summary();
+  EXPECT_EQ(toText(designed.get()), original);
 }
 
 TEST_F(LaterFormFileTest, TheValuesReadAreTheControlsOwn) {

@@ -324,6 +324,13 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
         ml = c->Margins()->Left(), mt = c->Margins()->Top();
         mr = c->Margins()->Right(), mb = c->Margins()->Bottom();
       }
+      // The look-alike designer's spacing: the child's own on each side, at least the space its
+      // parent keeps around all children.
+      const TControlBorderSpacing* bs = c->BorderSpacing();
+      ml += std::max(bs->Around() + bs->Left(), FChildSizing->LeftRightSpacing());
+      mr += std::max(bs->Around() + bs->Right(), FChildSizing->LeftRightSpacing());
+      mt += std::max(bs->Around() + bs->Top(), FChildSizing->TopBottomSpacing());
+      mb += std::max(bs->Around() + bs->Bottom(), FChildSizing->TopBottomSpacing());
       Integer w = std::max(0, Rect.Width() - ml - mr);
       Integer h = std::max(0, Rect.Height() - mt - mb);
       switch (a) {

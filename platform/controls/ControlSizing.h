@@ -2,7 +2,7 @@
 // hold its distances to the parent's edges when the parent resizes, size constraints, the margins
 // it keeps around itself when aligned and the padding a container keeps inside its client area.
 // The sizing sub-objects of the open-source look-alike designer (child sizing, border spacing)
-// are kept here too, with their values, so its forms read and write back whole.
+// are here too: their spacing holds in alignment, the rest is kept so its forms write back whole.
 #pragma once
 
 #include <functional>
@@ -89,8 +89,9 @@ class TPadding : public TMargins {
   static const TPropertyTable* OwnPublishedProperties();
 };
 
-// How the look-alike designer lays out a container's children. Kept and written back; our
-// containers place their children by alignment and anchors alone.
+// How the look-alike designer lays out a container's children. The spacing around the children
+// holds for aligned ones; the rest is kept and written back, as our containers place their
+// children by alignment and anchors alone.
 enum TChildControlResizeStyle {
   crsAnchorAligning, crsScaleChilds, crsHomogenousChildResize, crsHomogenousSpaceResize, crsSameSize
 };
@@ -133,7 +134,7 @@ class TControlChildSizing : public TSizingObject {
   Integer FControlsPerLine = 0;
 };
 
-// The look-alike designer's space around a control. Kept and written back.
+// The look-alike designer's space around a control, which its alignment keeps free.
 class TControlBorderSpacing : public TSizingObject {
   VCL_CLASS(TControlBorderSpacing, TSizingObject)
  public:

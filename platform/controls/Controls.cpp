@@ -120,6 +120,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
     if (FAlignWithMargins) RequestAlign();
   };
   FBorderSpacing = std::make_unique<TControlBorderSpacing>();
+  FBorderSpacing->OnChange = [this] { RequestAlign(); };
 }
 
 TControl::~TControl() {
@@ -636,6 +637,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
   FPadding = std::make_unique<TPadding>();
   FPadding->OnChange = [this] { Realign(); };
   FChildSizing = std::make_unique<TControlChildSizing>();
+  FChildSizing->OnChange = [this] { Realign(); };
 }
 
 TWinControl::~TWinControl() {

@@ -121,6 +121,11 @@ TEST_F(LaterFormFileTest, AFormOfTheLookAlikeDesignerReadsStrictlyAndWritesBackW
   EXPECT_EQ(box->StoredClientHeight(), 74);
   EXPECT_EQ(box->Height(), 96);  // the size the file kept is not this frame's
   EXPECT_EQ(find<TEdit>(strict.get(), "FileEdit")->BorderSpacing()->InnerBorder(), 2);
+  // Aligned, both keep the form's spacing of 8 around its children (more than the box's own 6).
+  EXPECT_EQ(box->BoundsRect(), Bounds(8, 8, 404, 96));
+  EXPECT_EQ(find<TPanel>(strict.get(), "ButtonPanel")->BoundsRect(), Bounds(8, 250, 404, 42));
+  box->BorderSpacing()->SetAround(10);
+  EXPECT_EQ(box->BoundsRect(), Bounds(10, 10, 400, 96));
 
   // Read as a designer reads (keeping the file's order of properties), nothing is unknown and
   // the form writes back as it came.

@@ -217,6 +217,11 @@ TEST_F(ForgivingForms, StrictReadsKeepTheClassicErrorsForgivingOnesKeepTheValue)
        "Error reading Form1.Position: Invalid property value poNearPointer on line 3", TFormReadNote::nkValue},
       {"value of another kind", "object Form1: TForm\n  Caption = 'x'\n  KeyPreview = 'yes'\nend\n",
        "Error reading Form1.KeyPreview: Invalid property value 'yes' on line 3", TFormReadNote::nkValue},
+      {"set element", "object Form1: TForm\n  BorderIcons = [biSystemMenu, biRollUp]\n  Caption = 'x'\nend\n",
+       "Error reading Form1.BorderIcons: Invalid property value [biSystemMenu, biRollUp] on line 2", TFormReadNote::nkValue},
+      {"sub-object value", "object Form1: TForm\n  Caption = 'x'\n  Font.Charset = DEFAULT_CHARSET\n  Font.Color = clWindowText\n"
+                           "  Font.Height = -11\n  Font.Name = 'Tahoma'\n  Font.Style = [fsBold, fsShadow]\nend\n",
+       "Error reading Form1.Font.Style: Invalid property value [fsBold, fsShadow] on line 7", TFormReadNote::nkValue},
       {"reference", "object Form1: TForm\n  ActiveControl = Missing1\n  Caption = 'x'\nend\n",
        "Unresolved reference to 'Missing1' on line 2", TFormReadNote::nkReference},
       {"control class", "object Form1: TForm\n  Caption = 'x'\n  object G: TSalesGauge\n    Left = 1\n    Top = 2\n"

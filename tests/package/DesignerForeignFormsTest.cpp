@@ -138,3 +138,31 @@ TEST_F(DesignerForeignForms, DataModulesAndInheritedFormsSaveAsTheyOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// A placeholder without bounds shows as an icon at its design position, is hit there and moves.
+TEST_F(DesignerForeignForms, WindowlessPlaceholdersMoveByTheirIcons) {
+  TFormDesigner d;
+  HeadlessDialogs().QueueAnswer(mrOk);
+  ASSERT_TRUE(d.Open(file_.string()));
+  TComponent* link = d.ComponentAt(370, 60);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->Name(), "ReportLink");
+  EXPECT_EQ(d.IconPos(link), (TPoint{360, 48}));
+  // What nests in it has no icon of its own to be hit.
+  TComponent* band = d.Form()->FindComponent("HeaderBand");
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->GetParentComponent(), link);
+  d.Select(link);
+  d.MoveSelection(-40, 16);
+  fs::path moved = dir_ / "moved.dfm";
+  ASSERT_TRUE(d.Save(moved.string()));
+  std::string expected = original_;
+  const std::string from = "    Copies = 2\r\n    Left = 360\r\n    Top = 48\r\n";
+  ASSERT_NE(expected.find(from), std::string::npos);
+  expected.replace(expected.find(from), from.size(), "    Copies = 2\r\n    Left = 320\r\n    Top = 64\r\n");
+  EXPECT_EQ(readFile(moved), expected);
+}
+
+}  // namespace

@@ -24,7 +24,10 @@ done
 "$gallery" --form "$data/unknown.txt" --png "$out/unknown.png" 2>"$out/err.txt" >/dev/null || fail "unknown class: $(cat "$out/err.txt")"
 [ -s "$out/unknown.png" ] || fail "no PNG from the form with an unknown class"
 grep -q "TNoSuchControl (1)" "$out/err.txt" || fail "unknown class not named: $(cat "$out/err.txt")"
+# A form of one of each Standard page class reads with no word from the checker.
+"$formconv" --check "$data/components/standard.txt" >/dev/null 2>"$out/check.txt" || fail "standard.txt: $(cat "$out/check.txt")"
+[ ! -s "$out/check.txt" ] || fail "standard.txt warns: $(cat "$out/check.txt")"
 # The palette pages render to one PNG each.
 "$gallery" --png "$out/pages" >/dev/null || fail "pages"
-for p in KVD KV_Extra; do [ -s "$out/pages/$p.png" ] || fail "no page $p"; done
+for p in Standard Additional System KVD KV_Extra; do [ -s "$out/pages/$p.png" ] || fail "no page $p"; done
 echo ok

@@ -1,5 +1,6 @@
 // Which class goes on which platform page. An engineer adding a class puts it in its page's list
-// (in the place the classic palette shows it) and draws its icon in PaletteIcons.cpp.
+// (in the place the classic palette shows it) and draws its icon in PaletteIcons.cpp or, for the
+// later Additional, System and Dialogs classes, ExtraPaletteIcons.cpp.
 #include "platform/designer/StdPalette.h"
 
 #include "platform/controls/Timer.h"

@@ -217,7 +217,7 @@ TEST_F(Examples, FormsAreAsTheDesignerSavesThem) {
   RegisterStandardPropertyEditors();
   RegisterDBControls();
   KelvReg::Register();
-  for (const char* form : {"hello/Hello.dfm", "orders/OrderForm.dfm"}) {
+  for (const char* form : {"hello/Hello.dfm", "orders/OrderForm.dfm", "orders/OrdersData.dfm"}) {
     const fs::path source = fs::path(KV_SOURCE_DIR) / "examples" / form;
     const fs::path copy = fs::path(KV_EXAMPLES_WORK) / ("resaved-" + source.filename().string());
     fs::create_directories(copy.parent_path());

@@ -103,6 +103,22 @@ TEST_F(LaterFormFileTest, ReadsStrictlyAndWritesBackTokenForTokenAsTextAndBinary
   EXPECT_EQ(toText(again.get()), original);
 }
 
+TEST_F(LaterFormFileTest, ADesignerReadKeepsTheFilesOwnOrderAndNothingIsUnknown) {
+  // The same form in the order the classic designer writes its properties.
+  const AnsiString original = readFixture("settings_file_order.txt");
+  ASSERT_FALSE(original.empty());
+  auto f = std::make_unique<TForm>(nullptr);
+  TMemoryStream in;
+  in.WriteBuffer(original.data(), static_cast<Longint>(original.size()));
+  in.SetPosition(0);
+  TFormReadReport report;
+  ReadComponent(in, f.get(), rmForgiving, &report);
+  // The two handlers are the application's to bind; every property is known.
+  for (const TFormReadNote& n : report.Notes) EXPECT_EQ(n.Kind, TFormReadNote::nkHandler) << n.Name;
+  EXPECT_EQ(report.Notes.size(), 2u);
+  EXPECT_EQ(toText(f.get()), original);
+}
+
 TEST_F(LaterFormFileTest, AFormOfTheLookAlikeDesignerReadsStrictlyAndWritesBackWhole) {
   const AnsiString original = readFixture("lookalike.txt");
   ASSERT_FALSE(original.empty());

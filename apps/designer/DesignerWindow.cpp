@@ -301,6 +301,44 @@ void TDesignerWindow::paintSurface() {
     c->DrawFocusRect(TRect{std::min(FDown.X, FLast.X) + o.X, std::min(FDown.Y, FLast.Y) + o.Y,
                            std::max(FDown.X, FLast.X) + o.X, std::max(FDown.Y, FLast.Y) + o.Y});
   }
+  // While the mouse drags, the outlines show where the controls will stand, snapped as they will be.
+  for (const TRect& r : DragOutlines()) c->DrawFocusRect(r);
+}
+
+std::vector<TRect> TDesignerWindow::DragOutlines() const {
+  std::vector<TRect> out;
+  const Integer dx = FLast.X - FDown.X, dy = FLast.Y - FDown.Y;
+  if ((FDrag == Moving || FDrag == Sizing) && (dx || dy)) {
+    for (TComponent* s : FDesigner.Selection()) {
+      auto* ctl = dynamic_cast<TControl*>(s);
+      if (!ctl || s == FDesigner.Form()) continue;
+      TRect now = surfaceRect(ctl), to = FDesigner.DraggedBounds(ctl, dx, dy, FDrag == Moving ? -1 : FHandle);
+      // The parent's client origin on the surface.
+      Integer px = now.Left - ctl->Left(), py = now.Top - ctl->Top();
+      out.push_back(TRect{to.Left + px, to.Top + py, to.Right + px, to.Bottom + py});
+    }
+  } else if (FDrag == Placing) {
+    TRect r = placingRect();
+    TPoint o = ClientOffset();
+    out.push_back(TRect{r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y});
+  } else if (FDrag == SizingForm && (dx || dy)) {
+    TForm* f = FDesigner.Form();
+    TPoint fo = FrameOffset();
+    Integer w = std::max<Integer>(f->Width() + (FHandle == 5 ? 0 : dx), 40);
+    Integer h = std::max<Integer>(f->Height() + (FHandle == 3 ? 0 : dy), 30);
+    out.push_back(Bounds(fo.X, fo.Y, w, h));
+  }
+  return out;
+}
+
+TRect TDesignerWindow::placingRect() const {
+  // From the press to the mouse, on the grid: the size the dropped control will have.
+  auto g = [this](Integer V) {
+    return FDesigner.SnapToGrid && FDesigner.GridSize > 1 ? (V + FDesigner.GridSize / 2) / FDesigner.GridSize * FDesigner.GridSize : V;
+  };
+  Integer l = g(std::min(FDown.X, FLast.X)), t = g(std::min(FDown.Y, FLast.Y));
+  Integer r = g(std::max(FDown.X, FLast.X)), b = g(std::max(FDown.Y, FLast.Y));
+  return TRect{l, t, std::max(r, l + 1), std::max(b, t + 1)};
 }
 
 int TDesignerWindow::handleAt(Integer X, Integer Y) const {
@@ -350,22 +388,19 @@ void TDesignerWindow::mouseDown(TMouseButton Button, TShiftState Shift, Integer 
   }
   if (onFrame) {
     FDesigner.Select(form);
+    // The right and bottom edges of the frame size the form, as a window's frame does.
+    const Integer right = fo.X + form->Width(), bottom = fo.Y + form->Height();
+    const bool atRight = X >= right - 4, atBottom = Y >= bottom - 4;
+    if (atRight || atBottom) {
+      FHandle = atRight && atBottom ? 4 : atRight ? 3 : 5;
+      FDrag = SizingForm;
+    }
     return;
   }
   if (FArmed) {
-    TWinControl* parent = FDesigner.ContainerAt(p.X, p.Y);
-    // Drop into a container under the mouse, in its own coordinates.
-    Integer x = p.X, y = p.Y;
-    if (parent && parent != FDesigner.Form()) {
-      TRect r = surfaceRect(parent);
-      x = X - r.Left;
-      y = Y - r.Top;
-    } else {
-      parent = nullptr;
-    }
-    FDesigner.Drop(FArmedClass, parent, x, y);
-    for (TSpeedButton* b : FButtons) b->SetDown(false);
-    FArmed = false;
+    // The drop happens where the mouse is let go: a click drops at the default size, a drag
+    // out sizes the new control to the rectangle.
+    FDrag = Placing;
     return;
   }
   FHandle = handleAt(X, Y);
@@ -390,27 +425,52 @@ void TDesignerWindow::mouseDown(TMouseButton Button, TShiftState Shift, Integer 
 void TDesignerWindow::mouseMove(TShiftState, Integer X, Integer Y) {
   TPoint o = ClientOffset();
   FLast = TPoint{X - o.X, Y - o.Y};
-  if (FDrag == Band) FSurface->Invalidate();
+  if (FDrag != None) FSurface->Invalidate();
+}
+
+void TDesignerWindow::place() {
+  const TRect r = placingRect();
+  const bool dragged = std::abs(FLast.X - FDown.X) > 2 || std::abs(FLast.Y - FDown.Y) > 2;
+  const Integer px = dragged ? r.Left : FDown.X, py = dragged ? r.Top : FDown.Y;
+  TWinControl* parent = FDesigner.ContainerAt(px, py);
+  // Drop into a container under the mouse, in its own coordinates.
+  Integer x = px, y = py;
+  if (parent && parent != FDesigner.Form()) {
+    TRect pr = surfaceRect(parent);
+    TPoint o = ClientOffset();
+    x = px + o.X - pr.Left;
+    y = py + o.Y - pr.Top;
+  } else {
+    parent = nullptr;
+  }
+  for (TSpeedButton* b : FButtons) b->SetDown(false);
+  FArmed = false;
+  TComponent* made = FDesigner.Drop(FArmedClass, parent, x, y);
+  if (auto* c = dynamic_cast<TControl*>(made); c && dragged) {
+    // The size joins the drop's undo step: an undo takes the whole control away.
+    FDesigner.SizeSelection(r.Width() - c->Width(), r.Height() - c->Height());
+    FDesigner.MergeLastUndoSteps();
+  }
 }
 
 void TDesignerWindow::mouseUp(TMouseButton, TShiftState, Integer X, Integer Y) {
   TPoint o = ClientOffset();
   TPoint p{X - o.X, Y - o.Y};
   Integer dx = p.X - FDown.X, dy = p.Y - FDown.Y;
+  FLast = p;
   auto drag = FDrag;
   FDrag = None;
   if (drag == Moving && (dx || dy)) {
-    FDesigner.MoveSelection(dx, dy, true);
+    FDesigner.DragSelection(dx, dy, -1);
   } else if (drag == Sizing && (dx || dy)) {
-    // Handles on the left or top move that edge; the others only size.
-    bool leftEdge = FHandle == 0 || FHandle == 6 || FHandle == 7;
-    bool topEdge = FHandle == 0 || FHandle == 1 || FHandle == 2;
-    bool horizontal = FHandle != 1 && FHandle != 5;
-    bool vertical = FHandle != 3 && FHandle != 7;
-    Integer mx = horizontal && leftEdge ? dx : 0, my = vertical && topEdge ? dy : 0;
-    Integer sw = horizontal ? (leftEdge ? -dx : dx) : 0, sh = vertical ? (topEdge ? -dy : dy) : 0;
-    if (mx || my) FDesigner.MoveSelection(mx, my, false);
-    FDesigner.SizeSelection(sw, sh, true);
+    FDesigner.DragSelection(dx, dy, FHandle);
+  } else if (drag == Placing) {
+    place();
+  } else if (drag == SizingForm && (dx || dy)) {
+    TForm* f = FDesigner.Form();
+    Integer w = std::max<Integer>(f->Width() + (FHandle == 5 ? 0 : dx), 40);
+    Integer h = std::max<Integer>(f->Height() + (FHandle == 3 ? 0 : dy), 30);
+    FDesigner.SizeSelection(w - f->Width(), h - f->Height());
   } else if (drag == Band) {
     FDesigner.SelectRect(nullptr, TRect{FDown.X, FDown.Y, p.X, p.Y});
   }

@@ -50,6 +50,9 @@ class TDesignerWindow {
   void ToggleRow(Integer Row);
   // Where the form's picture (its menu bar, then its client area) lies on the surface.
   vcl::TPoint PictureOffset() const;
+  // While the mouse drags: the rectangles drawn where the moved or sized controls, the control
+  // being dragged out of the palette or the form's frame will stand (surface coordinates).
+  std::vector<vcl::TRect> DragOutlines() const;
   // Where the form's client area starts on the surface, below the frame, title bar and menu bar
   // the form is shown with; the frame's outer top left.
   vcl::TPoint ClientOffset() const;
@@ -73,6 +76,8 @@ class TDesignerWindow {
   void build();
   void paintSurface();
   void sizeSurface();
+  void place();
+  vcl::TRect placingRect() const;
   void mouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, Integer X, Integer Y);
   void mouseMove(vcl::TShiftState Shift, Integer X, Integer Y);
   void mouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, Integer X, Integer Y);
@@ -106,7 +111,7 @@ class TDesignerWindow {
   std::vector<vcl::TInspectorRow> FRows;
   std::unique_ptr<vcl::TBitmap> FPicture;
   // The mouse on the surface: what the press started.
-  enum { None, Moving, Sizing, Band } FDrag = None;
+  enum { None, Moving, Sizing, Band, Placing, SizingForm } FDrag = None;
   int FHandle = -1;
   vcl::TPoint FDown{0, 0}, FLast{0, 0};
   bool FArmed = false;

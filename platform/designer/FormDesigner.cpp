@@ -315,6 +315,43 @@ void TFormDesigner::SizeSelection(Integer DW, Integer DH, bool Snap) {
   });
 }
 
+TRect TFormDesigner::DraggedBounds(TControl* C, Integer DX, Integer DY, int Handle) const {
+  const bool grid = SnapToGrid && GridSize > 1;
+  auto g = [&](Integer V) { return grid ? snap(V, GridSize) : V; };
+  Integer l = C->Left(), t = C->Top(), r = l + C->Width(), b = t + C->Height();
+  if (Handle < 0) {
+    Integer nl = g(l + DX), nt = g(t + DY);
+    return TRect{nl, nt, nl + (r - l), nt + (b - t)};
+  }
+  const bool left = Handle == 0 || Handle == 6 || Handle == 7, top = Handle == 0 || Handle == 1 || Handle == 2;
+  const bool horizontal = Handle != 1 && Handle != 5, vertical = Handle != 3 && Handle != 7;
+  // An edge never passes the opposite one: a control keeps at least a pixel.
+  if (horizontal) {
+    if (left)
+      l = std::min(g(l + DX), r - 1);
+    else
+      r = std::max(g(r + DX), l + 1);
+  }
+  if (vertical) {
+    if (top)
+      t = std::min(g(t + DY), b - 1);
+    else
+      b = std::max(g(b + DY), t + 1);
+  }
+  return TRect{l, t, r, b};
+}
+
+void TFormDesigner::DragSelection(Integer DX, Integer DY, int Handle) {
+  if (Handle < 0) {
+    MoveSelection(DX, DY, true);
+    return;
+  }
+  change([&] {
+    for (TComponent* s : FSelection)
+      if (auto* c = dynamic_cast<TControl*>(s); c && s != FForm.get()) c->SetBoundsRect(DraggedBounds(c, DX, DY, Handle));
+  });
+}
+
 void TFormDesigner::DeleteSelection() {
   change([&] {
     std::vector<TComponent*> doomed;
@@ -422,6 +459,10 @@ void TFormDesigner::restoreStep(const TUndoStep& Step) {
   }
   FModified = true;
   changed();
+}
+
+void TFormDesigner::MergeLastUndoSteps() {
+  if (FUndo.size() >= 2) FUndo.erase(FUndo.end() - 1);
 }
 
 bool TFormDesigner::Undo() {

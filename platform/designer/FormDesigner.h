@@ -80,6 +80,12 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   // mouse drag ends on grid points (Snap), the arrow keys move by one pixel.
   void MoveSelection(Integer DX, Integer DY, bool Snap = false);
   void SizeSelection(Integer DW, Integer DH, bool Snap = false);
+  // A mouse drag of the mouse by (DX, DY): with Handle -1 a move, else a size by that grab handle
+  // (0..7 clockwise from the top left; handles on the left or top move that edge). Snapped to the
+  // grid as the drag ends, and what the window outlines while it goes on.
+  TRect DraggedBounds(TControl* Control, Integer DX, Integer DY, int Handle) const;
+  // The drag applied to every selected control, as one change.
+  void DragSelection(Integer DX, Integer DY, int Handle);
   void DeleteSelection();
 
   // ---- clipboard ----
@@ -95,6 +101,8 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   bool CanUndo() const { return !FUndo.empty(); }
   bool CanRedo() const { return !FRedo.empty(); }
   size_t UndoSteps() const { return FUndo.size(); }
+  // Makes the last two changes one undo step (a drop and the size it was dragged out to).
+  void MergeLastUndoSteps();
   // Puts the form back as it was before the last change, with the selection it had then; the
   // change can be redone until another one is made. The oldest of more than UndoLimit steps go.
   bool Undo();

@@ -346,3 +346,88 @@ TEST_F(DesignSurface, TheSurfaceThePreviewAndTheSavedFormShowTheSamePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the mouse drags, the surface outlines where the controls will stand, on the grid as they
+// will be; a palette drag sizes the new control; the form's frame sizes the form.
+TEST_F(DesignSurface, DragsShowSnappedOutlinesAsTheyGoAndEndWhereTheOutlineWas) {
+  TFormDesigner& d = designer();
+  auto* ctl = dynamic_cast<TControl*>(d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, 16, 16));
+  ASSERT_NE(ctl, nullptr);
+  win_->Refresh();
+  const TPoint o = win_->ClientOffset();
+  const Integer w = ctl->Width(), h = ctl->Height();
+  struct {
+    const char* what;
+    TPoint press;  // in the form's client area
+    Integer dx, dy;
+    TRect want;  // the control's bounds afterwards, in the client area
+  } cases[] = {
+      {"move", {20, 20}, 29, 11, Bounds(48, 24, w, h)},
+      {"size by the bottom right handle", {48 + w, 24 + h}, 13, 6, TRect{48, 24, (48 + w + 13 + 4) / 8 * 8, (24 + h + 6 + 4) / 8 * 8}},
+  };
+  for (auto& c : cases) {
+    shoot();
+    std::unique_ptr<TBitmap> before = std::move(shot_);
+    host_->MouseDown(win_->Surface(), o.X + c.press.X, o.Y + c.press.Y);
+    Application->ProcessMessages();
+    // The move alone brings the repaint that shows the outline.
+    int paints = 0;
+    auto paint = win_->Surface()->OnPaint;
+    win_->Surface()->OnPaint = [&](TObject* S) {
+      ++paints;
+      paint(S);
+    };
+    host_->MouseMove(win_->Surface(), o.X + c.press.X + c.dx, o.Y + c.press.Y + c.dy);
+    Application->ProcessMessages();
+    win_->Surface()->OnPaint = paint;
+    EXPECT_GT(paints, 0) << c.what;
+    std::vector<TRect> outlines = win_->DragOutlines();
+    ASSERT_EQ(outlines.size(), 1u) << c.what;
+    EXPECT_EQ(outlines[0], (TRect{c.want.Left + o.X, c.want.Top + o.Y, c.want.Right + o.X, c.want.Bottom + o.Y})) << c.what;
+    // The outline is on the screen before the mouse is let go: its bottom edge, below the
+    // control where it stood, is drawn over what was there.
+    Application->ProcessMessages();
+    shoot();
+    Integer drawn = 0;
+    for (Integer x = outlines[0].Left; x < outlines[0].Right; ++x) {
+      TColor now = pixel(x, outlines[0].Bottom - 1);
+      std::swap(shot_, before);
+      drawn += now != pixel(x, outlines[0].Bottom - 1);
+      std::swap(shot_, before);
+    }
+    EXPECT_GT(drawn, (outlines[0].Right - outlines[0].Left) / 3) << c.what << ": no outline while dragging";
+    host_->MouseUp(win_->Surface(), o.X + c.press.X + c.dx, o.Y + c.press.Y + c.dy);
+    EXPECT_EQ(ctl->BoundsRect(), c.want) << c.what;
+    EXPECT_TRUE(win_->DragOutlines().empty());
+  }
+
+  // A drag out of the palette: the new control takes the rectangle, and one undo takes it away.
+  arm("TkvFlyOverButton");
+  host_->MouseDown(win_->Surface(), o.X + 150, o.Y + 100);
+  host_->MouseMove(win_->Surface(), o.X + 230, o.Y + 150);
+  const std::vector<TRect> placing{TRect{o.X + 152, o.Y + 104, o.X + 232, o.Y + 152}};
+  EXPECT_EQ(win_->DragOutlines(), placing);
+  host_->MouseUp(win_->Surface(), o.X + 230, o.Y + 150);
+  auto* made = dynamic_cast<TControl*>(d.Selection().at(0));
+  ASSERT_NE(made, ctl);
+  EXPECT_EQ(made->BoundsRect(), (TRect{152, 104, 232, 152}));
+  const Integer count = d.Form()->ComponentCount();
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.Form()->ComponentCount(), count - 1);
+
+  // The frame's bottom right corner sizes the form.
+  TForm* f = d.Form();
+  const Integer fw = f->Width(), fh = f->Height();
+  const TPoint corner{win_->FrameOffset().X + fw - 2, win_->FrameOffset().Y + fh - 2};
+  host_->MouseDown(win_->Surface(), corner.X, corner.Y);
+  host_->MouseMove(win_->Surface(), corner.X + 40, corner.Y + 24);
+  const std::vector<TRect> frame{Bounds(win_->FrameOffset().X, win_->FrameOffset().Y, fw + 40, fh + 24)};
+  EXPECT_EQ(win_->DragOutlines(), frame);
+  host_->MouseUp(win_->Surface(), corner.X + 40, corner.Y + 24);
+  EXPECT_EQ(d.Form()->Width(), fw + 40);
+  EXPECT_EQ(d.Form()->Height(), fh + 24);
+}
+
+}  // namespace

@@ -536,6 +536,8 @@ void TDesignerWindow::inspectorClick() {
     FValues->SetItemIndex(FValues->Items()->IndexOf(row->Value));
   }
   FValues->SetEnabled(FValues->Items()->Count() > 0);
+  // A row without values shows none, not the text the list kept from the row before.
+  if (!FValues->Enabled()) FValues->SetText("");
   FValues->OnChange = onChange;
 }
 

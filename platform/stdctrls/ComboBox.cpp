@@ -418,6 +418,9 @@ void TComboBox::KeyPress(Char& Key) {
 void TComboBox::WMGetDlgCode(TMessage& Message) {
   TCustomControl::WMGetDlgCode(Message);
   Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
+  // Return and Escape with the list down close the list; the dialog's default and cancel
+  // buttons must not take them too.
+  if (DroppedDown()) Message.Result |= DLGC_WANTALLKEYS;
 }
 
 void TComboBox::CMEnter(TMessage& Message) {

@@ -334,9 +334,14 @@ TModalResult showFileForm(TSettingsDialogRequest& R) {
   Integer fi = StrToIntDef(R.Get("FilterIndex"), 1) - 1;
   if (fi >= 0 && fi < types->Items()->Count()) types->SetItemIndex(fi);
   if (masks && fi >= 0 && size_t(fi) < masks->size()) files->SetMask((*masks)[size_t(fi)]);
-  types->OnChange = [types, files, masks](TObject*) {
+  auto isMask = [](const AnsiString& T) { return T.find_first_of("*?") != AnsiString::npos; };
+  // The list shows the type's files and puts the mask in the name field; a name already typed
+  // there stays, as a user who picks the type after the name expects.
+  types->OnChange = [types, files, masks, name, isMask](TObject*) {
     Integer i = types->ItemIndex();
+    AnsiString typed = name->Text();
     if (masks && i >= 0 && size_t(i) < masks->size()) files->SetMask((*masks)[size_t(i)]);
+    if (!typed.empty() && !isMask(typed)) name->SetText(typed);
   };
   drives->SetDirList(dirs);
   dirs->SetDirLabel(dirLabel);
@@ -350,7 +355,13 @@ TModalResult showFileForm(TSettingsDialogRequest& R) {
   files->OnDblClick = [&form](TObject*) { form->SetModalResult(mrOk); };
   AddOkCancelButtons(form.get(), 272, 262);
   form->SetActiveControl(name);
-  TModalResult mr = form->ShowModal();
+  // A mask typed as the name filters the list instead of naming a file.
+  TModalResult mr;
+  for (;;) {
+    mr = form->ShowModal();
+    if (mr != mrOk || !isMask(Trim(name->Text()))) break;
+    files->SetMask(Trim(name->Text()));
+  }
   if (mr != mrOk) return mr;
   AnsiString typed = name->Text();
   R.Set("FileName", !typed.empty() && typed[0] == '/' ? typed : IncludeTrailingPathDelimiter(dirs->Directory()) + typed);

@@ -623,6 +623,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
   } else if (Message.Msg == WM_CHAR) {
     Byte ch = static_cast<Byte>(Message.CharCode());
     switch (ch) {
+      case 1: SelectAll(); return;  // Ctrl+A
       case 3: CopyToClipboard(); return;
       case 22: PasteFromClipboard(); return;
       case 24: CutToClipboard(); return;

@@ -12,14 +12,6 @@ namespace {
 
 [[noreturn]] void bad(const char* why) { throw EInvalidGraphic(AnsiString("Invalid bitmap image: ") + why); }
 
-void wr32(std::vector<Byte>& v, std::uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(Byte(x >> (8 * i)));
-}
-void wr16(std::vector<Byte>& v, std::uint16_t x) {
-  v.push_back(Byte(x));
-  v.push_back(Byte(x >> 8));
-}
-
 // Expands a bit-field mask's value to 8 bits.
 struct Field {
   int Shift = 0;
@@ -304,20 +296,20 @@ std::vector<Byte> EncodeBmp(Integer W, Integer H, const std::uint32_t* px, TPixe
   v.reserve(off + imageBytes);
   v.push_back('B');
   v.push_back('M');
-  wr32(v, std::uint32_t(off + imageBytes));
-  wr32(v, 0);
-  wr32(v, off);
-  wr32(v, 40);
-  wr32(v, std::uint32_t(W));
-  wr32(v, std::uint32_t(H));
-  wr16(v, 1);
-  wr16(v, std::uint16_t(bpp));
-  wr32(v, 0);
-  wr32(v, std::uint32_t(imageBytes));
-  wr32(v, 3780);  // 96 dpi in pixels per metre
-  wr32(v, 3780);
-  wr32(v, std::uint32_t(pal.size()));
-  wr32(v, 0);
+  AppendLE32(v, std::uint32_t(off + imageBytes));
+  AppendLE32(v, 0);
+  AppendLE32(v, off);
+  AppendLE32(v, 40);
+  AppendLE32(v, std::uint32_t(W));
+  AppendLE32(v, std::uint32_t(H));
+  AppendLE16(v, 1);
+  AppendLE16(v, std::uint16_t(bpp));
+  AppendLE32(v, 0);
+  AppendLE32(v, std::uint32_t(imageBytes));
+  AppendLE32(v, 3780);  // 96 dpi in pixels per metre
+  AppendLE32(v, 3780);
+  AppendLE32(v, std::uint32_t(pal.size()));
+  AppendLE32(v, 0);
   for (const TPaletteEntry& e : pal) {
     v.push_back(e.B);
     v.push_back(e.G);

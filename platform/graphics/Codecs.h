@@ -20,6 +20,26 @@ struct TDecodedImage {
   size_t Consumed = 0;  // bytes of the input the image took
 };
 
+// Sizes Pixels for a decoder working under setjmp/longjmp, where no exception may pass: false
+// when the memory is not there.
+inline bool GrowPixels(std::vector<std::uint32_t>* Pixels, size_t Count) noexcept {
+  try {
+    Pixels->resize(Count);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Little-endian values appended to a file being written.
+inline void AppendLE16(std::vector<Byte>& V, std::uint32_t X) {
+  V.push_back(Byte(X));
+  V.push_back(Byte(X >> 8));
+}
+inline void AppendLE32(std::vector<Byte>& V, std::uint32_t X) {
+  for (int i = 0; i < 4; ++i) V.push_back(Byte(X >> (8 * i)));
+}
+
 // Images above this many pixels (or a side above 32767) are refused as absurd.
 constexpr Int64 kMaxImagePixels = Int64(1) << 26;
 

@@ -13,14 +13,6 @@ namespace {
 
 [[noreturn]] void bad(const char* why) { throw EInvalidGraphic(AnsiString("Invalid icon image: ") + why); }
 
-void wr32(std::vector<Byte>& v, std::uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(Byte(x >> (8 * i)));
-}
-void wr16(std::vector<Byte>& v, std::uint16_t x) {
-  v.push_back(Byte(x));
-  v.push_back(Byte(x >> 8));
-}
-
 }  // namespace
 
 bool IsIco(const Byte* Data, size_t Size) {
@@ -160,27 +152,27 @@ std::vector<Byte> EncodeIco(Integer W, Integer H, const std::uint32_t* px) {
   const size_t bits = size_t(W) * size_t(H) * 4 + andStride * size_t(H);
   std::vector<Byte> v;
   v.reserve(6 + 16 + 40 + bits);
-  wr16(v, 0);
-  wr16(v, 1);
-  wr16(v, 1);
+  AppendLE16(v, 0);
+  AppendLE16(v, 1);
+  AppendLE16(v, 1);
   v.push_back(Byte(W == 256 ? 0 : W));
   v.push_back(Byte(H == 256 ? 0 : H));
   v.push_back(0);
   v.push_back(0);
-  wr16(v, 1);
-  wr16(v, 32);
-  wr32(v, std::uint32_t(40 + bits));
-  wr32(v, 22);
-  wr32(v, 40);
-  wr32(v, std::uint32_t(W));
-  wr32(v, std::uint32_t(H * 2));
-  wr16(v, 1);
-  wr16(v, 32);
-  wr32(v, 0);
-  wr32(v, std::uint32_t(bits));
-  for (int i = 0; i < 4; ++i) wr32(v, 0);
+  AppendLE16(v, 1);
+  AppendLE16(v, 32);
+  AppendLE32(v, std::uint32_t(40 + bits));
+  AppendLE32(v, 22);
+  AppendLE32(v, 40);
+  AppendLE32(v, std::uint32_t(W));
+  AppendLE32(v, std::uint32_t(H * 2));
+  AppendLE16(v, 1);
+  AppendLE16(v, 32);
+  AppendLE32(v, 0);
+  AppendLE32(v, std::uint32_t(bits));
+  for (int i = 0; i < 4; ++i) AppendLE32(v, 0);
   for (Integer y = H - 1; y >= 0; --y)
-    for (Integer x = 0; x < W; ++x) wr32(v, px[size_t(y) * size_t(W) + size_t(x)]);
+    for (Integer x = 0; x < W; ++x) AppendLE32(v, px[size_t(y) * size_t(W) + size_t(x)]);
   for (Integer y = H - 1; y >= 0; --y) {
     std::vector<Byte> row(andStride, 0);
     for (Integer x = 0; x < W; ++x)

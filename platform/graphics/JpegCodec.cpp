@@ -73,14 +73,6 @@ struct Out {
   unsigned W = 0, H = 0;
 };
 
-bool grow(std::vector<std::uint32_t>* v, size_t n) noexcept {
-  try {
-    v->resize(n);
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 
 int decode(const Byte* data, size_t size, int denom, ErrorMgr* err, Out* out) {
   jpeg_decompress_struct cinfo;
@@ -108,7 +100,7 @@ int decode(const Byte* data, size_t size, int denom, ErrorMgr* err, Out* out) {
   out->W = cinfo.output_width;
   out->H = cinfo.output_height;
   if (cmyk) out->Row = static_cast<Byte*>(std::malloc(size_t(out->W) * 4 + 4));
-  if (!grow(out->Pixels, size_t(out->W) * out->H) || (cmyk && !out->Row)) {
+  if (!GrowPixels(out->Pixels, size_t(out->W) * out->H) || (cmyk && !out->Row)) {
     std::snprintf(err->Text, sizeof err->Text, "out of memory");
     std::longjmp(err->Jump, 1);
   }

@@ -62,14 +62,6 @@ struct Buffers {
   png_bytep* Rows = nullptr;
 };
 
-bool grow(std::vector<std::uint32_t>* v, size_t n) noexcept {
-  try {
-    v->resize(n);
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 
 // Returns 0 on success and fills b->Pixels (0x00RRGGBB, or 0xAARRGGBB with alpha); otherwise an
 // error text in ctx. Rows are decoded straight into the pixels, in the bitmap's byte order.
@@ -111,7 +103,7 @@ int decode(ReadCtx* ctx, Buffers* b, png_uint_32* ow, png_uint_32* oh, bool alph
     png_longjmp(png, 1);
   }
   b->Rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
-  if (!b->Rows || !grow(b->Pixels, size_t(w) * h)) {
+  if (!b->Rows || !GrowPixels(b->Pixels, size_t(w) * h)) {
     std::snprintf(ctx->Error, sizeof ctx->Error, "out of memory");
     png_longjmp(png, 1);
   }

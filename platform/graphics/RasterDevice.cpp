@@ -1094,42 +1094,16 @@ void TRasterDevice::StretchBlt(const TDrawState& S, const TRect& Dest, const TBi
   }
 }
 
-void TRasterDevice::TransparentBlt(const TDrawState& S, const TRect& Dest, const TBitmap& Source, const TRect& SrcRect,
-                                   TColor Transparent) {
-  TBitmap copy;
-  const TBitmap* src = &Source;
-  if (&Source == FTarget) {
-    copy.Assign(const_cast<TBitmap*>(&Source));
-    src = &copy;
-  }
-  Painter p(FTarget, S);
-  std::uint32_t key = ColorToPixel(ColorToRGB(Transparent));
+namespace {
+// Walks the pixels of Dest (logical, stretched from SrcRect of Source, nearest pixel) that the
+// clip lets through, handing each destination pixel and its source pixel to Put.
+template <class TPut>
+void eachStretchedPixel(TBitmap* Target, const TDrawState& S, const TRect& Dest, const TBitmap& Source,
+                        const TRect& SrcRect, TPut Put) {
+  Painter p(Target, S);
   Integer dl = Dest.Left + p.Ox, dt = Dest.Top + p.Oy, dr = Dest.Right + p.Ox, db = Dest.Bottom + p.Oy;
   Integer dw = dr - dl, dh = db - dt, sw = SrcRect.Right - SrcRect.Left, sh = SrcRect.Bottom - SrcRect.Top;
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  const std::uint32_t* sp = src->Bits();
-  Integer SW = src->Width(), SH = src->Height();
-  for (Integer y = std::max(dt, 0); y < std::min(db, p.H); ++y) {
-    Int64 sy = SrcRect.Top + Int64(y - dt) * sh / dh;
-    if (sy < 0 || sy >= SH) continue;
-    const std::uint32_t* srow = sp + size_t(sy) * size_t(SW);
-    p.ForSpan(y, dl, dr, [&](Integer a, Integer b) {
-      std::uint32_t* d = p.At(a, y);
-      for (Integer x = a; x < b; ++x, ++d) {
-        Int64 sx = SrcRect.Left + Int64(x - dl) * sw / dw;
-        if (sx < 0 || sx >= SW) continue;
-        std::uint32_t v = srow[sx] & kMask;
-        if (v != key) *d = v;
-      }
-    });
-  }
-}
-
-void TRasterDevice::AlphaBlt(const TDrawState& S, const TRect& Dest, const TBitmap& Source, const TRect& SrcRect) {
-  Painter p(FTarget, S);
-  Integer dl = Dest.Left + p.Ox, dt = Dest.Top + p.Oy, dr = Dest.Right + p.Ox, db = Dest.Bottom + p.Oy;
-  Integer dw = dr - dl, dh = db - dt, sw = SrcRect.Right - SrcRect.Left, sh = SrcRect.Bottom - SrcRect.Top;
-  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || &Source == FTarget) return;
   const std::uint32_t* sp = Source.Bits();
   Integer SW = Source.Width(), SH = Source.Height();
   for (Integer y = std::max(dt, 0); y < std::min(db, p.H); ++y) {
@@ -1140,21 +1114,43 @@ void TRasterDevice::AlphaBlt(const TDrawState& S, const TRect& Dest, const TBitm
       std::uint32_t* d = p.At(a, y);
       for (Integer x = a; x < b; ++x, ++d) {
         Int64 sx = SrcRect.Left + Int64(x - dl) * sw / dw;
-        if (sx < 0 || sx >= SW) continue;
-        std::uint32_t v = srow[sx], al = v >> 24;
-        if (al == 255) {
-          *d = v & kMask;
-        } else if (al) {
-          std::uint32_t o = *d, r = 0;
-          for (int sh8 = 0; sh8 < 24; sh8 += 8) {
-            std::uint32_t sc = (v >> sh8) & 0xFF, dc = (o >> sh8) & 0xFF;
-            r |= ((sc * al + dc * (255 - al) + 127) / 255) << sh8;
-          }
-          *d = r;
-        }
+        if (sx >= 0 && sx < SW) Put(*d, srow[sx]);
       }
     });
   }
+}
+}  // namespace
+
+void TRasterDevice::TransparentBlt(const TDrawState& S, const TRect& Dest, const TBitmap& Source, const TRect& SrcRect,
+                                   TColor Transparent) {
+  TBitmap copy;
+  const TBitmap* src = &Source;
+  if (&Source == FTarget) {
+    copy.Assign(const_cast<TBitmap*>(&Source));
+    src = &copy;
+  }
+  std::uint32_t key = ColorToPixel(ColorToRGB(Transparent));
+  eachStretchedPixel(FTarget, S, Dest, *src, SrcRect, [key](std::uint32_t& d, std::uint32_t v) {
+    v &= kMask;
+    if (v != key) d = v;
+  });
+}
+
+void TRasterDevice::AlphaBlt(const TDrawState& S, const TRect& Dest, const TBitmap& Source, const TRect& SrcRect) {
+  if (&Source == FTarget) return;
+  eachStretchedPixel(FTarget, S, Dest, Source, SrcRect, [](std::uint32_t& d, std::uint32_t v) {
+    std::uint32_t al = v >> 24;
+    if (al == 255) {
+      d = v & kMask;
+    } else if (al) {
+      std::uint32_t o = d, r = 0;
+      for (int sh8 = 0; sh8 < 24; sh8 += 8) {
+        std::uint32_t sc = (v >> sh8) & 0xFF, dc = (o >> sh8) & 0xFF;
+        r |= ((sc * al + dc * (255 - al) + 127) / 255) << sh8;
+      }
+      d = r;
+    }
+  });
 }
 
 }  // namespace vcl

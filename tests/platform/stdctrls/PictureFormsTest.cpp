@@ -171,6 +171,19 @@ TEST_F(PictureFormsTest, AnUnknownPictureClassIsNamedOrKeptWhenReadForgivingly) 
   EXPECT_EQ(binaryOf(written(form.get()), "Pic1", "Picture.Data"), value);
 }
 
+TEST_F(PictureFormsTest, EmptyPictureValuesAreWrittenBackAsTheyCame) {
+  // Designers write an empty picture either as a bare length byte or as no bytes at all.
+  for (const Bytes& value : {Bytes{0}, Bytes{}}) {
+    SCOPED_TRACE(value.size());
+    auto form = read(formText("TImage", "", "Picture.Data", value));
+    auto* image = dynamic_cast<TImage*>(form->FindComponent("Pic1"));
+    EXPECT_EQ(image->Picture()->Graphic(), nullptr);
+    AnsiString out = written(form.get());
+    EXPECT_NE(out.find("Picture.Data = {"), AnsiString::npos) << out;
+    EXPECT_EQ(binaryOf(out, "Pic1", "Picture.Data"), value);
+  }
+}
+
 TEST_F(PictureFormsTest, APictureTheProgramChangesIsWrittenAfresh) {
   Bytes value = fixtures::pictureData("TBitmap", fixtures::bmp(4, 4, 24, [](int, int) { return 0xFF0000u; }), true);
   auto form = read(formText("TImage", "", "Picture.Data", value));

@@ -61,9 +61,10 @@ int main(int argc, char** argv) {
   InstallFormDialogs();
   registerPalette();
   kvdesign::TDesignerWindow window(Application);
-  if (!cl.Files().empty() && !window.Open(cl.Files()[0])) return ExitBadInput;
   Application->SetMainForm(window.Window());
   window.Window()->Show();
+  // Opened once the window is up, so what the designer says of the file stands over it.
+  if (!cl.Files().empty() && !window.Open(cl.Files()[0])) return ExitBadInput;
   Application->Run();
   return ExitOk;
 }

@@ -9,11 +9,12 @@
 
 namespace vcl {
 
-std::vector<AnsiString> InstalledFontFamilies() {
+std::vector<AnsiString> InstalledFontFamilies(bool FixedPitchOnly) {
   std::vector<AnsiString> names;
   if (!FcInit()) return names;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  if (FixedPitchOnly) FcPatternAddInteger(pat, FC_SPACING, FC_MONO);
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
   FcFontSet* set = FcFontList(nullptr, pat, os);
   if (set) {

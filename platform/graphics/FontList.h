@@ -8,7 +8,8 @@
 
 namespace vcl {
 
-std::vector<AnsiString> InstalledFontFamilies();
+// FixedPitchOnly keeps the families whose every character is as wide as the others.
+std::vector<AnsiString> InstalledFontFamilies(bool FixedPitchOnly = false);
 // The installed family a font name is drawn with: the name itself when installed, else the
 // family fontconfig substitutes for it.
 AnsiString InstalledFamilyFor(const AnsiString& Name);

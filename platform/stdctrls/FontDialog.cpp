@@ -137,6 +137,10 @@ TModalResult showFontForm(TSettingsDialogRequest& R) {
       refresh(S);
     };
   };
+  for (TWinControl* c : {static_cast<TWinControl*>(faceEdit), static_cast<TWinControl*>(faces)})
+    c->SetEnabled(R.Get("StyleSel") != "0");
+  for (TWinControl* c : {static_cast<TWinControl*>(sizeEdit), static_cast<TWinControl*>(sizes)})
+    c->SetEnabled(R.Get("SizeSel") != "0");
   link(nameEdit, names);
   link(faceEdit, faces);
   link(sizeEdit, sizes);
@@ -173,24 +177,33 @@ bool TFontDialog::Execute() {
   TSettingsDialogRequest r;
   r.Kind = "FontDialog";
   r.Caption = "Font";
-  std::vector<AnsiString> families = InstalledFontFamilies();
+  std::vector<AnsiString> families = InstalledFontFamilies(FOptions.Contains(fdFixedPitchOnly));
   r.Choices.push_back({"Names", families});
   r.Set("Name", InstalledFamilyFor(FFont->Name()));
   r.Set("Size", IntToStr(FFont->Size()));
   r.Set("Style", styleText(FFont->Style()));
   r.Set("Color", ColorToString(FFont->Color()));
   r.Set("Effects", FOptions.Contains(fdEffects) ? "1" : "0");
+  r.Set("StyleSel", FOptions.Contains(fdNoStyleSel) ? "0" : "1");
+  r.Set("SizeSel", FOptions.Contains(fdNoSizeSel) ? "0" : "1");
   bool limit = FOptions.Contains(fdLimitSize);
   if (limit) {
     r.Set("MinSize", IntToStr(FMinFontSize));
     r.Set("MaxSize", IntToStr(FMaxFontSize));
   }
   TDialogShowing showing(this);
-  if (DialogService().ShowSettingsDialog(r) != mrOk) return false;
-  AnsiString name = Trim(r.Get("Name"));
+  AnsiString name;
+  for (;;) {
+    if (DialogService().ShowSettingsDialog(r) != mrOk) return false;
+    name = Trim(r.Get("Name"));
+    if (!FOptions.Contains(fdForceFontExist) || name.empty() ||
+        std::any_of(families.begin(), families.end(), [&](const AnsiString& f) { return SameText(f, name); }))
+      break;
+    MessageDlg("There is no font named " + name + ".\nChoose one from the list.", mtError, TMsgDlgButtons{mbOK}, 0);
+  }
   if (!name.empty()) FFont->SetName(name);
   Integer size = 0;
-  if (TryStrToInt(Trim(r.Get("Size")), size) && size >= 1 && size <= 1638 &&
+  if (!FOptions.Contains(fdNoSizeSel) && TryStrToInt(Trim(r.Get("Size")), size) && size >= 1 && size <= 1638 &&
       (!limit || ((FMinFontSize <= 0 || size >= FMinFontSize) && (FMaxFontSize <= 0 || size <= FMaxFontSize))))
     FFont->SetSize(size);
   TFontStyles style = styleOf(r.Get("Style"));
@@ -199,6 +212,8 @@ bool TFontDialog::Execute() {
     style = style - TFontStyles{fsUnderline, fsStrikeOut};
     style = style + (FFont->Style() * TFontStyles{fsUnderline, fsStrikeOut});
   }
+  if (FOptions.Contains(fdNoStyleSel))
+    style = (style - TFontStyles{fsBold, fsItalic}) + (FFont->Style() * TFontStyles{fsBold, fsItalic});
   FFont->SetStyle(style);
   if (FOptions.Contains(fdEffects)) {
     try {

@@ -41,7 +41,11 @@ class TFontDialog : public TCommonDialog {
   Integer MaxFontSize() const { return FMaxFontSize; }
   void SetMaxFontSize(Integer Value) { FMaxFontSize = Value; }
   // True after OK: Font holds the choice. A size the dialog returns that is not a whole number of
-  // points from 1 to 1638 (or outside the limits) leaves the size as it was.
+  // points from 1 to 1638 (or outside the limits) leaves the size as it was. Of the options,
+  // fdEffects offers underline, strike-out and colour, fdLimitSize the size limits,
+  // fdFixedPitchOnly only fixed-pitch families, fdNoStyleSel and fdNoSizeSel keep style and size
+  // as they are, and fdForceFontExist refuses a family that is not installed (the dialog comes
+  // back after the message).
   bool Execute() override;
   static const TPropertyTable* OwnPublishedProperties();
 

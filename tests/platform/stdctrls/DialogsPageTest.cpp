@@ -138,6 +138,52 @@ TEST_F(DialogsPage, FontDialogOffersTheInstalledFamilies) {
   }
 }
 
+TEST_F(DialogsPage, FontDialogOptionsNarrowWhatTheUserMayChange) {
+  const std::vector<AnsiString> fixed = InstalledFontFamilies(true);
+  ASSERT_FALSE(fixed.empty());
+  for (const AnsiString& f : fixed) EXPECT_NE(f.find("Mono"), AnsiString::npos) << f;
+  EXPECT_LT(fixed.size(), InstalledFontFamilies().size());
+  struct Case {
+    const char* Name;
+    TFontDialogOptions Options;
+    std::vector<std::vector<std::pair<AnsiString, AnsiString>>> Answers;  // one per showing
+    size_t WantMessages;
+    const char* WantName;
+    Integer WantSize;
+    TFontStyles WantStyle;
+  };
+  const std::vector<std::pair<AnsiString, AnsiString>> made = {{"Name", "No Such Face"}, {"Size", "20"}, {"Style", "fsBold"}};
+  const std::vector<std::pair<AnsiString, AnsiString>> real = {{"Name", "DejaVu Serif"}, {"Size", "20"}, {"Style", "fsBold"}};
+  const Case cases[] = {
+      {"anything goes", {}, {made}, 0, "No Such Face", 20, {fsBold}},
+      {"the face must exist", {fdForceFontExist}, {made, real}, 1, "DejaVu Serif", 20, {fsBold}},
+      {"no size choice", {fdNoSizeSel}, {real}, 0, "DejaVu Serif", 10, {fsBold}},
+      {"no style choice", {fdNoStyleSel}, {real}, 0, "DejaVu Serif", 20, {fsItalic}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HeadlessDialogs().Reset();
+    TFontDialog d(nullptr);
+    d.Font()->SetSize(10);
+    d.Font()->SetStyle({fsItalic});
+    d.SetOptions(c.Options);
+    for (auto& a : c.Answers) HeadlessDialogs().QueueSettingsAnswer(mrOk, a);
+    for (size_t i = 0; i < c.WantMessages; ++i) HeadlessDialogs().QueueAnswer(mrOk);
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(HeadlessDialogs().Shown().size(), c.WantMessages);
+    EXPECT_EQ(HeadlessDialogs().SettingsShown().size(), c.Answers.size());
+    EXPECT_EQ(d.Font()->Name(), c.WantName);
+    EXPECT_EQ(d.Font()->Size(), c.WantSize);
+    EXPECT_EQ(d.Font()->Style(), c.WantStyle);
+  }
+  TFontDialog mono(nullptr);
+  mono.SetOptions({fdFixedPitchOnly});
+  HeadlessDialogs().Reset();
+  HeadlessDialogs().QueueSettingsAnswer(mrCancel);
+  mono.Execute();
+  EXPECT_EQ(*HeadlessDialogs().SettingsShown().back().ChoicesOf("Names"), fixed);
+}
+
 TEST_F(DialogsPage, FontDialogAsRealForm) {
   InstallFormDialogs();
   TFontDialog d(nullptr);

@@ -637,6 +637,8 @@ void TReader::readProperty(TComponent* Comp, const TFormProperty& P) {
   FDefineValue = &P.Value;
   FDefineFound = false;
   FDefineUnwritten = false;
+  FDefineComp = Comp;
+  FDefineProp = &P;
   try {
     obj->DefineProperties(this);
   } catch (const Exception&) {
@@ -689,6 +691,13 @@ void TReader::note(TFormReadNote::TKind Kind, TComponent* Comp, const AnsiString
   if (Value) n.Value = shortValueText(*Value);
   n.Line = Line;
   FReport.Notes.push_back(std::move(n));
+}
+
+void TReader::NoteKept(const AnsiString& Why) {
+  if (!forgiving() || !FDefineTarget || !FDefineComp || !FDefineProp) return;
+  size_t before = FReport.Notes.size();
+  note(TFormReadNote::nkValue, FDefineComp, FDefineProp->Name, nullptr, FDefineProp->Line);
+  if (FReport.Notes.size() > before) FReport.Notes.back().Value = Why;
 }
 
 void TReader::ReadProperties(TComponent* Obj, const std::vector<TFormProperty>& Props) {

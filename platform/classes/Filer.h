@@ -149,6 +149,9 @@ class TReader : public TFiler {
   TReadMode Mode = rmStrict;
   // What the last forgiving read kept.
   const TFormReadReport& Report() const { return FReport; }
+  // Custom data its object keeps without understanding it (a picture of an unknown format): a
+  // forgiving read notes the property being defined as a value kept, Why in place of the value.
+  void NoteKept(const AnsiString& Why);
   // Sets the properties of Obj (a component of Root) as the stream gives them.
   void ReadProperties(TComponent* Obj, const std::vector<TFormProperty>& Props);
 
@@ -229,6 +232,8 @@ class TReader : public TFiler {
   // The property being read, for references resolved later.
   TComponent* FReadComp = nullptr;
   const TFormProperty* FReadProp = nullptr;
+  TComponent* FDefineComp = nullptr;
+  const TFormProperty* FDefineProp = nullptr;
 };
 
 // Binary form (signature "TPF0"; with ResourceHeader the designer's resource header before it).

@@ -611,9 +611,16 @@ void TPicture::writeData(TStream& S) {
 
 void TPicture::DefineProperties(TFiler* Filer) {
   bool forgiving = ForgivingRead(Filer);
+  auto* reader = dynamic_cast<TReader*>(Filer);
   Filer->DefineBinaryProperty(
-      "Data", [this, forgiving](TStream& S) { readData(S, forgiving); }, [this](TStream& S) { writeData(S); },
-      FHasOriginal || (FGraphic && !FGraphic->Empty()));
+      "Data",
+      [this, forgiving, reader](TStream& S) {
+        readData(S, forgiving);
+        // The person opening the form hears of a picture that will show as nothing.
+        // The note names the object and property itself: its value says only what is wrong.
+        if (reader && !FProblem.empty()) reader->NoteKept(FProblem.substr(0, FProblem.find(" in ")));
+      },
+      [this](TStream& S) { writeData(S); }, FHasOriginal || (FGraphic && !FGraphic->Empty()));
 }
 
 }  // namespace vcl

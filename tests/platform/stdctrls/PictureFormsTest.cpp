@@ -163,10 +163,24 @@ TEST_F(PictureFormsTest, AnUnknownPictureClassIsNamedOrKeptWhenReadForgivingly) 
     EXPECT_NE(e.Message().find("unsupported picture format TSvgGraphic in Pic1.Picture"), AnsiString::npos) << e.Message();
     EXPECT_EQ(e.Message().find("not found"), AnsiString::npos) << e.Message();
   }
-  auto form = read(text, rmForgiving);
+  auto form = std::make_unique<TForm>(nullptr);
+  TFormReadReport report;
+  {
+    TMemoryStream s;
+    s.WriteBuffer(text.data(), Longint(text.size()));
+    s.SetPosition(0);
+    ReadComponent(s, form.get(), rmForgiving, &report);
+    form->Show();
+  }
   auto* image = dynamic_cast<TImage*>(form->FindComponent("Pic1"));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Picture()->ReadProblem(), "unsupported picture format TSvgGraphic in Pic1.Picture");
+  // What the designer tells on opening and the checker lists.
+  ASSERT_EQ(report.Notes.size(), 1u);
+  EXPECT_EQ(report.Notes[0].Name, "Picture.Data");
+  EXPECT_EQ(report.Notes[0].Value, "unsupported picture format TSvgGraphic");
+  EXPECT_NE(report.Summary().find("TImage.Picture.Data = unsupported picture format"), AnsiString::npos)
+      << report.Summary();
   EXPECT_EQ(at(form.get(), 5, 5), kBack);
   EXPECT_EQ(binaryOf(written(form.get()), "Pic1", "Picture.Data"), value);
 }

@@ -119,20 +119,16 @@ const TPropertyTable* TControlChildSizing::OwnPublishedProperties() {
 }
 
 void TControlBorderSpacing::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TControlBorderSpacing*>(Source);
-  if (!s) return TSizingObject::Assign(Source);
-  FLeft = s->FLeft, FTop = s->FTop, FRight = s->FRight, FBottom = s->FBottom;
-  FAround = s->FAround, FInnerBorder = s->FInnerBorder;
-  Changed();
+  if (auto* s = dynamic_cast<TControlBorderSpacing*>(Source)) {
+    FAround = s->FAround, FInnerBorder = s->FInnerBorder;
+    Changed();
+  }
+  TPadding::Assign(Source);
 }
 
 const TPropertyTable* TControlBorderSpacing::OwnPublishedProperties() {
   using C = TControlBorderSpacing;
   static const TPropertyTable t{
-      Prop("Left", &C::Left, &C::SetLeft, Default(0)),
-      Prop("Top", &C::Top, &C::SetTop, Default(0)),
-      Prop("Right", &C::Right, &C::SetRight, Default(0)),
-      Prop("Bottom", &C::Bottom, &C::SetBottom, Default(0)),
       Prop("Around", &C::Around, &C::SetAround, Default(0)),
       Prop("InnerBorder", &C::InnerBorder, &C::SetInnerBorder, Default(0)),
   };

@@ -134,18 +134,11 @@ class TControlChildSizing : public TSizingObject {
   Integer FControlsPerLine = 0;
 };
 
-// The look-alike designer's space around a control, which its alignment keeps free.
-class TControlBorderSpacing : public TSizingObject {
-  VCL_CLASS(TControlBorderSpacing, TSizingObject)
+// The look-alike designer's space around a control, which its alignment keeps free: each side's
+// own and Around added to every side.
+class TControlBorderSpacing : public TPadding {
+  VCL_CLASS(TControlBorderSpacing, TPadding)
  public:
-  Integer Left() const { return FLeft; }
-  void SetLeft(Integer Value) { change(FLeft, Value); }
-  Integer Top() const { return FTop; }
-  void SetTop(Integer Value) { change(FTop, Value); }
-  Integer Right() const { return FRight; }
-  void SetRight(Integer Value) { change(FRight, Value); }
-  Integer Bottom() const { return FBottom; }
-  void SetBottom(Integer Value) { change(FBottom, Value); }
   Integer Around() const { return FAround; }
   void SetAround(Integer Value) { change(FAround, Value); }
   Integer InnerBorder() const { return FInnerBorder; }
@@ -154,7 +147,7 @@ class TControlBorderSpacing : public TSizingObject {
   static const TPropertyTable* OwnPublishedProperties();
 
  private:
-  Integer FLeft = 0, FTop = 0, FRight = 0, FBottom = 0, FAround = 0, FInnerBorder = 0;
+  Integer FAround = 0, FInnerBorder = 0;
 };
 
 }  // namespace vcl

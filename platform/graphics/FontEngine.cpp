@@ -4,6 +4,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -227,6 +229,72 @@ const TGlyphImage& TFontInstance::Glyph(Byte C) {
     trimGlyphs(this, C);
   }
   return g;
+}
+
+void TFontInstance::GlyphPart(Byte C, const TRect& Box, TGlyphImage& Out) {
+  Out = TGlyphImage{};
+  Out.Loaded = true;
+  FT_Face face = static_cast<FT_Face>(FFace);
+  const Integer w = Box.Right - Box.Left, h = Box.Bottom - Box.Top;
+  if (!face || w <= 0 || h <= 0) return;
+  FT_Activate_Size(static_cast<FT_Size>(FSize));
+  FT_Int32 flags = FT_LOAD_DEFAULT | (FMono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  FT_UInt gi = FT_Get_Char_Index(face, Cp1252ToUnicode(C));
+  if (FT_Load_Glyph(face, gi, flags) != 0) return;
+  FT_GlyphSlot slot = face->glyph;
+  if (FSynthItalic) FT_GlyphSlot_Oblique(slot);
+  if (FSynthBold) FT_GlyphSlot_Embolden(slot);
+  Out.Advance = Integer((slot->advance.x + 32) >> 6);
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
+    // Bitmap strikes are small by nature: cut them from the whole glyph.
+    const TGlyphImage& g = Glyph(C);
+    Out.Advance = g.Advance;
+    Out.Left = Box.Left;
+    Out.Top = -Box.Top;
+    Out.Width = w;
+    Out.Height = h;
+    Out.Coverage.assign(size_t(w) * size_t(h), 0);
+    for (Integer y = 0; y < h; ++y)
+      for (Integer x = 0; x < w; ++x) {
+        Integer gx = Box.Left + x - g.Left, gy = Box.Top + y + g.Top;
+        if (gx >= 0 && gx < g.Width && gy >= 0 && gy < g.Height)
+          Out.Coverage[size_t(y) * size_t(w) + size_t(x)] = g.Coverage[size_t(gy) * size_t(g.Width) + size_t(gx)];
+      }
+    return;
+  }
+  // Loading presets the box a whole rendering would fill; pixels outside it stay empty there, so
+  // they stay empty here too.
+  const TRect full{slot->bitmap_left, -slot->bitmap_top, slot->bitmap_left + Integer(slot->bitmap.width),
+                   -slot->bitmap_top + Integer(slot->bitmap.rows)};
+  const TRect cut{std::max(Box.Left, full.Left), std::max(Box.Top, full.Top), std::min(Box.Right, full.Right),
+                  std::min(Box.Bottom, full.Bottom)};
+  if (cut.Right <= cut.Left || cut.Bottom <= cut.Top) return;
+  const Integer cw = cut.Right - cut.Left, ch = cut.Bottom - cut.Top;
+  // Whole-pixel moves of the outline leave the rasteriser's coverage unchanged, so the box's
+  // pixels come out as the whole glyph would have them: its bottom-left corner goes to (0, 0).
+  FT_Outline_Translate(&slot->outline, -FT_Pos(cut.Left) * 64, FT_Pos(cut.Bottom) * 64);
+  FT_Bitmap bm;
+  FT_Bitmap_Init(&bm);
+  bm.width = unsigned(cw);
+  bm.rows = unsigned(ch);
+  bm.pixel_mode = FMono ? FT_PIXEL_MODE_MONO : FT_PIXEL_MODE_GRAY;
+  bm.num_grays = 256;
+  bm.pitch = FMono ? (cw + 7) / 8 : cw;
+  std::vector<unsigned char> buffer(size_t(bm.pitch) * size_t(ch), 0);
+  bm.buffer = buffer.data();
+  if (FT_Outline_Get_Bitmap(engine().Lib, &slot->outline, &bm) != 0) return;
+  Out.Left = cut.Left;
+  Out.Top = -cut.Top;
+  Out.Width = cw;
+  Out.Height = ch;
+  if (!FMono) {
+    Out.Coverage = std::move(buffer);
+    return;
+  }
+  Out.Coverage.assign(size_t(cw) * size_t(ch), 0);
+  for (Integer y = 0; y < ch; ++y)
+    for (Integer x = 0; x < cw; ++x)
+      Out.Coverage[size_t(y) * size_t(cw) + size_t(x)] = ((buffer[size_t(y) * size_t(bm.pitch) + size_t(x >> 3)] >> (7 - (x & 7))) & 1) ? 255 : 0;
 }
 
 std::shared_ptr<TFontInstance> FontInstance(const TFont& Font, Integer PixelsPerInch) {

@@ -42,6 +42,10 @@ class TFontInstance {
   const TGlyphImage& Glyph(Byte C);
   // Needs the outline only: metrics of huge sizes must not render every character.
   Integer Advance(Byte C);
+  // The part of glyph C inside Box (pixels from the pen position on the baseline, y downwards),
+  // rendered afresh and not cached: for sizes whose whole glyph is far bigger than what shows.
+  // Out holds the same coverage as those pixels of Glyph(C), placed the same way.
+  void GlyphPart(Byte C, const TRect& Box, TGlyphImage& Out);
 
   ~TFontInstance();
 
@@ -76,6 +80,9 @@ TFontMatch MatchFont(const AnsiString& Name, bool Bold, bool Italic);
 // Bytes held by cached glyphs, for tests of the cache bound.
 size_t GlyphCacheBytes();
 constexpr size_t kGlyphCacheLimit = size_t(8) << 20;
+// Above this em size, text draws only the visible part of each glyph (GlyphPart). A variable so
+// tests can compare both ways on one size.
+inline Integer HugeGlyphEm = 400;
 constexpr size_t kMaxFontInstances = 48;
 
 }  // namespace vcl::detail

@@ -876,10 +876,21 @@ void TRasterDevice::ExtTextOut(const TDrawState& S, Integer X, Integer Y, Cardin
     // pen position); huge fonts would otherwise cost their whole bitmaps.
     const Integer reach = 2 * fi->EmPixels + 2;
     const bool rowsOff = oy - reach >= p.H || oy + cell + reach <= 0;
+    // A huge glyph is rendered only where it can show: the bitmap (or the one clip rectangle)
+    // within the glyph's reach, so its cost is what shows rather than its whole bitmap.
+    const bool huge = fi->EmPixels > detail::HugeGlyphEm;
+    const TRect visible = p.Single ? p.One : TRect{0, 0, p.W, p.H};
+    detail::TGlyphImage part;
     for (size_t i = 0; i < Text.size(); ++i) {
       if (rowsOff || ox + pos[i] - reach >= p.W || ox + pos[i + 1] + reach <= 0) continue;
-      const detail::TGlyphImage& g = fi->Glyph(static_cast<unsigned char>(Text[i]));
-      Integer gx = ox + pos[i] + g.Left, gy = base - g.Top;
+      const Integer penX = ox + pos[i];
+      if (huge) {
+        TRect box{std::max(visible.Left, penX - reach) - penX, std::max(visible.Top, base - reach) - base,
+                  std::min(visible.Right, penX + reach) - penX, std::min(visible.Bottom, base + reach) - base};
+        fi->GlyphPart(static_cast<unsigned char>(Text[i]), box, part);
+      }
+      const detail::TGlyphImage& g = huge ? part : fi->Glyph(static_cast<unsigned char>(Text[i]));
+      Integer gx = penX + g.Left, gy = base - g.Top;
       if (p.Single) {
         // One clip rectangle: cut the glyph box once and blend row by row.
         const TRect& cl = p.One;

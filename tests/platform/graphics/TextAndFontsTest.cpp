@@ -499,3 +499,56 @@ TEST(Text, FastAndPixelByPixelPathsPaintTheSame) {
     EXPECT_GT(touched, 300) << k.What;
   }
 }
+
+// Huge glyphs are rendered only where they show, with the pixels of the whole glyph: the
+// rasteriser may round an edge pixel's coverage one level differently at another position.
+TEST(Text, HugeGlyphsDrawOnlyWhatShowsWithTheSamePixels) {
+  struct Case {
+    Integer Height;
+    bool Bold, Italic, Mono;
+    Integer X, Y;
+    const char* Text;
+  } cases[] = {
+      {-450, false, false, false, -60, -40, "Ag"},
+      {-700, true, false, false, -300, -500, "W"},
+      {-520, false, true, false, 20, -100, "fj"},
+      {-480, false, false, true, -10, -20, "Q&"},
+      {-900, true, true, false, -800, -200, "MM"},
+  };
+  const Integer saved = detail::HugeGlyphEm;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TBitmap whole(160, 120), part(160, 120);
+    for (TBitmap* b : {&whole, &part}) {
+      detail::HugeGlyphEm = b == &whole ? 100000 : 100;
+      TCanvas* cv = b->Canvas();
+      cv->Font()->SetName("Arial");
+      cv->Font()->SetHeight(c.Height);
+      TFontStyles style;
+      if (c.Bold) style.Include(fsBold);
+      if (c.Italic) style.Include(fsItalic);
+      cv->Font()->SetStyle(style);
+      if (c.Mono) cv->Font()->SetQuality(fqNonAntialiased);
+      cv->Brush()->SetStyle(bsClear);
+      cv->TextOut(c.X, c.Y, c.Text);
+      // Through a clip of two rectangles as well, which takes the other blending path.
+      TRegion clip(Rect(0, 60, 70, 120));
+      clip.Union(Rect(90, 60, 160, 120));
+      cv->SetClipRegion(clip);
+      cv->Font()->SetColor(clRed);
+      cv->TextOut(c.X + 7, c.Y + 3, c.Text);
+    }
+    Integer diff = 0, far = 0, ink = 0;
+    for (Integer y = 0; y < 120; ++y)
+      for (Integer x = 0; x < 160; ++x) {
+        TColor a = whole.GetPixel(x, y), b = part.GetPixel(x, y);
+        diff += a != b;
+        for (int shift : {0, 8, 16}) far += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1;
+        ink += a != clWhite;
+      }
+    EXPECT_EQ(far, 0);
+    EXPECT_LE(diff * 100, ink) << "at most one pixel in a hundred a level off";
+    EXPECT_GT(ink, 200) << "the glyphs show";
+  }
+  detail::HugeGlyphEm = saved;
+}

@@ -37,15 +37,20 @@ void Run(const std::string& mask, const std::string& text) {
   Check(m.Empty() ? shown == text : static_cast<vcl::Integer>(shown.size()) == n);
 
   // Typing every character from every caret, clearing and pasting keep the shape.
+  // The literals hold from the start; a step that changed one changed a place it wrote, so only
+  // the places a step changed are looked at, which keeps each step linear in the mask.
   std::string t = fitted;
+  for (vcl::Integer i = 0; i < n; ++i)
+    if (m.IsLiteral(i)) Check(t[static_cast<size_t>(i)] == m.Position(i).Literal);
   vcl::Integer caret = 0;
+  std::string old;
   for (char c : text) {
     vcl::Integer before = caret;
-    std::string old = t;
+    old = t;
     if (!m.Type(t, caret, c)) Check(t == old && caret == before);
     Check(static_cast<vcl::Integer>(t.size()) == n && caret >= 0 && caret <= n);
-    for (vcl::Integer i = 0; i < n; ++i)
-      if (m.IsLiteral(i)) Check(t[static_cast<size_t>(i)] == m.Position(i).Literal);
+    for (size_t i = 0; i < t.size(); ++i)
+      if (t[i] != old[i] && m.IsLiteral(static_cast<vcl::Integer>(i))) Check(t[i] == m.Position(static_cast<vcl::Integer>(i)).Literal);
   }
   m.Clear(t, n / 3, n - n / 3);
   Check(static_cast<vcl::Integer>(t.size()) == n);

@@ -27,6 +27,8 @@ class TDesigner {
     (void)Instance;
     (void)EventName;
   }
+  // Makes Component the one selected and inspected (an editor's new or chosen sub-component).
+  virtual void SelectComponent(TComponent* Component) { (void)Component; }
 };
 
 // The base of component editors: a double-click runs Edit, the context menu lists the verbs.

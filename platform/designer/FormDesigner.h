@@ -71,6 +71,7 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   const std::vector<TComponent*>& Selection() const { return FSelection; }
   // Add: Shift-click toggles the component in the selection.
   void Select(TComponent* Component, bool Add = false);
+  void SelectComponent(TComponent* Component) override { Select(Component); }
   void ClearSelection();
   // Every component of the form (controls in every container and those without a window).
   void SelectAll();

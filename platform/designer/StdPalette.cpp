@@ -5,6 +5,7 @@
 
 #include "platform/controls/Timer.h"
 #include "platform/controls/ActnList.h"
+#include "platform/designer/ActionListEditor.h"
 #include "platform/designer/DesignRegistry.h"
 #include "platform/printers/PrintDialogs.h"
 #include "platform/stdctrls/AppEvents.h"
@@ -58,6 +59,7 @@ void RegisterStandardPage() {
                                      ComponentClassOf<TPanel>(),
                                      ComponentClassOf<TActionList>(),
                                  });
+  RegisterComponentEditor<TActionList, TActionListEditor>();
 }
 
 void RegisterAdditionalPage() {

@@ -10,11 +10,13 @@
 #include <set>
 
 #include "platform/classes/Filer.h"
+#include "platform/controls/ActnList.h"
 #include "platform/designer/DesignRegistry.h"
 #include "platform/designer/FormDesigner.h"
 #include "platform/designer/StandardEditors.h"
 #include "platform/designer/StdPalette.h"
 #include "platform/hosts/headless/HeadlessHost.h"
+#include "platform/stdctrls/StdCtrls.h"
 
 using namespace vcl;
 
@@ -133,6 +135,54 @@ TEST_F(PlatformPalette, EveryClassDropsSavesReloadsAndPaintsAsBuiltInCode) {
     EXPECT_TRUE(samePixels(*fromFile, *built.Snapshot()));
   }
   std::remove(file.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Actions are made and reached through their list's editor, linked to a button in the
+// inspector, and saved inside their list.
+TEST_F(PlatformPalette, ActionListEditorMakesActionsTheInspectorEdits) {
+  const auto find = [](const char* Name) {
+    for (const TPalettePage& p : PalettePages())
+      for (const TPaletteItem& i : p.Items)
+        if (i.Class.ClassName() == Name) return i.Class;
+    throw Exception(AnsiString("not on the palette: ") + Name);
+  };
+  TFormDesigner designer;
+  TComponent* list = designer.Drop(find("TActionList"), designer.Form(), 200, 8);
+  TComponent* button = designer.Drop(find("TButton"), designer.Form(), 16, 16);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(designer.Verbs(list), (std::vector<AnsiString>{"New Action"}));
+  designer.DoubleClick(list);
+  TComponent* action = designer.Form()->FindComponent("Action1");
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(designer.Selection(), std::vector<TComponent*>{action});
+  EXPECT_TRUE(action->ComponentState().Contains(csDesigning));
+  ASSERT_TRUE(designer.SetProperty(action, "Caption", "&Open"));
+  ASSERT_TRUE(designer.SetProperty(button, "Action", "Action1"));
+  EXPECT_EQ(designer.GetProperty(button, "Caption"), "&Open");
+  EXPECT_EQ(designer.Verbs(list), (std::vector<AnsiString>{"New Action", "Edit Action1"}));
+  designer.ExecuteVerb(list, 0);
+  EXPECT_NE(designer.Form()->FindComponent("Action2"), nullptr);
+  designer.ExecuteVerb(list, 1);
+  EXPECT_EQ(designer.Selection(), std::vector<TComponent*>{action});
+  const AnsiString text = designer.FormText();
+  const size_t at = text.find("object ActionList1: TActionList");
+  ASSERT_NE(at, AnsiString::npos) << text;
+  EXPECT_NE(text.find("object Action1: TAction", at), AnsiString::npos) << text;
+  EXPECT_NE(text.find("Action = Action1"), AnsiString::npos) << text;
+  const std::string file = ::testing::TempDir() + "kv_actions_" + std::to_string(::getpid()) + ".dfm";
+  ASSERT_TRUE(designer.Save(file));
+  TFormDesigner reopened;
+  ASSERT_TRUE(reopened.Open(file));
+  std::remove(file.c_str());
+  auto* l = dynamic_cast<TActionList*>(reopened.Form()->FindComponent("ActionList1"));
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->ActionCount(), 2);
+  EXPECT_EQ(l->Actions(0)->Caption(), "&Open");
+  EXPECT_EQ(dynamic_cast<TButton*>(reopened.Form()->FindComponent("Button1"))->Action(), l->Actions(0));
 }
 
 }  // namespace

@@ -116,6 +116,10 @@ TModalResult showColorForm(TSettingsDialogRequest& R) {
   auto* add = PlaceDialogControl<TButton>(form.get(), "AddCustom", 232, 200, 176, 25);
   add->SetCaption("&Add to Custom Colours");
   Integer nextSlot = 0;
+  if (R.Get("Mixing") == "0") {
+    for (TEdit* e : edits) e->SetEnabled(false);
+    add->SetEnabled(false);
+  }
   add->OnClick = [&](TObject*) {
     // Into the chosen custom cell, else the next one round.
     Integer slot = custom->Selected() >= 0 ? custom->Selected() : nextSlot;
@@ -273,6 +277,7 @@ bool TColorDialog::Execute() {
   AnsiString list;
   for (size_t i = 0; i < 16; ++i) list += (i ? "," : "") + ColorToString(custom[i]);
   r.Set("CustomColors", list);
+  r.Set("Mixing", FOptions.Contains(cdPreventFullOpen) ? "0" : "1");
   TDialogShowing showing(this);
   if (DialogService().ShowSettingsDialog(r) != mrOk) return false;
   FColor = colorOr(r.Get("Color"), FColor);

@@ -2,6 +2,8 @@
 // CustomColors ("ColorA=BBGGRR" .. "ColorP=..."), and the red, green and blue of the colour
 // chosen. A request of kind "Color" to the dialog service: Values "Color" (the colour as
 // ColorToString writes it) and "CustomColors" (16 colours, comma-separated, the same way).
+// The form always shows the part that mixes colours of one's own (as cdFullOpen asks), except
+// with cdPreventFullOpen, where only the given colours can be chosen.
 #pragma once
 
 #include <array>

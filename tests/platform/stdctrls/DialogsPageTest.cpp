@@ -100,6 +100,24 @@ TEST_F(DialogsPage, ColorDialogAsRealForm) {
   EXPECT_EQ(d.CustomColors()->Strings(0), "ColorA=" + IntToHex(mixed, 6));
 }
 
+TEST_F(DialogsPage, ColorDialogWithoutMixingOffersOnlyItsCells) {
+  InstallFormDialogs();
+  for (bool prevent : {false, true}) {
+    SCOPED_TRACE(prevent ? "cdPreventFullOpen" : "full");
+    TColorDialog d(nullptr);
+    if (prevent) d.SetOptions({cdPreventFullOpen});
+    bool editable = false, addable = false;
+    host->QueueModal([&](TCustomForm& f) {
+      editable = dynamic_cast<TControl*>(f.FindComponent("Red"))->Enabled();
+      addable = dynamic_cast<TControl*>(f.FindComponent("AddCustom"))->Enabled();
+      f.SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(editable, !prevent);
+    EXPECT_EQ(addable, !prevent);
+  }
+}
+
 TEST_F(DialogsPage, FontDialogOffersTheInstalledFamilies) {
   std::vector<AnsiString> families = InstalledFontFamilies();
   ASSERT_FALSE(families.empty());

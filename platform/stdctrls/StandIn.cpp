@@ -1,5 +1,7 @@
 #include "platform/stdctrls/StandIn.h"
 
+#include <algorithm>
+
 #include "platform/classes/ClassRegistry.h"
 #include "platform/controls/CustomForm.h"
 #include "platform/winapi/Windows.h"
@@ -26,6 +28,16 @@ void TStandInControl::Paint() {
   c->Brush()->SetStyle(bsClear);
   TRect text{r.Left + 4, r.Top + 3, r.Right - 4, r.Bottom - 3};
   AnsiString label = Name().empty() ? StreamedClassName() : Name() + ": " + StreamedClassName();
+  // Children mostly sit from the top left; where one would hide the name it goes to the bottom line.
+  const Integer lineHeight = c->TextHeight(label), lineWidth = c->TextWidth(label);
+  for (Integer i = 0; i < ControlCount(); ++i) {
+    TControl* child = Controls(i);
+    if (child->Visible() && child->Top() < text.Top + lineHeight && child->Left() < text.Left + lineWidth &&
+        child->Left() + child->Width() > text.Left && child->Top() + child->Height() > text.Top) {
+      text.Top = std::max(text.Top, text.Bottom - lineHeight);
+      break;
+    }
+  }
   DrawText(c, label, -1, text, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
 }
 

@@ -344,11 +344,15 @@ TEST_F(ForgivingForms, PlaceholdersAreDrawnAtTheirBounds) {
   EXPECT_EQ(px(x + 150, y + 120), face);
   EXPECT_NE(px(x - 1, y + 80), clGray);
   EXPECT_NE(px(x + 300, y + 80), clGray);
-  // Some dark text in the first line: the placeholder's name.
-  bool text = false;
-  for (Integer i = x + 4; i < x + 120 && !text; ++i)
-    for (Integer j = y + 3; j < y + 16 && !text; ++j) text = px(i, j) == clBlack;
-  EXPECT_TRUE(text);
+  // The chart's own label covers its top left, so its name stands in the bottom line.
+  auto darkIn = [&](Integer Top, Integer Bottom) {
+    for (Integer i = x + 4; i < x + 120; ++i)
+      for (Integer j = Top; j < Bottom; ++j)
+        if (px(i, j) == clBlack) return true;
+    return false;
+  };
+  EXPECT_TRUE(darkIn(y + 160 - 17, y + 160 - 3));
+  EXPECT_FALSE(darkIn(y + 20, y + 140));
 }
 
 }  // namespace

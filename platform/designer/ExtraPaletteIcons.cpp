@@ -216,7 +216,7 @@ const std::map<AnsiString, Drawing>& drawings() {
 
 std::unique_ptr<TBitmap> ExtraPaletteIcon(const AnsiString& ClassName) {
   auto it = drawings().find(UpperCase(ClassName));
-  if (it == drawings().end()) return nullptr;
+  if (it == drawings().end()) return Win32PaletteIcon(ClassName);
   auto bmp = std::make_unique<TBitmap>(24, 24);
   TCanvas* c = bmp->Canvas();
   c->Brush()->SetColor(clSilver);
@@ -229,6 +229,7 @@ std::unique_ptr<TBitmap> ExtraPaletteIcon(const AnsiString& ClassName) {
 std::vector<AnsiString> ExtraPaletteIconNames() {
   std::vector<AnsiString> n;
   for (const auto& d : drawings()) n.push_back(d.first);
+  for (const AnsiString& w : Win32PaletteIconNames()) n.push_back(w);
   return n;
 }
 

@@ -37,6 +37,7 @@ void RegisterPlatformPalette() {
   // The classic order of the pages; a page that has no classes yet simply does not show.
   RegisterStandardPage();
   RegisterAdditionalPage();
+  RegisterWin32Page();
   RegisterSystemPage();
   RegisterDialogsPage();
 }

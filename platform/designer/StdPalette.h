@@ -16,6 +16,7 @@ void RegisterPlatformPalette();
 
 void RegisterStandardPage();
 void RegisterAdditionalPage();
+void RegisterWin32Page();
 void RegisterSystemPage();
 void RegisterDialogsPage();
 
@@ -27,5 +28,8 @@ std::vector<AnsiString> PlatformPaletteIconNames();
 // The icons drawn in ExtraPaletteIcons.cpp, which PlatformPaletteIcon also answers with.
 std::unique_ptr<TBitmap> ExtraPaletteIcon(const AnsiString& ClassName);
 std::vector<AnsiString> ExtraPaletteIconNames();
+// The Win32 page's icons, drawn in Win32Palette.cpp.
+std::unique_ptr<TBitmap> Win32PaletteIcon(const AnsiString& ClassName);
+std::vector<AnsiString> Win32PaletteIconNames();
 
 }  // namespace vcl

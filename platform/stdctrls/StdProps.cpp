@@ -2,6 +2,7 @@
 // their constructors set, and the registration that lets form files create them by class name.
 #include "platform/classes/ClassRegistry.h"
 #include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/ExtraProps.h"
 #include "platform/stdctrls/Mask.h"
@@ -54,6 +55,7 @@ void RegisterStdControls() {
   RegisterClass<TMainMenu>();
   RegisterExtraControls();
   RegisterStandardPageControls();
+  RegisterWin32Controls();
 }
 
 const TPropertyTable* TLabel::OwnPublishedProperties() {

@@ -1,0 +1,15 @@
+#include "platform/stdctrls/ComCtrls.h"
+
+#include "platform/classes/ClassRegistry.h"
+
+namespace vcl {
+
+void RegisterWin32Controls() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClass<TPageControl>();
+  RegisterClass<TTabSheet>();
+}
+
+}  // namespace vcl

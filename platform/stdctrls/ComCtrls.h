@@ -1,0 +1,12 @@
+// The common controls of the Win32 palette page: page control and tab sheets, status bar,
+// progress bar, track bar and up-down buttons.
+#pragma once
+
+#include "platform/stdctrls/PageControl.h"
+
+namespace vcl {
+
+// Registers the classes for form files; done once, calling it again is harmless.
+void RegisterWin32Controls();
+
+}  // namespace vcl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/winapi/Windows.h"
 
 namespace vcl {
@@ -89,21 +90,7 @@ void TRadioButton::WMPaint(TMessage& Message) {
     const Integer top = (r.Height() - 12) / 2;
     const Integer bx = FAlignment == taRightJustify ? 0 : r.Width() - 12;
     drawCircle(c, bx, top, FChecked, Enabled());
-    c->SetFont(Font());
-    if (!Enabled()) c->Font()->SetColor(clGrayText);
-    c->Brush()->SetStyle(bsClear);
-    const TRect tr = FAlignment == taRightJustify ? Rect(17, 0, r.Right, r.Bottom) : Rect(0, 0, r.Right - 17, r.Bottom);
-    TRect calc = tr;
-    DrawText(c, Caption(), -1, calc, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT);
-    const Integer th = calc.Height();
-    TRect text = Rect(tr.Left, (r.Height() - th) / 2, tr.Left + calc.Width(), (r.Height() - th) / 2 + th);
-    if (FAlignment != taRightJustify) text = Rect(tr.Right - calc.Width(), text.Top, tr.Right, text.Bottom);
-    DrawText(c, Caption(), -1, text, DT_SINGLELINE);
-    if (Focused()) {
-      c->Brush()->SetStyle(bsSolid);
-      c->Brush()->SetColor(Color());
-      c->DrawFocusRect(Rect(text.Left - 1, text.Top, text.Right + 1, text.Bottom));
-    }
+    DrawCheckCaption(c, this, r, FAlignment);
   }
   TWinControl::WMPaint(Message);
 }

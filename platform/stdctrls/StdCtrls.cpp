@@ -16,6 +16,24 @@ TCanvas& measureCanvas(TFont* Font) {
 }
 }  // namespace
 
+void DrawCheckCaption(TCanvas* Canvas, TWinControl* Control, const TRect& R, TAlignment Alignment) {
+  TCanvas* c = Canvas;
+  c->SetFont(Control->Font());
+  if (!Control->Enabled()) c->Font()->SetColor(clGrayText);
+  c->Brush()->SetStyle(bsClear);
+  TRect tr = Alignment == taRightJustify ? Rect(17, 0, R.Right, R.Bottom) : Rect(0, 0, R.Right - 17, R.Bottom);
+  TRect calc = tr;
+  DrawText(c, Control->Caption(), -1, calc, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT);
+  Integer th = calc.Height();
+  TRect text = Rect(tr.Left, (R.Height() - th) / 2, tr.Left + calc.Width(), (R.Height() - th) / 2 + th);
+  DrawText(c, Control->Caption(), -1, text, DT_SINGLELINE);
+  if (Control->Focused()) {
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(Control->Color());
+    c->DrawFocusRect(Rect(text.Left - 1, text.Top, text.Right + 1, text.Bottom));
+  }
+}
+
 TRect DrawButtonFace(TCanvas* Canvas, const TRect& R, bool Pressed, bool IsDefault) {
   TRect r = R;
   if (IsDefault || Pressed) {
@@ -839,20 +857,7 @@ void TCheckBox::WMPaint(TMessage& Message) {
     Integer top = (r.Height() - 13) / 2;
     Integer bx = FAlignment == taRightJustify ? 0 : r.Width() - 13;
     DrawCheckGlyph(c, bx, top, FState, Enabled());
-    c->SetFont(Font());
-    if (!Enabled()) c->Font()->SetColor(clGrayText);
-    c->Brush()->SetStyle(bsClear);
-    TRect tr = FAlignment == taRightJustify ? Rect(17, 0, r.Right, r.Bottom) : Rect(0, 0, r.Right - 17, r.Bottom);
-    TRect calc = tr;
-    DrawText(c, Caption(), -1, calc, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT);
-    Integer th = calc.Height();
-    TRect text = Rect(tr.Left, (r.Height() - th) / 2, tr.Left + calc.Width(), (r.Height() - th) / 2 + th);
-    DrawText(c, Caption(), -1, text, DT_SINGLELINE);
-    if (Focused()) {
-      c->Brush()->SetStyle(bsSolid);
-      c->Brush()->SetColor(Color());
-      c->DrawFocusRect(Rect(text.Left - 1, text.Top, text.Right + 1, text.Bottom));
-    }
+    DrawCheckCaption(c, this, r, FAlignment);
   }
   TWinControl::WMPaint(Message);
 }

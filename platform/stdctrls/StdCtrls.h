@@ -15,6 +15,11 @@ constexpr UINT EM_SETRECT = 0x00B3;  // LParam const TRect*; null gives the whol
 // Draws the classic raised or sunken two-pixel frame inside R and returns the rectangle inside it.
 TRect DrawButtonFace(TCanvas* Canvas, const TRect& R, bool Pressed, bool IsDefault);
 
+// The caption of a check box or radio button whose client rectangle is R, beside its box on the
+// side Alignment names (taRightJustify: the box on the left): grey when the control is disabled,
+// with the focus rectangle round it when focused.
+void DrawCheckCaption(TCanvas* Canvas, TWinControl* Control, const TRect& R, TAlignment Alignment);
+
 class TCustomLabel : public TGraphicControl {
   VCL_CLASS(TCustomLabel, TGraphicControl)
  public:

@@ -12,6 +12,7 @@
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "tests/platform/stdctrls/FormText.h"
 
 using namespace vcl;
 
@@ -214,10 +215,7 @@ TEST_F(ActionTest, FormFilesNestActionsInTheirListAndLinkControls) {
   auto f = std::make_unique<TForm>(nullptr);
   int opened = 0;
   f->RegisterMethod("actOpenExecute", [&](TObject*) { ++opened; });
-  TMemoryStream s;
-  s.WriteBuffer(text.data(), static_cast<Longint>(text.size()));
-  s.SetPosition(0);
-  ReadComponent(s, f.get());
+  formtext::readInto(text, f.get());
   auto* l = dynamic_cast<TActionList*>(f->FindComponent("ActionList1"));
   auto* b = dynamic_cast<TButton*>(f->FindComponent("Button1"));
   auto* c = dynamic_cast<TCheckBox*>(f->FindComponent("CheckBox1"));
@@ -235,9 +233,7 @@ TEST_F(ActionTest, FormFilesNestActionsInTheirListAndLinkControls) {
   host->PressKey('O', {ssCtrl});
   EXPECT_EQ(opened, 2);
   // Written back: the actions inside the list, the links by name.
-  TMemoryStream out;
-  WriteComponentText(f.get(), out);
-  AnsiString back(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.Size()));
+  AnsiString back = formtext::toText(f.get());
   back.erase(std::remove(back.begin(), back.end(), '\r'), back.end());
   EXPECT_NE(back.find("    Action = actOpen\n"), AnsiString::npos) << back;
   const size_t listAt = back.find("object ActionList1: TActionList"), actAt = back.find("object actOpen: TAction");

@@ -9,6 +9,7 @@
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/ComboBox.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "tests/platform/stdctrls/FormText.h"
 
 using namespace vcl;
 
@@ -153,11 +154,8 @@ TEST_F(ComboStyles, FormFilesCarryStylesAndSurviveJunk) {
     AnsiString text = AnsiString("object Form1: TForm\n  Width = 300\n  Height = 200\n  object ComboBox1: TComboBox\n"
                                  "    Left = 8\n    Top = 8\n    Width = 145\n    Height = 90\n") +
                       c.body + "    TabOrder = 0\n  end\nend\n";
-    TMemoryStream s;
-    s.WriteBuffer(text.data(), static_cast<Longint>(text.size()));
-    s.SetPosition(0);
     TForm f(nullptr);
-    ReadComponent(s, &f);
+    formtext::readInto(text, &f);
     auto* cb = dynamic_cast<TComboBox*>(f.FindComponent("ComboBox1"));
     ASSERT_NE(cb, nullptr) << c.body;
     EXPECT_EQ(cb->Style(), c.style) << c.body;

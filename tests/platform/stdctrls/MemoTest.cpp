@@ -10,6 +10,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/Memo.h"
+#include "tests/platform/stdctrls/FormText.h"
 
 using namespace vcl;
 
@@ -309,14 +310,10 @@ TEST_F(MemoTest, ScrollBarsWheelAndTheCaretKeepTheViewRight) {
   EXPECT_EQ(memo->SelText(), "line 12\r\nline 13\r\n");
 }
 
+// Reads Text into Into and gives the form written back, with bare line ends.
 AnsiString readForm(const AnsiString& Text, TForm* Into) {
-  TMemoryStream s;
-  s.WriteBuffer(Text.data(), static_cast<Longint>(Text.size()));
-  s.SetPosition(0);
-  ReadComponent(s, Into);
-  TMemoryStream out;
-  WriteComponentText(Into, out);
-  AnsiString r(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.Size()));
+  formtext::readInto(Text, Into);
+  AnsiString r = formtext::toText(Into);
   r.erase(std::remove(r.begin(), r.end(), '\r'), r.end());
   return r;
 }
@@ -367,9 +364,7 @@ TEST_F(MemoTest, FormFilesCarryLinesAndTheMemosProperties) {
   plain->SetName("Memo2");
   plain->SetParent(&fresh);
   plain->SetText("");
-  TMemoryStream out;
-  WriteComponentText(&fresh, out);
-  AnsiString written(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.Size()));
+  const AnsiString written = formtext::toText(&fresh);
   for (const char* absent : {"Lines", "ScrollBars", "WantReturns", "WordWrap", "Alignment"})
     EXPECT_EQ(written.find(absent), AnsiString::npos) << absent << "\n" << written;
 }

@@ -10,6 +10,7 @@
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/RadioGroup.h"
+#include "tests/platform/stdctrls/FormText.h"
 
 using namespace vcl;
 
@@ -206,13 +207,8 @@ TEST_F(RadioTest, RadioGroupItemsIndexAndColumns) {
 }
 
 AnsiString load(const AnsiString& Text, TForm* Into) {
-  TMemoryStream s;
-  s.WriteBuffer(Text.data(), static_cast<Longint>(Text.size()));
-  s.SetPosition(0);
-  ReadComponent(s, Into);
-  TMemoryStream out;
-  WriteComponentText(Into, out);
-  AnsiString r(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.Size()));
+  formtext::readInto(Text, Into);
+  AnsiString r = formtext::toText(Into);
   r.erase(std::remove(r.begin(), r.end(), '\r'), r.end());
   return r;
 }

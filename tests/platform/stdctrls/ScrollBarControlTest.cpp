@@ -10,6 +10,7 @@
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/ScrollBar.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "tests/platform/stdctrls/FormText.h"
 
 using namespace vcl;
 
@@ -162,11 +163,8 @@ TEST_F(ScrollBarControl, FormFilesInAnyOrderAndWithJunk) {
     AnsiString text = AnsiString("object Form1: TForm\n  Width = 300\n  Height = 200\n  object ScrollBar1: TScrollBar\n"
                                  "    Left = 8\n    Top = 8\n    Width = 121\n    Height = 16\n") +
                       c.body + "    TabOrder = 0\n  end\nend\n";
-    TMemoryStream s;
-    s.WriteBuffer(text.data(), static_cast<Longint>(text.size()));
-    s.SetPosition(0);
     TForm f(nullptr);
-    ReadComponent(s, &f);
+    formtext::readInto(text, &f);
     auto* b = dynamic_cast<TScrollBar*>(f.FindComponent("ScrollBar1"));
     ASSERT_NE(b, nullptr) << c.body;
     EXPECT_EQ(b->Kind(), c.kind) << c.body;

@@ -42,6 +42,10 @@ void TCustomPanel::SetShowCaption(bool Value) {
   FShowCaption = Value;
   Invalidate();
 }
+void TCustomPanel::SetVerticalAlignment(TVerticalAlignment Value) {
+  FVerticalAlignment = Value;
+  Invalidate();
+}
 
 void TCustomPanel::AlignControls(TControl* AControl, TRect& Rect) {
   Integer inset = FBorderWidth + (FBevelOuter != bvNone ? FBevelWidth : 0) + (FBevelInner != bvNone ? FBevelWidth : 0);
@@ -69,7 +73,8 @@ void TCustomPanel::Paint() {
   if (!FShowCaption) return;
   c->SetFont(Font());
   c->Brush()->SetStyle(bsClear);
-  UINT f = DT_SINGLELINE | DT_VCENTER | (FAlignment == taCenter ? UINT(DT_CENTER) : FAlignment == taRightJustify ? UINT(DT_RIGHT) : 0u);
+  UINT f = DT_SINGLELINE | (FVerticalAlignment == taAlignTop ? UINT(DT_TOP) : FVerticalAlignment == taAlignBottom ? UINT(DT_BOTTOM) : UINT(DT_VCENTER)) |
+           (FAlignment == taCenter ? UINT(DT_CENTER) : FAlignment == taRightJustify ? UINT(DT_RIGHT) : 0u);
   DrawText(c, Caption(), -1, r, f);
 }
 

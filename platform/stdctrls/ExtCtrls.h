@@ -5,6 +5,9 @@
 
 namespace vcl {
 
+// Where a panel's caption stands between its top and bottom edges.
+enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
+VCL_ENUM_NAMES(TVerticalAlignment, "taAlignTop", "taAlignBottom", "taVerticalCenter")
 // bvSpace keeps the bevel's width free without drawing an edge.
 enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
 VCL_ENUM_NAMES(TPanelBevel, "bvNone", "bvLowered", "bvRaised", "bvSpace")
@@ -26,6 +29,8 @@ class TCustomPanel : public TCustomControl {
   void SetAlignment(TAlignment Value);
   bool ShowCaption() const { return FShowCaption; }
   void SetShowCaption(bool Value);
+  TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
+  void SetVerticalAlignment(TVerticalAlignment Value);
   // Children align inside the bevels and the border.
   void AlignControls(TControl* AControl, TRect& Rect) override;
 
@@ -40,6 +45,7 @@ class TCustomPanel : public TCustomControl {
   Integer FBorderWidth = 0;
   TAlignment FAlignment = taCenter;
   bool FShowCaption = true;
+  TVerticalAlignment FVerticalAlignment = taVerticalCenter;
 };
 
 class TPanel : public TCustomPanel {

@@ -159,6 +159,8 @@ const TPropertyTable* TPanel::OwnPublishedProperties() {
       Prop("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth, vcl::Default(0)),
       CaptionProp(),
       Prop("ShowCaption", &TCustomPanel::ShowCaption, &TCustomPanel::SetShowCaption, vcl::Default(true)),
+      Prop("VerticalAlignment", &TCustomPanel::VerticalAlignment, &TCustomPanel::SetVerticalAlignment,
+           vcl::Default(taVerticalCenter)),
   };
   return &t;
 }

@@ -345,6 +345,23 @@ TEST_F(LaterFormFileTest, APanelCanHideItsCaptionAndKeepABevelOfSpace) {
   // No edge: the bevel's pixels are the panel's own colour.
   EXPECT_EQ(countColor(*shot, face, Bounds(10, 10, 200, 1)), 200);
   EXPECT_EQ(countColor(*shot, face, Bounds(10, 69, 200, 1)), 200);
+  // The caption's rows follow the vertical alignment: top third, middle, bottom third.
+  struct Case {
+    TVerticalAlignment Align;
+    TRect Band;  // where the caption's pixels are, in form coordinates
+  } cases[] = {
+      {taAlignTop, Bounds(10, 10, 200, 20)},
+      {taVerticalCenter, Bounds(10, 30, 200, 20)},
+      {taAlignBottom, Bounds(10, 50, 200, 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VclEnumInfo(c.Align).NameOf(c.Align));
+    panel->SetVerticalAlignment(c.Align);
+    shot = host->Screenshot(form.get());
+    const Integer all = countReddish(*shot, Bounds(10, 10, 200, 60));
+    EXPECT_GT(all, 20);
+    EXPECT_EQ(countReddish(*shot, c.Band), all);
+  }
   panel->SetShowCaption(false);
   shot = host->Screenshot(form.get());
   EXPECT_EQ(countReddish(*shot, Bounds(10, 10, 200, 60)), 0);

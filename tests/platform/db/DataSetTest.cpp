@@ -103,6 +103,27 @@ TEST(DataSet, NavigationBofEofRecNoAndMoveBy) {
   EXPECT_EQ(c.Table->RecNo(), 99) << "a failed search stays put";
 }
 
+// The rows behind the cursor are kept in a window of 64: a move back by exactly that many, and
+// by one less or more, shows the row arrived at, whether it comes from the window or from the
+// statement run again.
+TEST(DataSet, MovingBackAcrossTheRowWindowShowsTheRowArrivedAt) {
+  TCustomers c(":memory:", 200);
+  const struct {
+    Integer from, back;
+  } cases[] = {{121, 63}, {121, 64}, {121, 65}, {65, 64}, {128, 64}, {200, 64}, {64, 63}};
+  for (const auto& k : cases) {
+    c.Table->Close();
+    c.Table->Open();
+    ASSERT_EQ(c.Table->MoveBy(k.from - 1), k.from - 1);
+    ASSERT_EQ(c.Table->FieldByName("name")->AsString(), "Customer " + std::to_string(k.from));
+    EXPECT_EQ(c.Table->MoveBy(-k.back), -k.back) << k.from << " back " << k.back;
+    const Integer at = k.from - k.back;
+    EXPECT_EQ(c.Table->RecNo(), at) << k.from << " back " << k.back;
+    EXPECT_EQ(c.Table->FieldByName("name")->AsString(), "Customer " + std::to_string(at)) << k.from << " back " << k.back;
+    EXPECT_EQ(c.Table->FieldByName("id")->AsInteger(), at) << k.from << " back " << k.back;
+  }
+}
+
 TEST(DataSet, EmptyDataSet) {
   TCustomers c(":memory:", 0);
   c.Table->Open();

@@ -100,6 +100,40 @@ TEST_F(ListBoxTest, SortedBoxPlacesItemsWithoutRegardToCase) {
   EXPECT_EQ(got, (std::vector<std::string>{"Apple", "apple", "fig", "pear"}));
 }
 
+// An item put in at or above the selected row moves the row down; the selection stays with the
+// item the user chose, never with the newcomer.
+TEST_F(ListBoxTest, TheSelectionStaysWithItsItemWhenItemsComeBeforeIt) {
+  const struct {
+    const char* why;
+    bool sorted;
+    Integer insertAt;  // -1: Add
+    const char* added;
+    Integer wantIndex;
+  } cases[] = {
+      {"inserted at the selected row", false, 1, "x", 2},
+      {"inserted above it", false, 0, "x", 2},
+      {"inserted below it", false, 2, "x", 1},
+      {"added at the end", false, -1, "x", 1},
+      {"a sorted Add landing on the selected row", true, -1, "b", 2},
+      {"a sorted Add landing below it", true, -1, "d", 1},
+  };
+  for (const auto& c : cases) {
+    box->Items()->Clear();
+    box->SetSorted(c.sorted);
+    box->Items()->SetCommaText(c.sorted ? "a,c,e" : "a,b,c");
+    box->SetItemIndex(1);
+    const AnsiString chosen = box->Items()->Strings(1);
+    if (c.insertAt < 0)
+      box->Items()->Add(c.added);
+    else
+      box->Items()->Insert(c.insertAt, c.added);
+    EXPECT_EQ(box->ItemIndex(), c.wantIndex) << c.why;
+    ASSERT_GE(box->ItemIndex(), 0) << c.why;
+    EXPECT_EQ(box->Items()->Strings(box->ItemIndex()), chosen) << c.why;
+  }
+  box->SetSorted(false);
+}
+
 TEST_F(ListBoxTest, KeysMoveTheSelectionAndScroll) {
   fill(50);
   form->SetActiveControl(box);

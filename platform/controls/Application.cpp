@@ -251,6 +251,21 @@ void TApplication::hintHovered(TControl* Control) {
   FHintTimer->SetEnabled(true);
 }
 
+void TApplication::ResetState() {
+  if (FWindows->DragSource()) FinishDrag(false);
+  CancelHint();
+  FMainForm = nullptr;
+  FTerminated = false;
+  FButtons = 0;
+  FMouseControl = TControlRef();
+  FPointerForm = TControlRef();
+  FWindows->SetCapture(nullptr);
+  FWindows->SetDragSource(nullptr);
+  FWindows->SetKeyboardShift({});
+  FWindows->ReplaceFocus(0);
+  FWindows->StopAllTimers();
+}
+
 void TApplication::hintTimer() {
   TControl* c = FHintControl.Get();
   if (FHintShown || !c || FMouseControl.Get() != c || !c->Showing()) {

@@ -65,6 +65,10 @@ class TApplication : public TComponent, private TFormEnvironment {
   THintWindow* HintWindow() const;
   // Hides the hint and forgets the one waiting to show.
   void CancelHint();
+  // Back to the state of a fresh start, for a test harness between tests: no main form, not
+  // terminated, no capture, drag, buttons held, shift keys, hovered control, hint, focus or
+  // timer left from before. Forms and the host stay.
+  void ResetState();
   // The innermost modal form, or null.
   TCustomForm* ModalForm() const { return ModalForms().empty() ? nullptr : ModalForms().back(); }
   Cardinal TickCount();

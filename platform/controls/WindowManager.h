@@ -89,6 +89,7 @@ class TWindowManager final : public TWindowSystem {
   // Re-arms a running timer from now, keeping its place among timers due at the same time.
   void RestartTimer(TTimerId Id, Cardinal Interval);
   void StopTimer(TTimerId Id);
+  void StopAllTimers() { FTimers.clear(); }
   size_t ActiveTimerCount() const { return FTimers.size(); }
   // Fires every timer due by now, oldest deadline first; returns how many fired.
   Integer FireDueTimers();

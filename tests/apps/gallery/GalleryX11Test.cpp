@@ -36,16 +36,8 @@ std::string gSkip;
 class GalleryX11Test : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!xtest::onPath("Xvfb") || !xtest::onPath("xdotool")) {
-      gSkip = "Xvfb or xdotool is not installed (Debian packages xvfb, xdotool): skipped";
-      return;
-    }
     gXvfb.Screen = "1280x1400x24";  // the tallest page whole on the screen
-    gXvfb.Start();
-    if (gXvfb.Display.empty()) return;
-    setenv("DISPLAY", gXvfb.Display.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    gSkip = xtest::StartSession(gXvfb);
   }
   static void TearDownTestSuite() {
     if (Application) InstallHeadlessHost();

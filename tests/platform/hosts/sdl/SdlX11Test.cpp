@@ -46,7 +46,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-using xtest::onPath;
 using xtest::pumpUntil;
 using xtest::TXvfb;
 using xtest::xdotool;
@@ -94,17 +93,7 @@ bool inOrder(const std::vector<TLogged>& Log, const std::vector<std::pair<UINT, 
 
 class SdlX11Test : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!onPath("Xvfb")) {
-      gSkip = "Xvfb is not installed (Debian package xvfb): the SDL host's X11 tests are skipped";
-      return;
-    }
-    gXvfb.Start();
-    if (gXvfb.Display.empty()) return;
-    setenv("DISPLAY", gXvfb.Display.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-  }
+  static void SetUpTestSuite() { gSkip = xtest::StartSession(gXvfb); }
   static void TearDownTestSuite() {
     if (Application) InstallHeadlessHost();
     gXvfb.Stop();

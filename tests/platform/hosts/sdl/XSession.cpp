@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +17,17 @@ namespace xtest {
 
 using Clock = std::chrono::steady_clock;
 using vcl::Application;
+
+std::string StartSession(TXvfb& Server, const std::vector<std::string>& Needs) {
+  for (const std::string& n : Needs)
+    if (!onPath(n.c_str())) return n + " is not installed (Debian package " + (n == "Xvfb" ? "xvfb" : n) + "): skipped";
+  Server.Start();
+  if (Server.Display.empty()) return std::string();
+  setenv("DISPLAY", Server.Display.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  return std::string();
+}
 
 bool pumpUntil(const std::function<bool()>& Done, int Ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(Ms);

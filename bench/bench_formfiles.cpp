@@ -37,7 +37,7 @@ std::string hexOf(const std::string& Bytes) {
   return out;
 }
 
-// A 24-bit bitmap file of W x H with a gradient, as pictures carry it: the class name, then the file.
+// A 24-bit bitmap of W x H with a gradient, as a picture carries it in a form file.
 std::string bitmapData(int W, int H) {
   int row = (W * 3 + 3) & ~3;
   std::string bmp(54 + static_cast<size_t>(row) * H, '\0');
@@ -57,7 +57,10 @@ std::string bitmapData(int W, int H) {
       size_t p = 54 + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
       bmp[p] = static_cast<char>(x), bmp[p + 1] = static_cast<char>(y), bmp[p + 2] = static_cast<char>(x + y);
     }
-  return "\x07TBitmap" + bmp;
+  // The picture's class, then the bitmap's own data: its length and the file.
+  std::string size(4, '\0');
+  for (int i = 0; i < 4; ++i) size[i] = static_cast<char>(bmp.size() >> (8 * i));
+  return "\x07TBitmap" + size + bmp;
 }
 
 // A dialog-sized form of some eighty controls, a third of them of classes this program lacks, with

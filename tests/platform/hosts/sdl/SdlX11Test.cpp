@@ -91,6 +91,34 @@ bool inOrder(const std::vector<TLogged>& Log, const std::vector<std::pair<UINT, 
   return i == Want.size();
 }
 
+// What the server shows of a form's window once the application is idle and the picture stops
+// changing; empty when it never settles.
+std::vector<std::uint32_t> settledPicture(xtest::TConnection& X, unsigned long Window, TCustomForm* Form, int W, int H) {
+  if (!pumpUntil([&] { return !Form->HasInvalid(); })) return {};
+  std::vector<std::uint32_t> shown = X.Grab(Window, W, H), again;
+  bool settled = pumpUntil([&] {
+    again = X.Grab(Window, W, H);
+    bool same = again == shown;
+    shown = again;
+    return same && !shown.empty();
+  });
+  return settled ? shown : std::vector<std::uint32_t>{};
+}
+
+// Pixels where the server's picture (0xRRGGBB, row by row) differs from a headless one of the same
+// size; First gets the first of them.
+int differingPixels(const std::vector<std::uint32_t>& Shown, const TBitmap& Shot, std::string* First) {
+  int wrong = 0;
+  for (int y = 0; y < Shot.Height(); ++y)
+    for (int x = 0; x < Shot.Width(); ++x) {
+      TColor c = Shot.GetPixel(x, y);
+      std::uint32_t want = static_cast<std::uint32_t>((c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
+      size_t at = static_cast<size_t>(y * Shot.Width() + x);
+      if ((at >= Shown.size() || Shown[at] != want) && wrong++ == 0) *First = std::to_string(x) + "," + std::to_string(y);
+    }
+  return wrong;
+}
+
 class SdlX11Test : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { gSkip = xtest::StartSession(gXvfb); }
@@ -218,31 +246,16 @@ TEST_F(SdlX11Test, RealInputDrivesTheWindowAndItShowsTheHeadlessPicture) {
   }));
 
   // What the server shows, once the application is idle and the picture stops changing.
-  ASSERT_TRUE(pumpUntil([&] { return !form->HasInvalid(); }));
-  auto grab = [&]() { return x.Grab(xwin, 360, 240); };
-  std::vector<std::uint32_t> shown = grab(), again;
-  ASSERT_TRUE(pumpUntil([&] {
-    again = grab();
-    bool same = again == shown;
-    shown = again;
-    return same && !shown.empty();
-  }));
+  std::vector<std::uint32_t> shown = settledPicture(x, xwin, form, 360, 240);
+  ASSERT_FALSE(shown.empty());
 
   // The same form rendered by the headless host.
   THeadlessHost& headless = InstallHeadlessHost();
   auto shot = headless.Screenshot(form);
   ASSERT_EQ(shot->Width(), 360);
   ASSERT_EQ(shot->Height(), 240);
-  int wrong = 0;
   std::string first;
-  for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 360; ++x) {
-      TColor c = shot->GetPixel(x, y);
-      std::uint32_t want = static_cast<std::uint32_t>((c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
-      if (shown[static_cast<size_t>(y * 360 + x)] != want && wrong++ == 0)
-        first = std::to_string(x) + "," + std::to_string(y);
-    }
-  EXPECT_EQ(wrong, 0) << "first differing pixel at " << first;
+  EXPECT_EQ(differingPixels(shown, *shot, &first), 0) << "first differing pixel at " << first;
   // Not an empty picture: the edit's text, the button face and the form's colour are there.
   EXPECT_EQ(shot->GetPixel(60, 20), static_cast<TColor>(0xC0C0C0));
   EXPECT_EQ(shot->GetPixel(300, 200), static_cast<TColor>(0x3060C0));
@@ -386,25 +399,13 @@ TEST_F(SdlX11Test, SplitterDragAndCheckListClicksFromRealInput) {
   ASSERT_EQ(xdotool({"key", "space"}), 0);
   EXPECT_TRUE(pumpUntil([&] { return box->Checked(1); }));
 
-  ASSERT_TRUE(pumpUntil([&] { return !form->HasInvalid(); }));
-  int cw = form->ClientWidth(), ch = form->ClientHeight();
-  std::vector<std::uint32_t> shown = x.Grab(xwin, cw, ch), again;
-  ASSERT_TRUE(pumpUntil([&] {
-    again = x.Grab(xwin, cw, ch);
-    bool same = again == shown;
-    shown = again;
-    return same && !shown.empty();
-  }));
+  std::vector<std::uint32_t> shown = settledPicture(x, xwin, form, form->ClientWidth(), form->ClientHeight());
+  ASSERT_FALSE(shown.empty());
   THeadlessHost& headless = InstallHeadlessHost();
   auto shot = headless.Screenshot(form);
-  int wrong = 0, ticked = 0;
-  for (int y = 0; y < ch; ++y)
-    for (int xx = 0; xx < cw; ++xx) {
-      TColor p = shot->GetPixel(xx, y);
-      std::uint32_t want = static_cast<std::uint32_t>((p & 0xFF) << 16 | (p & 0xFF00) | ((p >> 16) & 0xFF));
-      wrong += shown[static_cast<size_t>(y * cw + xx)] != want;
-    }
-  EXPECT_EQ(wrong, 0);
+  std::string first;
+  EXPECT_EQ(differingPixels(shown, *shot, &first), 0) << "first differing pixel at " << first;
+  int ticked = 0;
   // The tick is in the picture: dark pixels inside the second item's box.
   for (int y = r.Top; y < r.Bottom; ++y)
     for (int xx = 4; xx < 13; ++xx) ticked += shot->GetPixel(box->Left() + 2 + xx, box->Top() + 2 + y) == clBlack;

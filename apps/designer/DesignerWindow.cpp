@@ -408,6 +408,8 @@ void TDesignerWindow::mouseDown(TMouseButton Button, TShiftState Shift, Integer 
     FDrag = Sizing;
     return;
   }
+  // A press on a page control's tab turns its page before it selects the control.
+  FDesigner.TurnPageAt(p.X, p.Y);
   TComponent* c = FDesigner.ComponentAt(p.X, p.Y);
   if (c == FDesigner.Form()) {
     FDesigner.ClearSelection();

@@ -9,6 +9,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/designer/DesignRegistry.h"
 #include "platform/designer/StandardEditors.h"
+#include "platform/stdctrls/PageControl.h"
 #include "platform/stdctrls/StandIn.h"
 
 namespace vcl {
@@ -243,6 +244,20 @@ TWinControl* TFormDesigner::ContainerAt(Integer X, Integer Y) const {
     c = ctl ? ctl->Parent() : nullptr;
   }
   return FForm.get();
+}
+
+bool TFormDesigner::TurnPageAt(Integer X, Integer Y) {
+  auto* pc = dynamic_cast<TPageControl*>(ComponentAt(X, Y));
+  if (!pc) return false;
+  TPoint p{X, Y};
+  for (TControl* c = pc; c && c != FForm.get(); c = c->Parent()) {
+    p.X -= c->Left();
+    p.Y -= c->Top();
+  }
+  const Integer tab = pc->IndexOfTabAt(p.X, p.Y);
+  if (tab < 0 || tab == pc->TabIndex()) return false;
+  change([&] { pc->SetTabIndex(tab); });
+  return true;
 }
 
 void TFormDesigner::Select(TComponent* Component, bool Add) {

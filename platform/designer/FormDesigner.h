@@ -66,6 +66,9 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   // The container a drop at a point goes into: the innermost control there that accepts
   // controls (a panel, a scroll box), else the form.
   TWinControl* ContainerAt(Integer X, Integer Y) const;
+  // A press at a point of the form's client area on a page control's tab turns to that page, as
+  // it does at run time; true when it did (an undoable change).
+  bool TurnPageAt(Integer X, Integer Y);
 
   // ---- selection ----
   const std::vector<TComponent*>& Selection() const { return FSelection; }

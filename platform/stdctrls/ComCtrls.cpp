@@ -10,6 +10,10 @@ void RegisterWin32Controls() {
   done = true;
   RegisterClass<TPageControl>();
   RegisterClass<TTabSheet>();
+  RegisterClass<TStatusBar>();
+  RegisterClass<TProgressBar>();
+  RegisterClass<TTrackBar>();
+  RegisterClass<TUpDown>();
 }
 
 }  // namespace vcl

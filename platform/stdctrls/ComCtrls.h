@@ -3,6 +3,10 @@
 #pragma once
 
 #include "platform/stdctrls/PageControl.h"
+#include "platform/stdctrls/ProgressBar.h"
+#include "platform/stdctrls/StatusBar.h"
+#include "platform/stdctrls/TrackBar.h"
+#include "platform/stdctrls/UpDown.h"
 
 namespace vcl {
 

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/kfm/KfmTool.h"
+#include "filling/FormFill.h"
 #include "bench/kfm_cairo_peer.h"
 #include "platform/printers/Printers.h"
 
@@ -108,8 +108,22 @@ FillRun fill(const std::string& Dir, int Rows) {
   auto t0 = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
-    std::ostringstream out, err;
-    int st = kfmtool::Run({"fill", Dir + "/form.kfm", csv, Dir + "/out.pdf"}, out, err);
+    // The filling library as an application calls it, onto the PDF file printer.
+    std::ostringstream err;
+    int st = 0;
+    try {
+      kvKfm::TKFM doc;
+      doc.LoadFromfile(Dir + "/form.kfm");
+      std::ifstream in(csv, std::ios::binary);
+      kvFill::TCsvRows rows(in, csv);
+      std::vector<std::unique_ptr<vcl::TPrintQueue>> q;
+      q.push_back(vcl::CreatePdfFileQueue());
+      delete vcl::SetPrinter(new vcl::TPrinter(std::move(q)));
+      vcl::Printer()->SetFileName(Dir + "/out.pdf");
+      kvFill::FillDocument(doc, rows, kvFill::TFillOptions{}, err);
+    } catch (...) {
+      st = 1;
+    }
     ::_exit(st);
   }
   int st = 0;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "apps/kfm/KfmTool.h"
+#include "filling/FormFill.h"
 
 namespace {
 std::string quoted(const std::vector<std::vector<std::string>>& Records) {
@@ -24,7 +24,7 @@ std::string quoted(const std::vector<std::vector<std::string>>& Records) {
 
 std::vector<std::vector<std::string>> read(const std::string& Bytes) {
   std::istringstream in(Bytes);
-  kfmtool::TCsvReader reader(in, "fuzz.csv");
+  kvFill::TCsvReader reader(in, "fuzz.csv");
   std::vector<std::vector<std::string>> records;
   std::vector<std::string> fields;
   while (reader.Next(fields)) {

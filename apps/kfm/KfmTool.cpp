@@ -37,7 +37,7 @@ const char* const kUsage =
     "  print FILE [--printer NAME | --pdf OUT.pdf] [--copies N] [--paper letter|legal|a3|a4|a5]\n"
     "        [--landscape] [--back BACK.kfm --duplex long|short]\n"
     "                                 prints the page (and a back page) on a printer or into a PDF\n"
-    "  fill FILE DATA.csv OUT.pdf [--png DIR]\n"
+    "  fill FILE DATA.csv OUT.pdf [--png DIR] [--encoding utf-8|cp1252] [--strict]\n"
     "                                 one page per CSV row, values by field name from the header\n"
     "  --help                         this text\n"
     "  --version                      the package version\n"
@@ -125,6 +125,29 @@ std::vector<std::string> damageOf(const AnsiString& FileName) {
   }
   return found;
 }
+
+}  // namespace
+
+namespace {
+
+// A document a command writes or prints from: long enough to be one and undamaged.
+void needSound(const AnsiString& FileName) {
+  needDocument(FileName);
+  const auto found = damageOf(FileName);
+  if (found.empty()) return;
+  std::string all;
+  for (const auto& d : found) all += (all.empty() ? "" : "; ") + d;
+  throw EKFMException(FileName + " is damaged: " + all);
+}
+
+}  // namespace
+
+void LoadChecked(TKFM& Doc, const AnsiString& FileName) {
+  needSound(FileName);
+  Doc.LoadFromfile(FileName);
+}
+
+namespace {
 
 // Reports the damage on the error stream; the status says whether there was any.
 int reportDamage(const TCall& C, const AnsiString& FileName) {
@@ -219,7 +242,7 @@ int cmdRender(const TCall& C) {
   }
   if (C.Line.Has("--scale") && C.Line.Has("--size")) throw vcl::EArgumentError("render: give --scale or --size, not both");
   if (lowerExt(C.F[1]) != ".png") throw vcl::EArgumentError("render: the output must be a .png file");
-  load(d, C.F[0]);
+  LoadChecked(d, C.F[0]);
   if (w < 0) {
     w = std::lround(std::trunc(d.Header.PageWidth() * scale));
     h = std::lround(std::trunc(d.Header.PageHeight() * scale));
@@ -237,7 +260,7 @@ int cmdExport(const TCall& C) {
   if (ext != ".bmp" && ext != ".wmf" && ext != ".emf" && ext != ".rtf")
     throw vcl::EArgumentError("export: the output must end in .bmp, .wmf, .emf or .rtf");
   TKFM d;
-  load(d, C.F[0]);
+  LoadChecked(d, C.F[0]);
   if (ext == ".bmp") d.SaveAsBitmap(C.F[1]);
   else if (ext == ".wmf") d.SaveAsMetafile(C.F[1], false);
   else if (ext == ".emf") d.SaveAsMetafile(C.F[1], true);
@@ -249,8 +272,8 @@ int cmdExport(const TCall& C) {
 int cmdMerge(const TCall& C) {
   const std::string &target = C.F[0], &source = C.F[1], &out = C.F[2];
   TKFM d;
-  load(d, target);
-  needDocument(source);
+  LoadChecked(d, target);
+  needSound(source);
   const Longint before = d.ObjCount();
   d.MergeKFM(source);
   // The library refuses a source of the oldest layout: it shows its warning and merges nothing.
@@ -264,7 +287,7 @@ int cmdMerge(const TCall& C) {
 
 int cmdKfl(const TCall& C) {
   TKFM d;
-  load(d, C.F[0]);
+  LoadChecked(d, C.F[0]);
   if (!d.SaveKFL(C.F[1])) throw EKFMException("The document has no fields; no layout written");
   C.Out << "wrote " << C.F[1] << "\n";
   return 0;
@@ -273,7 +296,7 @@ int cmdKfl(const TCall& C) {
 int cmdImportKfl(const TCall& C) {
   const std::string &file = C.F[0], &layout = C.F[1], &out = C.F[2];
   TKFM d;
-  load(d, file);
+  LoadChecked(d, file);
   if (!vcl::FileExists(layout)) throw EKFMException("File not found: " + layout);
   const Longint before = d.ObjCount();
   bool all = d.LoadKFL(layout);
@@ -292,7 +315,7 @@ std::vector<std::string> ownTerms(const TCall& C, const char* Command) {
   args.insert(args.end(), C.F.begin(), C.F.end());
   for (const std::string& o : C.Line.Given()) {
     args.push_back(o);
-    if (o != "--landscape") args.push_back(C.Line.Value(o));
+    if (o != "--landscape" && o != "--strict") args.push_back(C.Line.Value(o));
   }
   return args;
 }
@@ -327,7 +350,7 @@ const std::vector<TCommand>& commands() {
       {"import-kfl", {"FILE", "IN.kfl", "OUT"}, {}, cmdImportKfl},
       {"sample", {"OUT.kfm"}, {}, cmdSample},
       {"print", {"FILE"}, {"--printer", "--pdf", "--copies", "--paper", "--landscape", "--back", "--duplex"}, cmdPrint},
-      {"fill", {"FILE", "DATA.csv", "OUT.pdf"}, {"--png"}, cmdFill},
+      {"fill", {"FILE", "DATA.csv", "OUT.pdf"}, {"--png", "--encoding", "--strict"}, cmdFill},
   };
   return list;
 }
@@ -341,8 +364,9 @@ int Run(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& E
   line.AddOption("--size");
   line.AddOption("--shade");
   line.AddFlag("--show-fields");
-  for (const char* o : {"--printer", "--pdf", "--copies", "--paper", "--back", "--duplex", "--png"}) line.AddOption(o);
+  for (const char* o : {"--printer", "--pdf", "--copies", "--paper", "--back", "--duplex", "--png", "--encoding"}) line.AddOption(o);
   line.AddFlag("--landscape");
+  line.AddFlag("--strict");
   int status = 0;
   if (!line.Parse(Args, Out, Err, status)) return status;
   if (line.Files().empty()) return line.Wrong(Err, "no command given");

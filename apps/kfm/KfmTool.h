@@ -24,26 +24,12 @@ struct TUsageError {
 // print FILE [--printer NAME | --pdf OUT.pdf] [--copies N] [--paper P] [--landscape]
 //       [--back BACK.kfm --duplex long|short]
 int PrintCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err);
-// fill FILE DATA.csv OUT.pdf [--png DIR]; Progress shows a running page count on Err.
+// fill FILE DATA.csv OUT.pdf [--png DIR] [--encoding E] [--strict]; Progress shows a running page
+// count on Err.
 int FillCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool Progress);
-// A field value as the page shows it: check marks, whole numbers, money, phone numbers, dates and
-// times by the field's format; values that do not read as their kind stay as they are.
-AnsiString FormatFieldValue(kvKfm::TFieldFormat Format, const AnsiString& Value);
-
-// Records of a CSV file as RFC 4180 writes them: commas, quoted values with doubled quotes,
-// commas and line breaks inside; bad quoting raises EKFMException naming the line.
-class TCsvReader {
- public:
-  TCsvReader(std::istream& In, std::string Name);
-  bool Next(std::vector<std::string>& Fields);
-  // The line the last record began on.
-  long RecordLine() const { return FRecordLine; }
-
- private:
-  std::istream& FIn;
-  std::string FName;
-  long FLine = 0;
-  long FRecordLine = 0;
-};
+// Loads a document for a command that writes or prints from it: a file too short to be one, or
+// one whose header or records are damaged, is refused with one line naming the damage (info and
+// fields still show such a document).
+void LoadChecked(kvKfm::TKFM& Doc, const AnsiString& FileName);
 
 }  // namespace kfmtool

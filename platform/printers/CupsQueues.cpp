@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/printers/Printers.h"
+#include "platform/system/CodePage.h"
 
 #if KV_WITH_CUPS
 #include <cups/cups.h>
@@ -69,12 +70,33 @@ class CupsJob : public TPrintJob {
     n = cupsAddOption("orientation-requested", FInfo.Orientation == DMORIENT_LANDSCAPE ? "4" : "3", n, &opts);
     n = cupsAddOption("copies", IntToStr(FInfo.Copies).c_str(), n, &opts);
     n = cupsAddOption("sides", DuplexSidesName(FInfo.Duplex).c_str(), n, &opts);
-    AnsiString title = FInfo.Title.empty() ? AnsiString("Document") : FInfo.Title;
-    int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, FQueue.c_str(), FTemp.c_str(), title.c_str(), n, opts);
+    // The print system speaks UTF-8; the title names the job and its one document (the spool
+    // file's name would otherwise show as the document's).
+    const std::string title = Cp1252ToUtf8(FInfo.Title.empty() ? AnsiString("Document") : FInfo.Title);
+    int id = cupsCreateJob(CUPS_HTTP_DEFAULT, FQueue.c_str(), title.c_str(), n, opts);
     cupsFreeOptions(n, opts);
+    bool sent = false;
+    if (id > 0 && cupsStartDocument(CUPS_HTTP_DEFAULT, FQueue.c_str(), id, title.c_str(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE) {
+      sent = true;
+      if (std::FILE* in = std::fopen(FTemp.c_str(), "rb")) {
+        char buf[65536];
+        size_t got;
+        while (sent && (got = std::fread(buf, 1, sizeof buf, in)) > 0)
+          sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buf, got) == HTTP_STATUS_CONTINUE;
+        sent = sent && !std::ferror(in);
+        std::fclose(in);
+      } else {
+        sent = false;
+      }
+      sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, FQueue.c_str()) == IPP_STATUS_OK && sent;
+    }
     ::unlink(FTemp.c_str());
     FTemp.clear();
-    if (id <= 0) throw EPrinter("The print system refused the job for " + FQueue + ": " + cupsLastErrorString());
+    if (id <= 0 || !sent) {
+      AnsiString why = cupsLastErrorString();
+      if (id > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, FQueue.c_str(), id, 0);
+      throw EPrinter("The print system refused the job for " + FQueue + ": " + why);
+    }
     FJobId = id;
   }
 

@@ -1,5 +1,6 @@
 // The printer object and the PDF file printer.
 #include "platform/printers/Printers.h"
+#include "platform/system/CodePage.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -126,7 +127,8 @@ class PdfFileQueue : public TPrintQueue {
   std::unique_ptr<TPrintJob> StartJob(const TPrintJobInfo& Info) override {
     AnsiString target = Info.FileName;
     if (target.empty()) {
-      AnsiString base = fileNameOf(Info.Title);
+      // The title is Windows-1252 text; the file system's names are UTF-8.
+      AnsiString base = Cp1252ToUtf8(fileNameOf(Info.Title));
       target = base + ".pdf";
       for (int n = 2; FileExists(target); ++n) target = base + " (" + IntToStr(n) + ").pdf";
     }

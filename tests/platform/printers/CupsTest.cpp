@@ -1,114 +1,20 @@
-// A print server of our own: cupsd started in a scratch folder with one queue whose backend
-// keeps what it receives (the document and the job's options), so a job from the printer object
-// can be checked as the print system got it.
+// Jobs through a print server of our own, checked as the print system got them.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "platform/printers/Printers.h"
+#include "tests/platform/printers/CupsTestServer.h"
 #include "tests/platform/printers/PdfTestSupport.h"
-
-extern char** environ;
 
 using namespace vcl;
 
 namespace {
 
-std::string readFile(const std::string& Path) {
-  std::ifstream f(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-bool canConnect(const std::string& Socket) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", Socket.c_str());
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(fd);
-  return ok;
-}
-
-class CupsServer {
- public:
-  explicit CupsServer(const std::string& Root) : FRoot(Root) {
-    for (const char* d : {"conf", "conf/ppd", "spool", "cache", "state", "log", "tmp", "bin", "bin/backend", "out"})
-      std::filesystem::create_directories(FRoot + "/" + d);
-    ::chmod(FRoot.c_str(), 0755);
-    ::chmod((FRoot + "/out").c_str(), 0777);  // the backend runs as the server's own user
-    for (const char* d : {"filter", "daemon", "cgi-bin", "monitor", "notifier", "driver"})
-      std::filesystem::create_symlink(std::string("/usr/lib/cups/") + d, FRoot + "/bin/" + d);
-    Socket = FRoot + "/cups.sock";
-    std::ofstream(FRoot + "/conf/cupsd.conf") << "Listen " << Socket
-                                              << "\nLogLevel info\nWebInterface No\nBrowsing No\n"
-                                                 "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"
-                                                 "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                                                 "  </Limit>\n</Policy>\n";
-    std::ofstream files(FRoot + "/conf/cups-files.conf");
-    files << "ServerRoot " << FRoot << "/conf\nServerBin " << FRoot << "/bin\nRequestRoot " << FRoot
-          << "/spool\nCacheDir " << FRoot << "/cache\nStateDir " << FRoot << "/state\nTempDir " << FRoot
-          << "/tmp\nErrorLog " << FRoot << "/log/error_log\nAccessLog " << FRoot << "/log/access_log\nPageLog "
-          << FRoot << "/log/page_log\nSystemGroup root\n";
-    // As root the server runs its helpers as its default user; otherwise everything runs as us.
-    if (::geteuid() != 0) files << "User " << ::getuid() << "\nGroup " << ::getgid() << "\n";
-    files.close();
-    std::ofstream backend(FRoot + "/bin/backend/kvfile");
-    backend << "#!/bin/sh\n"
-               "if [ $# -eq 0 ]; then echo 'direct kvfile \"Unknown\" \"kv test file\"'; exit 0; fi\n"
-               "out=\"${DEVICE_URI#kvfile:}\"\n"
-               "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
-               "mv \"$out.part\" \"$out\"\n"
-               "{ echo \"copies=$4\"; echo \"options=$5\"; } > \"$out.options\"\n";
-    backend.close();
-    ::chmod((FRoot + "/bin/backend/kvfile").c_str(), 0755);
-  }
-
-  // Empty when the server answers; otherwise why not.
-  std::string Start() {
-    const char* cupsd = "/usr/sbin/cupsd";
-    if (::access(cupsd, X_OK) != 0) return "cupsd is not installed (package cups)";
-    std::string c = FRoot + "/conf/cupsd.conf", s = FRoot + "/conf/cups-files.conf";
-    const char* argv[] = {cupsd, "-f", "-c", c.c_str(), "-s", s.c_str(), nullptr};
-    if (::posix_spawn(&FPid, cupsd, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-      return "cupsd could not be started";
-    for (int i = 0; i < 200; ++i) {
-      if (canConnect(Socket)) return "";
-      int st = 0;
-      if (::waitpid(FPid, &st, WNOHANG) == FPid) {
-        FPid = -1;
-        return "cupsd stopped at once: " + readFile(FRoot + "/log/error_log");
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "cupsd did not answer within 10 s: " + readFile(FRoot + "/log/error_log");
-  }
-
-  ~CupsServer() {
-    if (FPid > 0) {
-      ::kill(FPid, SIGTERM);
-      int st = 0;
-      ::waitpid(FPid, &st, 0);
-    }
-  }
-
-  std::string Socket;
-  std::string Log() const { return readFile(FRoot + "/log/error_log"); }
-
- private:
-  std::string FRoot;
-  pid_t FPid = -1;
-};
+using cupstest::CupsServer;
+using cupstest::readFile;
 
 }  // namespace
 
@@ -141,7 +47,7 @@ TEST(CupsQueue, AJobArrivesAsPdfWithTheModeAsOptions) {
   m->dmDuplex = DMDUP_VERTICAL;
   m->dmFields |= DM_PAPERSIZE | DM_ORIENTATION | DM_COPIES | DM_DUPLEX;
   GlobalUnlock(h);
-  p.SetTitle("Order form");
+  p.SetTitle("M\xFCller order");
   p.BeginDoc();
   p.Canvas()->TextOut(100, 100, "Front");
   p.NewPage();
@@ -156,6 +62,22 @@ TEST(CupsQueue, AJobArrivesAsPdfWithTheModeAsOptions) {
   EXPECT_NE(options.find("media=iso_a4_210x297mm"), std::string::npos) << options;
   EXPECT_NE(options.find("orientation-requested=4"), std::string::npos) << options;
   EXPECT_NE(options.find("sides=two-sided-long-edge"), std::string::npos) << options;
+  // The title reaches the print system in UTF-8, as the job's name (the backend's title) and as
+  // its document's name.
+  EXPECT_NE(options.find("title=M\xC3\xBCller order\n"), std::string::npos) << options;
+  {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string where = p.LastOutput();  // "queue-id"
+    std::string uri = "ipp://localhost/jobs/" + where.substr(where.rfind('-') + 1);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    // The server gives the supplied document name with all of a job's attributes only.
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ASSERT_NE(response, nullptr) << cupsLastErrorString();
+    ipp_attribute_t* doc = ippFindAttribute(response, "document-name-supplied", IPP_TAG_ZERO);
+    EXPECT_STREQ(doc ? ippGetString(doc, 0, nullptr) : "(none)", "M\xC3\xBCller order");
+    ippDelete(response);
+  }
   pdftest::PdfInfo info = pdftest::Info(out);
   EXPECT_EQ(info.Pages, 2) << "copies are the server's to make";
   ASSERT_EQ(info.Sizes.size(), 2u);

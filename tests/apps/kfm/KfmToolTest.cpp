@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "KfmTestSupport.h"
+#include "tests/forms/KfmTestSupport.h"
 #include "apps/kfm/KfmTool.h"
 #include "platform/system/CommandLine.h"
 

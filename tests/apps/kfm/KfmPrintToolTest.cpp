@@ -7,6 +7,7 @@
 #include "filling/FormFill.h"
 #include "platform/printers/Printers.h"
 #include "tests/forms/KfmTestSupport.h"
+#include "tests/platform/printers/CupsTestServer.h"
 #include "tests/platform/printers/PdfTestSupport.h"
 
 using namespace kvKfm;
@@ -233,4 +234,36 @@ TEST(KfmPrintTool, TitlesAndFileNamesAreUtf8Outside) {
   delete vcl::SetPrinter(old);
   EXPECT_TRUE(std::filesystem::exists(dir.File("Z\xC3\xBCrich \xE2\x82\xAC offer.pdf")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("Z\xFCrich \x80 offer.pdf")));
+}
+
+// A front and a back page printed on a queue of the print system reach it two-sided, along the
+// edge asked for.
+TEST(KfmPrintTool, DuplexReachesAPrintQueueAsItsSides) {
+  pdftest::Scratch dir;
+  cupstest::CupsServer server(dir.Path());
+  std::string why = server.Start();
+  ASSERT_EQ(why, "") << "a local print server is needed for this test";
+  ::setenv("CUPS_SERVER", server.Socket.c_str(), 1);
+  cupsSetServer(server.Socket.c_str());
+  struct Case {
+    const char* Duplex;
+    const char* Sides;
+  } cases[] = {{"long", "sides=two-sided-long-edge"}, {"short", "sides=two-sided-short-edge"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Duplex);
+    const std::string out = dir.File(std::string("out/") + c.Duplex + ".pdf");
+    int st = -1;
+    std::string said = pdftest::Run("lpadmin -h " + pdftest::Quote(server.Socket) + " -p kv" + c.Duplex + " -E -v kvfile:" + out, &st);
+    ASSERT_EQ(st, 0) << said;
+    Result r = kfm({"print", kSample, "--printer", std::string("kv") + c.Duplex, "--back", kSample, "--duplex", c.Duplex});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    for (int i = 0; i < 300 && !pdftest::Exists(out + ".options"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string options = cupstest::readFile(out + ".options");
+    EXPECT_NE(options.find(c.Sides), std::string::npos) << options << server.Log();
+    EXPECT_NE(options.find("title=order_form\n"), std::string::npos) << options;
+    EXPECT_EQ(pdftest::Info(out).Pages, 2) << "the front and its back";
+  }
+  ::unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
 }

@@ -52,10 +52,12 @@ void drawPage(TCanvas& C, int N) {
 }
 
 // The test document through the vector device at 300 dpi, in parts of PartPages.
-void makeDocument(const std::string& Path, Integer PartPages, Integer Copies = 1, int Pages = kPageCount) {
+void makeDocument(const std::string& Path, Integer PartPages, Integer Copies = 1, int Pages = kPageCount,
+                  const AnsiString& Title = "") {
   std::ofstream f(Path, std::ios::binary);
   TVectorDevice dev([&](const unsigned char* D, size_t N) { return toFile(f, D, N); }, 300, Copies);
   dev.SetPagesPerPart(PartPages);
+  if (!Title.empty()) dev.SetTitle(Title);
   TCanvas c(&dev);
   c.Font()->SetPixelsPerInch(300);
   for (int n = 1; n <= Pages; ++n) {
@@ -188,11 +190,13 @@ TEST(PdfJoin, PartsReadBackAsOneDocumentLikeTheWholeRun) {
 TEST(PdfJoin, CopiesOverSeveralPartsComeOutCollated) {
   pdftest::Scratch dir;
   const std::string path = dir.File("copies.pdf");
-  makeDocument(path, 2, 2, 5);
+  makeDocument(path, 2, 2, 5, "Z\xFCrich offers");
   int st = -1;
   std::string check = qpdfCheck(path, &st);
   EXPECT_EQ(st, 0) << check;
   pdftest::PdfInfo info = pdftest::Info(path);
+  // The title of the document holds over its parts and copies, in UTF-8.
+  EXPECT_NE(info.Raw.find("Z\xC3\xBCrich offers\n"), std::string::npos) << info.Raw;
   ASSERT_EQ(info.Pages, 10);
   ASSERT_EQ(info.Sizes.size(), 10u);
   for (int n = 1; n <= 10; ++n) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "apps/kfm/KfmTool.h"
+#include "filling/DataSetRows.h"
 #include "filling/FormFill.h"
 #include "platform/system/CodePage.h"
 #include "forms/kvKfmImage.h"
@@ -137,16 +138,29 @@ int PrintCommand(const std::vector<std::string>& A, std::ostream& Out, std::ostr
 }
 
 int FillCommand(const std::vector<std::string>& A, std::ostream& Out, std::ostream& Err, bool Progress) {
-  vcl::TCommandLine cl("kfm fill", "usage: kfm fill FILE DATA.csv OUT.pdf [--png DIR] [--encoding utf-8|cp1252] [--strict]\n");
-  cl.AddOption("--png");
-  cl.AddOption("--encoding");
+  vcl::TCommandLine cl("kfm fill",
+                       "usage: kfm fill FILE DATA.csv OUT.pdf [--png DIR] [--encoding utf-8|cp1252] [--strict]\n"
+                       "       kfm fill FILE --db sqlite:DB|postgresql:CONNINFO --sql \"SELECT ...\" [--param NAME=VALUE]...\n"
+                       "                OUT.pdf [--png DIR] [--strict]\n");
+  for (const char* o : {"--png", "--encoding", "--db", "--sql", "--param"}) cl.AddOption(o);
   cl.AddFlag("--strict");
   int status = 0;
   if (!cl.Parse(std::vector<std::string>(A.begin() + 1, A.end()), Out, Err, status)) return status;
   const std::vector<std::string>& pos = cl.Files();
-  if (pos.size() < 3) throw TUsageError{"fill: missing arguments"};
-  if (pos.size() > 3) throw TUsageError{"fill: unexpected argument '" + pos[3] + "'"};
-  const std::string &file = pos[0], &csv = pos[1], &out = pos[2];
+  const bool fromDb = cl.Has("--db");
+  const size_t want = fromDb ? 2 : 3;
+  if (pos.size() < want) throw TUsageError{"fill: missing arguments"};
+  if (pos.size() > want) throw TUsageError{"fill: unexpected argument '" + pos[want] + "'"};
+  const std::string &file = pos[0], &csv = fromDb ? cl.Value("--db") : pos[1], &out = pos[want - 1];
+  if (fromDb && !cl.Has("--sql")) throw TUsageError{"fill: --db needs --sql"};
+  if (!fromDb && (cl.Has("--sql") || cl.Has("--param"))) throw TUsageError{"fill: --sql and --param go with --db"};
+  if (fromDb && cl.Has("--encoding")) throw TUsageError{"fill: --encoding is for CSV files"};
+  std::vector<std::pair<std::string, std::string>> params;
+  for (const std::string& p : cl.Values("--param")) {
+    size_t eq = p.find('=');
+    if (eq == std::string::npos || eq == 0) throw TUsageError{"fill: a parameter is NAME=VALUE"};
+    params.emplace_back(p.substr(0, eq), p.substr(eq + 1));
+  }
   if (lower(vcl::ExtractFileExt(out)) != ".pdf") throw TUsageError{"fill: the output must be a .pdf file"};
   kvFill::TCsvEncoding encoding = kvFill::ceDetect;
   if (cl.Has("--encoding")) {
@@ -161,9 +175,22 @@ int FillCommand(const std::vector<std::string>& A, std::ostream& Out, std::ostre
 
   TKFM doc;
   loadDoc(doc, file);
-  std::ifstream in(csv, std::ios::binary);
-  if (!in) throw EKFMException("Cannot read " + csv);
-  kvFill::TCsvRows rows(in, csv, encoding);
+  std::ifstream in;
+  std::unique_ptr<kvFill::TRowSource> source;
+  // The database's name may carry a password: messages say "the query", never the name.
+  const std::string dataName = fromDb ? std::string("the query") : csv;
+  if (fromDb) {
+    try {
+      source = std::make_unique<kvFill::TDatabaseRows>(csv, vcl::Utf8OrCp1252ToCp1252(cl.Value("--sql")), params);
+    } catch (const vcl::EDatabaseError& e) {
+      throw EKFMException("the query failed: " + std::string(e.Message()));
+    }
+  } else {
+    in.open(csv, std::ios::binary);
+    if (!in) throw EKFMException("Cannot read " + csv);
+    source = std::make_unique<kvFill::TCsvRows>(in, csv, encoding);
+  }
+  kvFill::TRowSource& rows = *source;
   kvFill::TFillOptions options;
   options.PngDir = cl.Value("--png");
   options.Strict = cl.Has("--strict");
@@ -179,8 +206,8 @@ int FillCommand(const std::vector<std::string>& A, std::ostream& Out, std::ostre
     if (Progress) Err << "\n";
     std::string m = e.Message();
     // The library speaks of "the header" and "the document"; the user gave them names.
-    if (m == "the header names no field of the document") throw EKFMException(csv + ": the header names no field of " + file);
-    if (m == "there are no rows of data") throw EKFMException(csv + " has no rows of data");
+    if (m == "the header names no field of the document") throw EKFMException(dataName + ": the header names no field of " + file);
+    if (m == "there are no rows of data") throw EKFMException(dataName + " has no rows of data");
     throw;
   }
   if (Progress && pages >= 50) Err << "\rkfm: " << pages << " pages\n";

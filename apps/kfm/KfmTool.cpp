@@ -39,6 +39,8 @@ const char* const kUsage =
     "                                 prints the page (and a back page) on a printer or into a PDF\n"
     "  fill FILE DATA.csv OUT.pdf [--png DIR] [--encoding utf-8|cp1252] [--strict]\n"
     "                                 one page per CSV row, values by field name from the header\n"
+    "  fill FILE --db sqlite:DB|postgresql:CONNINFO --sql \"SELECT ...\" [--param NAME=VALUE]... OUT.pdf\n"
+    "                                 one page per row of a query, values by field name from its columns\n"
     "  --help                         this text\n"
     "  --version                      the package version\n"
     "\n"
@@ -314,8 +316,14 @@ std::vector<std::string> ownTerms(const TCall& C, const char* Command) {
   std::vector<std::string> args{Command};
   args.insert(args.end(), C.F.begin(), C.F.end());
   for (const std::string& o : C.Line.Given()) {
-    args.push_back(o);
-    if (o != "--landscape" && o != "--strict") args.push_back(C.Line.Value(o));
+    if (o == "--landscape" || o == "--strict") {
+      args.push_back(o);
+      continue;
+    }
+    for (const std::string& v : C.Line.Values(o)) {
+      args.push_back(o);
+      args.push_back(v);
+    }
   }
   return args;
 }
@@ -350,7 +358,7 @@ const std::vector<TCommand>& commands() {
       {"import-kfl", {"FILE", "IN.kfl", "OUT"}, {}, cmdImportKfl},
       {"sample", {"OUT.kfm"}, {}, cmdSample},
       {"print", {"FILE"}, {"--printer", "--pdf", "--copies", "--paper", "--landscape", "--back", "--duplex"}, cmdPrint},
-      {"fill", {"FILE", "DATA.csv", "OUT.pdf"}, {"--png", "--encoding", "--strict"}, cmdFill},
+      {"fill", {"FILE", "DATA.csv", "OUT.pdf"}, {"--png", "--encoding", "--strict", "--db", "--sql", "--param"}, cmdFill},
   };
   return list;
 }
@@ -364,7 +372,8 @@ int Run(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& E
   line.AddOption("--size");
   line.AddOption("--shade");
   line.AddFlag("--show-fields");
-  for (const char* o : {"--printer", "--pdf", "--copies", "--paper", "--back", "--duplex", "--png", "--encoding"}) line.AddOption(o);
+  for (const char* o : {"--printer", "--pdf", "--copies", "--paper", "--back", "--duplex", "--png", "--encoding", "--db", "--sql", "--param"})
+    line.AddOption(o);
   line.AddFlag("--landscape");
   line.AddFlag("--strict");
   int status = 0;
@@ -379,13 +388,15 @@ int Run(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& E
         command->Options.end())
       return line.Wrong(Err, name + ": option '" + o + "' does not apply");
   const std::vector<std::string> files(line.Files().begin() + 1, line.Files().end());
-  if (files.size() < command->Files.size()) {
+  // A fill from a database names no data file.
+  auto wanted = command->Files;
+  if (name == "fill" && line.Has("--db")) wanted = {"FILE", "OUT.pdf"};
+  if (files.size() < wanted.size()) {
     std::string missing;
-    for (size_t i = files.size(); i < command->Files.size(); ++i) missing += std::string(missing.empty() ? "" : " ") + command->Files[i];
+    for (size_t i = files.size(); i < wanted.size(); ++i) missing += std::string(missing.empty() ? "" : " ") + wanted[i];
     return line.Wrong(Err, name + ": missing arguments: " + missing);
   }
-  if (files.size() > command->Files.size())
-    return line.Wrong(Err, name + ": unexpected argument '" + files[command->Files.size()] + "'");
+  if (files.size() > wanted.size()) return line.Wrong(Err, name + ": unexpected argument '" + files[wanted.size()] + "'");
   try {
     return command->Run(TCall{files, line, Out, Err});
   } catch (const vcl::EArgumentError& e) {

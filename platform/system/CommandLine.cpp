@@ -22,8 +22,14 @@ std::string TCommandLine::Value(const std::string& Name) const {
   return it == FValues.end() ? std::string() : it->second;
 }
 
+std::vector<std::string> TCommandLine::Values(const std::string& Name) const {
+  auto it = FAll.find(Name);
+  return it == FAll.end() ? std::vector<std::string>() : it->second;
+}
+
 bool TCommandLine::Parse(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, int& Status) {
   FValues.clear();
+  FAll.clear();
   FGiven.clear();
   FFiles.clear();
   bool optionsEnded = false;
@@ -73,6 +79,7 @@ bool TCommandLine::Parse(const std::vector<std::string>& Args, std::ostream& Out
     }
     if (std::find(FGiven.begin(), FGiven.end(), name) == FGiven.end()) FGiven.push_back(name);
     FValues[name] = value;
+    FAll[name].push_back(value);
   }
   Status = ExitOk;
   return true;

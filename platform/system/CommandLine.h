@@ -43,6 +43,8 @@ class TCommandLine {
   bool Has(const std::string& Name) const { return FValues.count(Name) > 0; }
   // The value given last; empty when the option was not given.
   std::string Value(const std::string& Name) const;
+  // Every value of a repeated option, in the order given.
+  std::vector<std::string> Values(const std::string& Name) const;
   // The options given, in the order given (a repeated option once).
   const std::vector<std::string>& Given() const { return FGiven; }
   // The arguments that are not options, in their order.
@@ -60,6 +62,7 @@ class TCommandLine {
   std::string FProgram, FUsage;
   std::map<std::string, bool> FKnown;  // name -> takes a value
   std::map<std::string, std::string> FValues;
+  std::map<std::string, std::vector<std::string>> FAll;
   std::vector<std::string> FGiven, FFiles;
 };
 

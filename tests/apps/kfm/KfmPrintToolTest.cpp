@@ -7,6 +7,7 @@
 #include "filling/FormFill.h"
 #include "platform/printers/Printers.h"
 #include "tests/forms/KfmTestSupport.h"
+#include "tests/platform/db/PgTestServer.h"
 #include "tests/platform/printers/CupsTestServer.h"
 #include "tests/platform/printers/PdfTestSupport.h"
 
@@ -266,4 +267,73 @@ TEST(KfmPrintTool, DuplexReachesAPrintQueueAsItsSides) {
   }
   ::unsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
+}
+
+// Straight from a database: one page per row of a query, its parameters bound, its columns
+// matched to the fields by name; the connection's password never shown.
+TEST(KfmPrintTool, FillFromADatabaseQuery) {
+  pdftest::Scratch dir;
+  auto textOf = [&](const std::string& Pdf) { return pdftest::Run("pdftotext " + pdftest::Quote(Pdf) + " -"); };
+  const std::string db = dir.File("orders.db");
+  int st = -1;
+  std::string said = pdftest::Run("sqlite3 " + pdftest::Quote(db) +
+                                      " \"CREATE TABLE orders (OrderNo INTEGER, OrderDate DATE, BillName TEXT, Extra TEXT);"
+                                      " INSERT INTO orders VALUES (5, '2024-03-01', 'Zo\xC3\xAB', 'x'), (6, '2024-03-02', 'Bob', 'y'),"
+                                      " (7, '2024-03-03', 'Cy', 'z');\"",
+                                  &st);
+  ASSERT_EQ(st, 0) << said;
+  Result r = kfm({"fill", kSample, "--db", "sqlite:" + db, "--sql", "SELECT * FROM orders WHERE OrderNo <> :skip ORDER BY OrderNo",
+                  "--param", "skip=6", dir.File("q.pdf")});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(pdftest::Info(dir.File("q.pdf")).Pages, 2);
+  std::string text = textOf(dir.File("q.pdf"));
+  for (const char* want : {"Zo\xC3\xAB", "03/01/24", "Cy", "03/03/24"}) EXPECT_NE(text.find(want), std::string::npos) << want << text;
+  EXPECT_EQ(text.find("Bob"), std::string::npos);
+  // A value is bound, never spliced: this one matches no row and changes nothing.
+  r = kfm({"fill", kSample, "--db", "sqlite:" + db, "--sql", "SELECT * FROM orders WHERE BillName = :n", "--param",
+           "n=x' OR '1'='1", dir.File("none.pdf")});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("the query has no rows of data"), std::string::npos) << r.Err;
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Says;
+  } cases[] = {
+      {{"fill", kSample, "--db", "sqlite:" + dir.File("missing.db"), "--sql", "SELECT 1", dir.File("o.pdf")}, 1, "no database file"},
+      {{"fill", kSample, "--db", "sqlite:" + db, "--sql", "SELECT * FROM nosuch", dir.File("o.pdf")}, 1, "the query failed"},
+      {{"fill", kSample, "--db", "sqlite:" + db, "--sql", "SELECT * FROM orders WHERE OrderNo = :a", dir.File("o.pdf")}, 1, "No value for parameter 'a'"},
+      {{"fill", kSample, "--db", "sqlite:" + db, "--sql", "SELECT 1", "--param", "b=1", dir.File("o.pdf")}, 1, "no parameter :b"},
+      {{"fill", kSample, "--db", "mysql:x", "--sql", "SELECT 1", dir.File("o.pdf")}, 1, "sqlite:FILE or postgresql:CONNINFO"},
+      {{"fill", kSample, "--db", "postgresql:host=/nonexistent dbname=x user=kv password=s3cret-word", "--sql", "SELECT 1", dir.File("o.pdf")}, 1, "the query failed"},
+      {{"fill", kSample, "--db", "sqlite:" + db, dir.File("o.pdf")}, 2, "--db needs --sql"},
+      {{"fill", kSample, dir.File("a.csv"), dir.File("o.pdf"), "--sql", "SELECT 1"}, 2, "go with --db"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Says);
+    Result e = kfm(c.Args);
+    EXPECT_EQ(e.Status, c.Status);
+    EXPECT_NE(e.Err.find(c.Says), std::string::npos) << e.Err;
+    EXPECT_EQ(e.Err.find("s3cret"), std::string::npos) << "no password in messages: " << e.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("o.pdf")));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("missing.db"))) << "no database made by a typo";
+}
+
+TEST(KfmPrintTool, FillFromAPostgreSQLQuery) {
+  dbtest::TServer server;
+  ASSERT_TRUE(server.Running) << server.Error;
+  pdftest::Scratch dir;
+  int st = -1;
+  std::string said = pdftest::Run("psql -X -q -v ON_ERROR_STOP=1 -h " + pdftest::Quote(server.Dir) +
+                                      " -p 5499 -U kv -d postgres -c \"CREATE TABLE orders (\\\"OrderNo\\\" int, \\\"OrderDate\\\" date,"
+                                      " \\\"BillName\\\" text); INSERT INTO orders VALUES (41, '2024-07-04', 'M\xC3\xBCller'), (42, '2024-07-05', 'Ng');\"",
+                                  &st);
+  ASSERT_EQ(st, 0) << said;
+  Result r = kfm({"fill", kSample, "--db", "postgresql:" + server.ConnInfo(), "--sql",
+                  "SELECT * FROM orders WHERE \"OrderNo\" = :no", "--param", "no=41", dir.File("pg.pdf")});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::string text = pdftest::Run("pdftotext " + pdftest::Quote(dir.File("pg.pdf")) + " -");
+  EXPECT_NE(text.find("M\xC3\xBCller"), std::string::npos) << text;
+  EXPECT_NE(text.find("07/04/24"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Ng"), std::string::npos) << text;
 }

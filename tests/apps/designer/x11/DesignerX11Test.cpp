@@ -82,6 +82,15 @@ class TScript {
       if (FChild) {
         if (waitpid(FChild, nullptr, WNOHANG) != FChild) return;
         FChild = 0;
+        // What xdotool took is not the next step's time.
+        started = SDL_GetTicks64();
+      }
+      // The step first: a tick that came late (a slow repaint, a busy machine) is no reason to
+      // give up on a step whose condition holds by now.
+      if (FSteps[at].Step()) {
+        ++at;
+        started = SDL_GetTicks64();
+        return;
       }
       if (SDL_GetTicks64() - started > Uint64(StepMs)) {
         stuck = true;
@@ -93,10 +102,6 @@ class TScript {
           break;
         }
         return;
-      }
-      if (FSteps[at].Step()) {
-        ++at;
-        started = SDL_GetTicks64();
       }
     };
     pumpUntil([&] { return (at >= FSteps.size() || stuck) && !Application->ModalForm(); },
@@ -316,11 +321,18 @@ TEST_F(DesignerX11Test, AWalkThroughTheWindow) {
   // The values are sorted: the cursor after crDefault, and False above True.
   for (auto [path, key] : {std::pair{"Cursor", "Down"}, std::pair{"Enabled", "Up"}}) {
     clickRow(s, path);
-    s.Add("open the value list", [this, &s] {
-      s.Spawn(centre(Win->ValueList()));
-      return true;
+    // A click that came while the value line was still being set up for the row is lost: click
+    // again if the list is not down a while later.
+    auto lastClick = std::make_shared<Uint64>(0);
+    s.Add("open the value list", [this, &s, lastClick] {
+      if (Win->ValueList()->DroppedDown()) return true;
+      Uint64 now = SDL_GetTicks64();
+      if (now - *lastClick > 2500) {
+        *lastClick = now;
+        s.Spawn(centre(Win->ValueList()));
+      }
+      return false;
     });
-    s.Until("it is down", [this] { return Win->ValueList()->DroppedDown(); });
     s.Xdo("another value", {"key", "--delay", "40", key, "Return"});
   }
   s.Until("both are set", [&] { return d.GetProperty(moved, "Cursor") != "crDefault" && !moved->Enabled(); });

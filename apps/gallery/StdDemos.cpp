@@ -4,6 +4,8 @@
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/Memo.h"
 #include "platform/stdctrls/RadioGroup.h"
+#include "platform/stdctrls/ScrollBar.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 using namespace vcl;
@@ -64,13 +66,32 @@ void demoGroupBox(TComponent* C) {
   }
 }
 
+void demoLabel(TComponent* C) { static_cast<TLabel*>(C)->SetCaption("A &label for the edit"); }
+void demoEdit(TComponent* C) { static_cast<TEdit*>(C)->SetText("An edit"); }
+void demoButton(TComponent* C) { static_cast<TButton*>(C)->SetCaption("&Button"); }
+void demoPanel(TComponent* C) {
+  auto* p = static_cast<TPanel*>(C);
+  p->SetBevelInner(bvLowered);
+  p->SetCaption("A panel with two bevels");
+}
+void demoScrollBar(TComponent* C) {
+  auto* b = static_cast<TScrollBar*>(C);
+  b->SetPageSize(20);
+  b->SetPosition(30);
+}
+
 void demoRadioButton(TComponent* C) { static_cast<TRadioButton*>(C)->SetCaption("A radio button alone"); }
 
 }  // namespace
 
 const std::vector<TDemoEntry>& PlatformDemoEntries() {
   static const std::vector<TDemoEntry> entries{
+      {"TLabel", "Label", 140, 13, demoLabel},
+      {"TEdit", "Edit", 121, 21, demoEdit},
       {"TMemo", "Memo: wrapped lines, a tab, a scroll bar", 220, 120, demoMemo},
+      {"TButton", "Button", 75, 25, demoButton},
+      {"TScrollBar", "Scroll bar with a page of 20", 160, 16, demoScrollBar},
+      {"TPanel", "Panel", 200, 41, demoPanel},
       {"TListBox", "List box", 140, 100, demoListBox},
       {"TComboBox", "Combo box", 140, 21, demoComboBox},
       {"TCheckBox", "Check box that allows grayed", 170, 17, demoCheckBox},

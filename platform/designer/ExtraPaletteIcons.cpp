@@ -217,13 +217,7 @@ const std::map<AnsiString, Drawing>& drawings() {
 std::unique_ptr<TBitmap> ExtraPaletteIcon(const AnsiString& ClassName) {
   auto it = drawings().find(UpperCase(ClassName));
   if (it == drawings().end()) return Win32PaletteIcon(ClassName);
-  auto bmp = std::make_unique<TBitmap>(24, 24);
-  TCanvas* c = bmp->Canvas();
-  c->Brush()->SetColor(clSilver);
-  c->FillRect(Rect(0, 0, 24, 24));
-  it->second(Ink{c});
-  bmp->SetPixelFormat(pf4bit);
-  return bmp;
+  return PaintPaletteIcon([&](TCanvas* C) { it->second(Ink{C}); });
 }
 
 std::vector<AnsiString> ExtraPaletteIconNames() {

@@ -297,11 +297,15 @@ const std::map<AnsiString, Painter>& painters() {
 std::unique_ptr<TBitmap> PlatformPaletteIcon(const AnsiString& ClassName) {
   auto it = painters().find(UpperCase(ClassName));
   if (it == painters().end()) return ExtraPaletteIcon(ClassName);
+  return PaintPaletteIcon(it->second);
+}
+
+std::unique_ptr<TBitmap> PaintPaletteIcon(const std::function<void(TCanvas*)>& Draw) {
   auto bmp = std::make_unique<TBitmap>(24, 24);
   TCanvas* c = bmp->Canvas();
   c->Brush()->SetColor(clSilver);
   c->FillRect(Rect(0, 0, 24, 24));
-  it->second(c);
+  Draw(c);
   bmp->SetPixelFormat(pf4bit);
   return bmp;
 }

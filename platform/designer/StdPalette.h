@@ -4,6 +4,7 @@
 // so these pages come first.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,8 @@ std::vector<AnsiString> PlatformPaletteIconNames();
 // The icons drawn in ExtraPaletteIcons.cpp, which PlatformPaletteIcon also answers with.
 std::unique_ptr<TBitmap> ExtraPaletteIcon(const AnsiString& ClassName);
 std::vector<AnsiString> ExtraPaletteIconNames();
+// A 24 x 24 palette icon: Draw paints on the palette's grey face, the result keeps its 16 colours.
+std::unique_ptr<TBitmap> PaintPaletteIcon(const std::function<void(TCanvas*)>& Draw);
 // The Win32 page's icons, drawn in Win32Palette.cpp.
 std::unique_ptr<TBitmap> Win32PaletteIcon(const AnsiString& ClassName);
 std::vector<AnsiString> Win32PaletteIconNames();

@@ -142,13 +142,7 @@ void RegisterWin32Page() {
 std::unique_ptr<TBitmap> Win32PaletteIcon(const AnsiString& ClassName) {
   auto it = drawings().find(UpperCase(ClassName));
   if (it == drawings().end()) return nullptr;
-  auto bmp = std::make_unique<TBitmap>(24, 24);
-  TCanvas* c = bmp->Canvas();
-  c->Brush()->SetColor(clSilver);
-  c->FillRect(Rect(0, 0, 24, 24));
-  it->second(c);
-  bmp->SetPixelFormat(pf4bit);
-  return bmp;
+  return PaintPaletteIcon(it->second);
 }
 
 std::vector<AnsiString> Win32PaletteIconNames() {

@@ -21,34 +21,20 @@ TProgressBar::TProgressBar(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TProgressBar::SetParams(Integer APosition, Integer AMin, Integer AMax) {
-  if (ComponentState().Contains(csLoading)) {
-    // A file may give them in any order; Loaded puts them together.
-    FPosition = APosition;
-    FMin = AMin;
-    FMax = AMax;
-    return;
-  }
-  if (AMax < AMin) AMax = AMin;
-  APosition = std::clamp(APosition, AMin, AMax);
-  if (APosition == FPosition && AMin == FMin && AMax == FMax) return;
-  FPosition = APosition;
-  FMin = AMin;
-  FMax = AMax;
-  Invalidate();
+  if (FRange.Assign(APosition, AMin, AMax, ComponentState().Contains(csLoading)).Any) Invalidate();
 }
 
 void TProgressBar::Loaded() {
   TCustomControl::Loaded();
-  const Integer p = FPosition, lo = FMin, hi = FMax;
-  FMin = 0;
-  FMax = -1;
-  SetParams(p, lo, hi);
+  FRange.Settle();
+  Invalidate();
 }
 
 void TProgressBar::StepBy(Integer Delta) {
-  Int64 next = Int64(FPosition) + Delta;
-  if (next > FMax) next = FMin + (next - FMax - 1) % (Int64(FMax) - FMin + 1);
-  if (next < FMin) next = FMin;
+  const Int64 lo = FRange.Min, hi = FRange.Max;
+  Int64 next = Int64(FRange.Position) + Delta;
+  if (next > hi) next = lo + (next - hi - 1) % (hi - lo + 1);
+  if (next < lo) next = lo;
   SetPosition(static_cast<Integer>(next));
 }
 
@@ -72,8 +58,8 @@ TRect TProgressBar::inner() const { return TRect{1, 1, std::max<Integer>(1, Widt
 Integer TProgressBar::FilledLength() const {
   const TRect r = inner();
   const Integer length = FOrientation == pbHorizontal ? r.Width() : r.Height();
-  if (FMax <= FMin) return 0;
-  return static_cast<Integer>(Int64(length) * (Int64(FPosition) - FMin) / (Int64(FMax) - FMin));
+  if (FRange.Max <= FRange.Min) return 0;
+  return static_cast<Integer>(Int64(length) * (Int64(FRange.Position) - FRange.Min) / (Int64(FRange.Max) - FRange.Min));
 }
 
 void TProgressBar::Paint() {

@@ -4,6 +4,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
+#include "platform/stdctrls/RangePosition.h"
 
 namespace vcl {
 
@@ -15,13 +16,13 @@ class TProgressBar : public TCustomControl {
  public:
   explicit TProgressBar(TComponent* AOwner);
 
-  Integer Min() const { return FMin; }
-  void SetMin(Integer Value) { SetParams(FPosition, Value, FMax); }
-  Integer Max() const { return FMax; }
-  void SetMax(Integer Value) { SetParams(FPosition, FMin, Value); }
-  Integer Position() const { return FPosition; }
+  Integer Min() const { return FRange.Min; }
+  void SetMin(Integer Value) { SetParams(FRange.Position, Value, FRange.Max); }
+  Integer Max() const { return FRange.Max; }
+  void SetMax(Integer Value) { SetParams(FRange.Position, FRange.Min, Value); }
+  Integer Position() const { return FRange.Position; }
   // Kept between Min and Max.
-  void SetPosition(Integer Value) { SetParams(Value, FMin, FMax); }
+  void SetPosition(Integer Value) { SetParams(Value, FRange.Min, FRange.Max); }
   Integer Step() const { return FStep; }
   void SetStep(Integer Value) { FStep = Value; }
   bool Smooth() const { return FSmooth; }
@@ -46,9 +47,7 @@ class TProgressBar : public TCustomControl {
  private:
   // The inside of the sunken frame.
   TRect inner() const;
-  Integer FMin = 0;
-  Integer FMax = 100;
-  Integer FPosition = 0;
+  TRangePosition FRange;
   Integer FStep = 10;
   bool FSmooth = false;
   TProgressBarOrientation FOrientation = pbHorizontal;

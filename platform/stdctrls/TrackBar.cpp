@@ -25,33 +25,16 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TTrackBar::SetParams(Integer APosition, Integer AMin, Integer AMax) {
-  if (ComponentState().Contains(csLoading)) {
-    FPosition = APosition;
-    FMin = AMin;
-    FMax = AMax;
-    return;
-  }
-  if (AMax < AMin) AMax = AMin;
-  APosition = std::clamp(APosition, AMin, AMax);
-  const bool moved = APosition != FPosition;
-  if (!moved && AMin == FMin && AMax == FMax) return;
-  FPosition = APosition;
-  FMin = AMin;
-  FMax = AMax;
-  Invalidate();
-  if (moved) Changed();
+  const TRangePosition::TChange c = FRange.Assign(APosition, AMin, AMax, ComponentState().Contains(csLoading));
+  if (c.Any) Invalidate();
+  if (c.Moved) Changed();
 }
 
 void TTrackBar::Loaded() {
   TCustomControl::Loaded();
-  const Integer p = FPosition, lo = FMin, hi = FMax;
-  FMin = 0;
-  FMax = -1;
   // Values from the file are no change a handler waits for.
-  TNotifyEvent keep = OnChange;
-  OnChange = nullptr;
-  SetParams(p, lo, hi);
-  OnChange = keep;
+  FRange.Settle();
+  Invalidate();
 }
 
 void TTrackBar::Changed() {
@@ -95,19 +78,19 @@ void TTrackBar::SetSliderVisible(bool Value) {
 Integer TTrackBar::PositionToPixel(Integer Value) const {
   const Integer length = across() ? Width() : Height();
   const Integer first = kEnd + thumbBreadth() / 2, last = length - kEnd - thumbBreadth() / 2 - 1;
-  if (FMax <= FMin || last <= first) return first;
-  return first + static_cast<Integer>(Int64(last - first) * (Int64(std::clamp(Value, FMin, FMax)) - FMin) /
-                                      (Int64(FMax) - FMin));
+  if (FRange.Max <= FRange.Min || last <= first) return first;
+  return first + static_cast<Integer>(Int64(last - first) * (Int64(std::clamp(Value, FRange.Min, FRange.Max)) - FRange.Min) /
+                                      (Int64(FRange.Max) - FRange.Min));
 }
 
 Integer TTrackBar::pixelToPosition(Integer Pixel) const {
   const Integer length = across() ? Width() : Height();
   const Integer first = kEnd + thumbBreadth() / 2, last = length - kEnd - thumbBreadth() / 2 - 1;
-  if (FMax <= FMin || last <= first) return FMin;
-  const Int64 span = Int64(FMax) - FMin;
+  if (FRange.Max <= FRange.Min || last <= first) return FRange.Min;
+  const Int64 span = Int64(FRange.Max) - FRange.Min;
   const Int64 off = std::clamp<Int64>(Pixel - first, 0, last - first);
   // The nearest position to the pixel.
-  return static_cast<Integer>(FMin + (off * span * 2 + (last - first)) / (2 * Int64(last - first)));
+  return static_cast<Integer>(FRange.Min + (off * span * 2 + (last - first)) / (2 * Int64(last - first)));
 }
 
 namespace {
@@ -118,7 +101,7 @@ TRect turn(const TRect& R, bool Across) { return Across ? R : TRect{R.Top, R.Lef
 
 TRect TTrackBar::ThumbRect() const {
   const Integer top = FTickMarks == tmBottomRight ? 4 : 4 + kTick + 3;
-  const Integer c = PositionToPixel(FPosition), half = thumbBreadth() / 2;
+  const Integer c = PositionToPixel(FRange.Position), half = thumbBreadth() / 2;
   return turn(TRect{c - half, top, c + half + 1, top + FThumbLength}, across());
 }
 
@@ -132,10 +115,10 @@ TRect TTrackBar::ChannelRect() const {
 std::vector<Integer> TTrackBar::TickPositions() const {
   std::vector<Integer> r;
   if (FTickStyle != tsAuto) return r;
-  r.push_back(FMin);
+  r.push_back(FRange.Min);
   if (FFrequency > 0)
-    for (Int64 v = Int64(FMin) + FFrequency; v < FMax; v += FFrequency) r.push_back(static_cast<Integer>(v));
-  if (FMax != FMin) r.push_back(FMax);
+    for (Int64 v = Int64(FRange.Min) + FFrequency; v < FRange.Max; v += FFrequency) r.push_back(static_cast<Integer>(v));
+  if (FRange.Max != FRange.Min) r.push_back(FRange.Max);
   return r;
 }
 
@@ -155,7 +138,7 @@ void TTrackBar::Paint() {
   for (Integer v : TickPositions()) {
     const Integer p = PositionToPixel(v);
     // The ends' ticks are longer than the ones between them.
-    const Integer len = (v == FMin || v == FMax) ? kTick + 1 : kTick;
+    const Integer len = (v == FRange.Min || v == FRange.Max) ? kTick + 1 : kTick;
     auto tick = [&](Integer From, Integer To) {
       const TRect t = turn(TRect{p, From, p + 1, To}, across());
       c->Brush()->SetColor(clBtnText);
@@ -189,11 +172,11 @@ void TTrackBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
     const Integer along = across() ? X : Y;
     if (PtInRect(t, Point(X, Y))) {
       FDragging = true;
-      FGrab = along - PositionToPixel(FPosition);
+      FGrab = along - PositionToPixel(FRange.Position);
     } else {
       // A press beside the thumb pages towards the press.
-      const Integer at = PositionToPixel(FPosition);
-      SetPosition(along < at ? FPosition - FPageSize : FPosition + FPageSize);
+      const Integer at = PositionToPixel(FRange.Position);
+      SetPosition(along < at ? FRange.Position - FPageSize : FRange.Position + FPageSize);
       if (!self) return;
     }
   }
@@ -212,7 +195,7 @@ void TTrackBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integ
 
 void TTrackBar::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
-  Int64 to = FPosition;
+  Int64 to = FRange.Position;
   switch (Key) {
     case VK_LEFT:
     case VK_UP: to -= FLineSize; break;
@@ -220,12 +203,12 @@ void TTrackBar::KeyDown(Word& Key, TShiftState Shift) {
     case VK_DOWN: to += FLineSize; break;
     case VK_PRIOR: to -= FPageSize; break;
     case VK_NEXT: to += FPageSize; break;
-    case VK_HOME: to = FMin; break;
-    case VK_END: to = FMax; break;
+    case VK_HOME: to = FRange.Min; break;
+    case VK_END: to = FRange.Max; break;
     default: return;
   }
   Key = 0;
-  SetPosition(static_cast<Integer>(std::clamp<Int64>(to, FMin, FMax)));
+  SetPosition(static_cast<Integer>(std::clamp<Int64>(to, FRange.Min, FRange.Max)));
 }
 
 void TTrackBar::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
@@ -236,7 +219,7 @@ void TTrackBar::WMMouseWheel(TMessage& Message) {
   const Integer notches = FWheelDelta / WHEEL_DELTA;
   FWheelDelta -= notches * WHEEL_DELTA;
   if (notches != 0)
-    SetPosition(static_cast<Integer>(std::clamp<Int64>(Int64(FPosition) - Int64(notches) * FLineSize, FMin, FMax)));
+    SetPosition(static_cast<Integer>(std::clamp<Int64>(Int64(FRange.Position) - Int64(notches) * FLineSize, FRange.Min, FRange.Max)));
   Message.Result = 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
+#include "platform/stdctrls/RangePosition.h"
 
 namespace vcl {
 
@@ -19,12 +20,12 @@ class TTrackBar : public TCustomControl {
  public:
   explicit TTrackBar(TComponent* AOwner);
 
-  Integer Min() const { return FMin; }
-  void SetMin(Integer Value) { SetParams(FPosition, Value, FMax); }
-  Integer Max() const { return FMax; }
-  void SetMax(Integer Value) { SetParams(FPosition, FMin, Value); }
-  Integer Position() const { return FPosition; }
-  void SetPosition(Integer Value) { SetParams(Value, FMin, FMax); }
+  Integer Min() const { return FRange.Min; }
+  void SetMin(Integer Value) { SetParams(FRange.Position, Value, FRange.Max); }
+  Integer Max() const { return FRange.Max; }
+  void SetMax(Integer Value) { SetParams(FRange.Position, FRange.Min, Value); }
+  Integer Position() const { return FRange.Position; }
+  void SetPosition(Integer Value) { SetParams(Value, FRange.Min, FRange.Max); }
   // Max below Min is raised to it; the position stays between them. OnChange hears of a move.
   void SetParams(Integer APosition, Integer AMin, Integer AMax);
   Integer Frequency() const { return FFrequency; }
@@ -73,9 +74,7 @@ class TTrackBar : public TCustomControl {
   bool across() const { return FOrientation == trHorizontal; }
   Integer pixelToPosition(Integer Pixel) const;
   Integer thumbBreadth() const { return 11; }
-  Integer FMin = 0;
-  Integer FMax = 10;
-  Integer FPosition = 0;
+  TRangePosition FRange{0, 10, 0};
   Integer FFrequency = 1;
   Integer FLineSize = 1;
   Integer FPageSize = 2;

@@ -275,3 +275,36 @@ TEST_F(PageControlTest, FreeingSheetsKeepsAPageShowing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageControlTest, TabsStandOnTheirSideAndAnswerClicks) {
+  for (TTabPosition pos : {tpTop, tpBottom, tpLeft, tpRight}) {
+    SCOPED_TRACE(static_cast<int>(pos));
+    pc->SetTabPosition(pos);
+    pc->SetActivePageIndex(0);
+    const TRect d = pc->DisplayRect();
+    EXPECT_EQ(pc->ActivePage()->BoundsRect(), d);
+    TRect prev{};
+    for (Integer i = 0; i < 3; ++i) {
+      const TRect t = pc->TabRect(i);
+      ASSERT_GT(t.Width(), 0);
+      // Outside the page on the tabs' side, in order along it.
+      switch (pos) {
+        case tpTop: EXPECT_LT(t.Top, d.Top); break;
+        case tpBottom: EXPECT_GT(t.Bottom, d.Bottom); break;
+        case tpLeft: EXPECT_LT(t.Left, d.Left); break;
+        case tpRight: EXPECT_GT(t.Right, d.Right); break;
+      }
+      if (i > 0) {
+        const bool side = pos == tpLeft || pos == tpRight;
+        EXPECT_GE(side ? t.Top : t.Left, (side ? prev.Bottom : prev.Right) - 2) << i;
+      }
+      prev = t;
+    }
+    host->Click(pc, tabCentre(2).X, tabCentre(2).Y);
+    EXPECT_EQ(pc->ActivePageIndex(), 2);
+  }
+}
+
+}  // namespace

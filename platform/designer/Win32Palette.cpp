@@ -112,6 +112,16 @@ const std::map<AnsiString, Drawing>& drawings() {
          raised(c, Rect(9, 3, 14, 15));
          for (Integer x = 3; x <= 21; x += 3) line(c, x, 17, x, 20, clBlack);
        }},
+      {"TIMAGELIST",
+       [](TCanvas* c) {
+         // Three small pictures side by side, as the list keeps them.
+         fill(c, Rect(2, 5, 22, 19), clWhite);
+         sunken(c, Rect(2, 5, 22, 19));
+         fill(c, Rect(4, 8, 9, 13), clRed);
+         fill(c, Rect(10, 8, 15, 13), clGreen);
+         fill(c, Rect(16, 8, 21, 13), clBlue);
+         for (Integer x = 4; x <= 16; x += 6) line(c, x, 15, x + 4, 15, clGray);
+       }},
       {"TUPDOWN",
        [](TCanvas* c) {
          fill(c, Rect(7, 1, 17, 23), clSilver);
@@ -135,6 +145,7 @@ void RegisterWin32Page() {
                                   ComponentClassOf<TProgressBar>(),
                                   ComponentClassOf<TUpDown>(),
                                   ComponentClassOf<TStatusBar>(),
+                                  ComponentClassOf<TImageList>(),
                               });
   RegisterComponentEditor<TPageControl, TPageControlEditor>();
 }

@@ -14,6 +14,7 @@ void RegisterWin32Controls() {
   RegisterClass<TProgressBar>();
   RegisterClass<TTrackBar>();
   RegisterClass<TUpDown>();
+  RegisterClass<TImageList>();
 }
 
 }  // namespace vcl

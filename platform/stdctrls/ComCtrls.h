@@ -1,8 +1,9 @@
 // The common controls of the Win32 palette page: page control and tab sheets, status bar,
-// progress bar, track bar and up-down buttons.
+// progress bar, track bar, up-down buttons and image lists.
 #pragma once
 
 #include "platform/stdctrls/PageControl.h"
+#include "platform/stdctrls/ImgList.h"
 #include "platform/stdctrls/ProgressBar.h"
 #include "platform/stdctrls/StatusBar.h"
 #include "platform/stdctrls/TrackBar.h"

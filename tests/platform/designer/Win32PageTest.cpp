@@ -38,7 +38,7 @@ class Win32Page : public ::testing::Test {
 };
 
 TEST_F(Win32Page, EachClassDropsSavesAndReadsBack) {
-  for (const char* name : {"TPageControl", "TTrackBar", "TProgressBar", "TUpDown", "TStatusBar"}) {
+  for (const char* name : {"TPageControl", "TTrackBar", "TProgressBar", "TUpDown", "TStatusBar", "TImageList"}) {
     SCOPED_TRACE(name);
     TFormDesigner designer;
     TComponent* c = designer.Drop(paletteClass(name), designer.Form(), 16, 16);

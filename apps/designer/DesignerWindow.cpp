@@ -21,9 +21,35 @@ constexpr Integer kHandle = 5;  // grab handles are 5 x 5 pixels
 constexpr Integer kMargin = 8;  // the form's picture stands this far into the surface
 constexpr Word kPreviewKey = VK_F1 + 8;  // F9
 
+// A class without a picture of its own still gets a button one can tell apart: a raised tile
+// with the first letters of its name past the "T" and the "kv".
+std::unique_ptr<TBitmap> defaultIcon(const AnsiString& ClassName) {
+  AnsiString n = ClassName;
+  if (!n.empty() && (n[0] == 'T' || n[0] == 't')) n.erase(0, 1);
+  if (n.size() > 2 && (n[0] == 'k' || n[0] == 'K') && (n[1] == 'v' || n[1] == 'V')) n.erase(0, 2);
+  n = n.substr(0, 2);
+  auto b = std::make_unique<TBitmap>();
+  b->SetWidth(24);
+  b->SetHeight(24);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(Rect(0, 0, 24, 24));
+  TRect r = Rect(2, 2, 22, 22);
+  Frame3D(c, r, clWhite, clGray, 1);
+  c->Font()->SetName("Arial");
+  c->Font()->SetSize(8);
+  c->Font()->SetStyle(TFontStyles{fsBold});
+  c->Font()->SetColor(clNavy);
+  c->Brush()->SetStyle(bsClear);
+  c->TextOut((24 - c->TextWidth(n)) / 2, (24 - c->TextHeight(n)) / 2, n);
+  return b;
+}
+
 std::unique_ptr<TBitmap> paletteIcon(const AnsiString& ClassName) {
   if (auto bmp = PlatformPaletteIcon(ClassName)) return bmp;
-  return PaletteBitmaps::Find(ClassName);
+  if (auto bmp = PaletteBitmaps::Find(ClassName)) return bmp;
+  return defaultIcon(ClassName);
 }
 }  // namespace
 
@@ -619,6 +645,14 @@ void TDesignerWindow::ApplyValue() {
 }
 
 bool TDesignerWindow::Open(const AnsiString& FileName) { return FDesigner.Open(FileName); }
+
+bool TDesignerWindow::OpenOrCreate(const AnsiString& FileName) {
+  if (FileExists(FileName)) return Open(FileName);
+  FDesigner.NewFile(FileName);
+  MessageDlg(FileName + " does not exist yet: this is a new form, and Save writes it there.", mtInformation,
+             TMsgDlgButtons{mbOK}, 0);
+  return true;
+}
 
 void TDesignerWindow::Command(const AnsiString& Name) {
   auto askFirst = [this] { return FDesigner.CloseQuery([this] { return SaveAs(); }); };

@@ -63,6 +63,9 @@ class TDesignerWindow {
   // Refreshes the surface, the inspector and the title.
   void Refresh();
   bool Open(const AnsiString& FileName);
+  // The file named on the command line: opened when it is there, else a new form that Save
+  // writes there, said in a message.
+  bool OpenOrCreate(const AnsiString& FileName);
   // Asks for a name when the form has none yet.
   bool Save();
   bool SaveAs();

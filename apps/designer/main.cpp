@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   Application->SetMainForm(window.Window());
   window.Window()->Show();
   // Opened once the window is up, so what the designer says of the file stands over it.
-  if (!cl.Files().empty() && !window.Open(cl.Files()[0])) return ExitBadInput;
+  if (!cl.Files().empty() && !window.OpenOrCreate(cl.Files()[0])) return ExitBadInput;
   Application->Run();
   return ExitOk;
 }

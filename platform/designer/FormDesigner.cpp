@@ -598,6 +598,18 @@ void TFormDesigner::New() {
   changed();
 }
 
+void TFormDesigner::NewFile(const AnsiString& FileName) {
+  New();
+  AnsiString base = ExtractFileName(FileName);
+  if (size_t dot = base.rfind('.'); dot != AnsiString::npos && dot > 0) base.erase(dot);
+  if (IsValidIdent(base) && !FForm->FindComponent(base)) {
+    FForm->SetName(base);
+    FForm->SetCaption(base);
+  }
+  FFileName = FileName;
+  changed();
+}
+
 bool TFormDesigner::Open(const AnsiString& FileName) {
   std::unique_ptr<TForm> f;
   TFormReadReport report;

@@ -157,6 +157,8 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   // ---- files ----
   // An empty form in place of the current one (ask CloseQuery first).
   void New();
+  // An empty form that Save writes to FileName, named after the file where that makes a name.
+  void NewFile(const AnsiString& FileName);
   // A file that fails to load is reported with its line or offset; the current form stays.
   bool Open(const AnsiString& FileName);
   // Writes through a temporary file, so a failed save keeps the previous file.

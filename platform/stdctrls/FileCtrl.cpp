@@ -134,7 +134,11 @@ void TFileListBox::Notification(TComponent* AComponent, TOperation Operation) {
 
 // ---- TDirectoryListBox ----
 
-TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TListBox(AOwner) { FDirectory = canonicalDir("."); }
+TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TListBox(AOwner) {
+  FDirectory = canonicalDir(".");
+  // Shown before anyone sets a folder, it lists the one it starts in, not nothing.
+  ReadFolder();
+}
 
 void TDirectoryListBox::SetDirectory(const AnsiString& Value) {
   AnsiString d = canonicalDir(Value);

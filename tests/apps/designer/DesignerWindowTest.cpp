@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "apps/designer/DesignerWindow.h"
@@ -645,6 +646,60 @@ TEST_F(DesignerWindow, UndoAndRedoManyStepsKeepTheSelectionAndPasteStepsOffTheOr
     EXPECT_EQ(copy->Left(), ctl->Left() + n * w.Designer().GridSize);
     EXPECT_EQ(copy->Top(), ctl->Top() + n * w.Designer().GridSize);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every palette button shows a 24 x 24 picture, drawn (not one flat colour), the classes without
+// a bitmap of their own included, and no two classes of a page look the same.
+TEST_F(DesignerWindow, EveryPaletteButtonHasAnIconOfItsOwn) {
+  kvdesign::TDesignerWindow& w = *win_;
+  for (Integer page = 0; page < w.PageBox()->Items()->Count(); ++page) {
+    w.ShowPage(page);
+    std::vector<std::vector<TColor>> seen;
+    for (TSpeedButton* b : w.PaletteButtons()) {
+      TBitmap* g = b->Glyph();
+      ASSERT_NE(g, nullptr) << b->Hint();
+      EXPECT_EQ(g->Width(), 24) << b->Hint();
+      EXPECT_EQ(g->Height(), 24) << b->Hint();
+      std::vector<TColor> px;
+      for (Integer y = 0; y < g->Height(); ++y)
+        for (Integer x = 0; x < g->Width(); ++x) px.push_back(g->Canvas()->Pixels(x, y));
+      EXPECT_GT(std::set<TColor>(px.begin(), px.end()).size(), 2u) << b->Hint() << " is blank";
+      EXPECT_EQ(std::find(seen.begin(), seen.end(), px), seen.end()) << b->Hint() << " looks like another";
+      seen.push_back(px);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A file named on the command line that is not there yet: a new form of its name, said in a
+// message, which Save writes there; one that is there opens.
+TEST_F(DesignerWindow, AMissingFileOpensANewFormOfItsName) {
+  kvdesign::TDesignerWindow& w = *win_;
+  const std::string file = ::testing::TempDir() + "Orders_" + std::to_string(::getpid()) + ".dfm";
+  std::remove(file.c_str());
+  size_t before = HeadlessDialogs().Shown().size();
+  HeadlessDialogs().QueueAnswer(mrOk);
+  ASSERT_TRUE(w.OpenOrCreate(file));
+  ASSERT_EQ(HeadlessDialogs().Shown().size(), before + 1);
+  EXPECT_NE(HeadlessDialogs().Shown().back().Text.find("does not exist"), std::string::npos);
+  EXPECT_EQ(w.Designer().Form()->Name(), "Orders_" + std::to_string(::getpid()));
+  EXPECT_EQ(w.Designer().FileName(), file);
+  EXPECT_FALSE(w.Designer().IsModified());
+  host_->Click(w.PaletteButtons().front());
+  clickSurface(8, 8);
+  host_->PressKey('S', {ssCtrl});  // no dialog: the name is known
+  EXPECT_EQ(firstBytes(file, 6), "object");
+  ASSERT_TRUE(w.OpenOrCreate(file));
+  EXPECT_EQ(HeadlessDialogs().Shown().size(), before + 1);
+  EXPECT_EQ(w.Designer().Form()->ComponentCount(), 1);
+  std::remove(file.c_str());
 }
 
 }  // namespace

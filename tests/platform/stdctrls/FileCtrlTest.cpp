@@ -192,4 +192,50 @@ TEST_F(FileCtrl, OpenDialogAsRealForm) {
   SetDialogService(previous);
 }
 
+// A save dialog opened with no folder named lists the folders of the one it starts in; a type
+// picked after the name keeps the name; a mask typed as the name filters instead of saving.
+TEST_F(FileCtrl, SaveDialogListsFoldersKeepsTheNameAndTakesATypedMaskAsAFilter) {
+  THeadlessHost& host = InstallHeadlessHost();
+  TDialogService* previous = InstallFormDialogs();
+  const fs::path was = fs::current_path();
+  fs::current_path(dir_);
+  TSaveDialog save(nullptr);
+  save.Filter = "Text|*.txt|Forms|*.dfm";
+  std::vector<std::string> folders, afterMask;
+  std::string nameAfterType;
+  bool again = false;
+  host.QueueModal([&](TCustomForm& f) {
+    auto* dirs = dynamic_cast<TDirectoryListBox*>(f.FindComponent("Folders"));
+    auto* name = dynamic_cast<TEdit*>(f.FindComponent("FileName"));
+    ASSERT_TRUE(dirs && name);
+    folders = items(dirs->Items());
+    name->SetText("*.dfm");
+    host.PressKey(VK_RETURN);
+  });
+  // The mask did not close the dialog: it is there again with the list filtered.
+  host.QueueModal([&](TCustomForm& f) {
+    again = true;
+    auto* files = dynamic_cast<TFileListBox*>(f.FindComponent("Files"));
+    auto* types = dynamic_cast<TComboBox*>(f.FindComponent("Types"));
+    auto* name = dynamic_cast<TEdit*>(f.FindComponent("FileName"));
+    ASSERT_TRUE(files && types && name);
+    afterMask = items(files->Items());
+    name->SetText("notes");
+    types->SetItemIndex(1);
+    if (types->OnChange) types->OnChange(types);
+    nameAfterType = name->Text();
+    host.PressKey(VK_RETURN);
+  });
+  EXPECT_TRUE(save.Execute());
+  fs::current_path(was);
+  ASSERT_GE(folders.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(folders.end() - 2, folders.end()), (std::vector<std::string>{"sub", "zeta"}));
+  EXPECT_TRUE(again);
+  EXPECT_EQ(afterMask, (std::vector<std::string>{"c.dfm"}));
+  EXPECT_EQ(nameAfterType, "notes");
+  EXPECT_EQ(save.FileName, (dir_ / "notes").string());
+  EXPECT_EQ(save.FilterIndex, 2);
+  SetDialogService(previous);
+}
+
 }  // namespace

@@ -116,6 +116,11 @@ void TDesignerWindow::build() {
     if (Key == VK_RETURN) {
       ApplyValue();
       Key = 0;
+    } else if (Key == VK_ESCAPE) {
+      // What was typed is dropped: the line shows the property's value again.
+      inspectorClick();
+      FValue->SelectAll();
+      Key = 0;
     }
   };
   FEllipsis = new TButton(left);

@@ -35,11 +35,40 @@ Integer TComboDropList::ItemAt(Integer Y) const {
   return i < FCombo->Items()->Count() ? i : -1;
 }
 
+namespace {
+constexpr Integer kDropBarWidth = 16;
+}  // namespace
+
+Integer TComboDropList::VisibleCount() const { return std::max(1, (Height() - 2) / ItemHeight()); }
+
+bool TComboDropList::HasScrollBar() const { return FCombo->Items()->Count() > VisibleCount(); }
+
+TRect TComboDropList::ScrollBarRect() const {
+  return HasScrollBar() ? TRect{Width() - 1 - kDropBarWidth, 1, Width() - 1, Height() - 1} : TRect{};
+}
+
+void TComboDropList::SetTopIndex(Integer Index) {
+  Integer top = std::clamp<Integer>(Index, 0, std::max<Integer>(0, FCombo->Items()->Count() - VisibleCount()));
+  if (top == FTopIndex) return;
+  FTopIndex = top;
+  Invalidate();
+}
+
 void TComboDropList::ScrollTo(Integer Index) {
-  Integer visible = std::max(1, (Height() - 2) / ItemHeight());
+  Integer visible = VisibleCount();
   if (Index < FTopIndex) FTopIndex = std::max(0, Index);
   if (Index >= FTopIndex + visible) FTopIndex = Index - visible + 1;
   Invalidate();
+}
+
+void TComboDropList::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  // A press on the bar pages towards it: above the thumb up, below it down.
+  TRect bar = ScrollBarRect();
+  if (Button != mbLeft || !PtInRect(bar, Point(X, Y))) return;
+  const Integer count = FCombo->Items()->Count(), visible = VisibleCount();
+  const Integer thumbTop = bar.Top + (bar.Bottom - bar.Top) * FTopIndex / std::max<Integer>(1, count);
+  SetTopIndex(FTopIndex + (Y < thumbTop ? -visible : visible));
 }
 
 void TComboDropList::Paint() {
@@ -54,10 +83,24 @@ void TComboDropList::Paint() {
   const Integer h = ItemHeight();
   TStrings* items = FCombo->Items();
   for (Integer i = FTopIndex, y = 1; i < items->Count() && y < Height() - 1; ++i, y += h) {
-    TRect r{1, y, Width() - 1, std::min(y + h, Height() - 1)};
+    TRect r{1, y, HasScrollBar() ? ScrollBarRect().Left : Width() - 1, std::min(y + h, Height() - 1)};
     TOwnerDrawState state;
     if (i == FHot) state << odSelected << odFocused;
     FCombo->drawItem(C, i, r, state, Color());
+  }
+  if (HasScrollBar()) {
+    // The track and a thumb as long as the share of the items shown, where they stand.
+    TRect bar = ScrollBarRect();
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(clScrollBar);
+    C->FillRect(bar);
+    const Integer count = items->Count(), span = bar.Bottom - bar.Top;
+    Integer top = bar.Top + span * FTopIndex / count, bottom = bar.Top + span * std::min(count, FTopIndex + VisibleCount()) / count;
+    bottom = std::max(bottom, top + 8);
+    TRect thumb{bar.Left, top, bar.Right, std::min(bottom, bar.Bottom)};
+    C->Brush()->SetColor(clBtnFace);
+    C->FillRect(thumb);
+    Frame3D(C, thumb, clBtnHighlight, clBtnShadow, 1);
   }
 }
 
@@ -72,7 +115,7 @@ void TComboDropList::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 
 void TComboDropList::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
+  if (Button != mbLeft || PtInRect(ScrollBarRect(), Point(X, Y))) return;
   Integer i = ItemAt(Y);
   FCombo->SetDroppedDown(false);
   if (i >= 0) FCombo->selectByUser(i);
@@ -421,6 +464,16 @@ void TComboBox::WMGetDlgCode(TMessage& Message) {
   // Return and Escape with the list down close the list; the dialog's default and cancel
   // buttons must not take them too.
   if (DroppedDown()) Message.Result |= DLGC_WANTALLKEYS;
+}
+
+void TComboBox::WMMouseWheel(TMessage& Message) {
+  if (!DroppedDown()) {
+    TCustomControl::WMMouseWheel(Message);
+    return;
+  }
+  Integer notches = static_cast<Smallint>(Message.WParamHi()) / WHEEL_DELTA;
+  FDropList->SetTopIndex(FDropList->TopIndex() - notches * 3);
+  Message.Result = 1;
 }
 
 void TComboBox::CMEnter(TMessage& Message) {

@@ -28,11 +28,19 @@ class TComboDropList : public TCustomControl {
   // The item at a client point, -1 when none.
   Integer ItemAt(Integer Y) const;
   void ScrollTo(Integer Index);
+  // How many items show at once, and whether the list needs its scroll bar (more items).
+  Integer VisibleCount() const;
+  bool HasScrollBar() const;
+  // The first item shown, kept so the list stays full.
+  void SetTopIndex(Integer Index);
+  // The bar along the right edge when the list scrolls.
+  TRect ScrollBarRect() const;
 
  protected:
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
  private:
   friend class TComboBox;
@@ -92,6 +100,8 @@ class TComboBox : public TCustomControl {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void WMGetDlgCode(TMessage& Message) override;
+  // With the list down the wheel scrolls it, three items a notch.
+  void WMMouseWheel(TMessage& Message) override;
   void CMExit(TMessage& Message) override;
   void CMEnter(TMessage& Message) override;
   virtual void Change();

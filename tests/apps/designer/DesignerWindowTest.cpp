@@ -703,3 +703,33 @@ TEST_F(DesignerWindow, AMissingFileOpensANewFormOfItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The value line: Escape drops what was typed and shows the value again; a row without values
+// leaves the value list empty and disabled, not showing the row before's value.
+TEST_F(DesignerWindow, EscapeRevertsTheValueLineAndARowWithoutValuesShowsNone) {
+  kvdesign::TDesignerWindow& w = *win_;
+  Integer enabled = -1, height = -1;
+  for (size_t i = 0; i < w.InspectorRows().size(); ++i) {
+    if (w.InspectorRows()[i].Path == "Enabled") enabled = Integer(i);
+    if (w.InspectorRows()[i].Path == "Height") height = Integer(i);
+  }
+  ASSERT_GE(enabled, 0);
+  ASSERT_GE(height, 0);
+  host_->Click(w.Inspector(), 5, w.Inspector()->ItemRect(enabled).Top + 2);
+  EXPECT_EQ(w.ValueList()->Text(), "True");
+  w.Inspector()->SetTopIndex(height);
+  host_->Click(w.Inspector(), 5, w.Inspector()->ItemRect(height).Top + 2);
+  EXPECT_FALSE(w.ValueList()->Enabled());
+  EXPECT_EQ(w.ValueList()->Text(), "");
+  const AnsiString shown = w.ValueEdit()->Text();
+  w.Window()->SetActiveControl(w.ValueEdit());
+  host_->TypeText("123");
+  EXPECT_NE(w.ValueEdit()->Text(), shown);
+  host_->PressKey(VK_ESCAPE);
+  EXPECT_EQ(w.ValueEdit()->Text(), shown);
+  EXPECT_FALSE(w.Designer().IsModified());
+}
+
+}  // namespace

@@ -104,13 +104,25 @@ void TDesignerWindow::build() {
   auto* valueBar = new TPanel(left);
   valueBar->SetParent(left);
   valueBar->SetAlign(alTop);
-  valueBar->SetHeight(56);
+  valueBar->SetHeight(82);
   valueBar->SetBevelOuter(bvNone);
   valueBar->SetCaption("");
+  // Every component of the form by name and class, the way to one hidden under another.
+  FComponents = new TComboBox(left);
+  FComponents->SetName("Components");
+  FComponents->SetParent(valueBar);
+  FComponents->SetStyle(csDropDownList);
+  FComponents->SetBounds(4, 4, 252, 21);
+  FComponents->SetDropDownCount(16);
+  FComponents->OnChange = [this](TObject*) {
+    Integer i = FComponents->ItemIndex();
+    if (i < 0 || size_t(i) >= FListed.size()) return;
+    FDesigner.Select(FListed[size_t(i)]);
+  };
   FValue = new TEdit(left);
   FValue->SetName("Value");
   FValue->SetParent(valueBar);
-  FValue->SetBounds(4, 4, 220, 21);
+  FValue->SetBounds(4, 30, 220, 21);
   FValue->SetText("");
   FValue->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
     if (Key == VK_RETURN) {
@@ -127,7 +139,7 @@ void TDesignerWindow::build() {
   FEllipsis->SetName("Ellipsis");
   FEllipsis->SetParent(valueBar);
   FEllipsis->SetCaption("...");
-  FEllipsis->SetBounds(228, 4, 28, 21);
+  FEllipsis->SetBounds(228, 30, 28, 21);
   FEllipsis->OnClick = [this](TObject*) {
     AnsiString path = currentPath();
     if (!path.empty()) FDesigner.EditRow(path);
@@ -136,7 +148,7 @@ void TDesignerWindow::build() {
   FValues->SetName("Values");
   FValues->SetParent(valueBar);
   FValues->SetStyle(csDropDownList);
-  FValues->SetBounds(4, 30, 252, 21);
+  FValues->SetBounds(4, 56, 252, 21);
   FValues->OnChange = [this](TObject*) {
     AnsiString path = currentPath();
     Integer v = FValues->ItemIndex();
@@ -537,7 +549,27 @@ AnsiString TDesignerWindow::currentPath() const {
   return i >= 0 && size_t(i) < FRows.size() ? FRows[size_t(i)].Path : AnsiString();
 }
 
+void TDesignerWindow::listComponents() {
+  TForm* f = FDesigner.Form();
+  FListed.clear();
+  FListed.push_back(f);
+  for (Integer i = 0; i < f->ComponentCount(); ++i) FListed.push_back(f->Components(i));
+  auto onChange = FComponents->OnChange;
+  FComponents->OnChange = nullptr;
+  FComponents->Items()->BeginUpdate();
+  FComponents->Items()->Clear();
+  for (TComponent* c : FListed) FComponents->Items()->Add(c->Name() + ": " + c->ClassName());
+  FComponents->Items()->EndUpdate();
+  // One selected shows there; several or none leave it blank (none inspects the form).
+  const auto& sel = FDesigner.Selection();
+  TComponent* shown = sel.size() == 1 ? sel[0] : sel.empty() ? f : nullptr;
+  auto at = std::find(FListed.begin(), FListed.end(), shown);
+  FComponents->SetItemIndex(at == FListed.end() ? -1 : Integer(at - FListed.begin()));
+  FComponents->OnChange = onChange;
+}
+
 void TDesignerWindow::inspect() {
+  listComponents();
   // The current row stays current by its path, wherever unfolding moved it.
   AnsiString keep = currentPath();
   FRows = FDesigner.InspectorRows();

@@ -39,6 +39,8 @@ class TDesignerWindow {
   vcl::TPaintBox* Surface() const { return FSurface; }
   vcl::TListBox* Inspector() const { return FInspector; }
   vcl::TEdit* ValueEdit() const { return FValue; }
+  // Above the value line: every component of the form as "Name: Class"; a pick selects it.
+  vcl::TComboBox* ComponentList() const { return FComponents; }
   vcl::TButton* EllipsisButton() const { return FEllipsis; }
   // The current property's values (enumerations, Booleans, colour names, components of the form).
   vcl::TComboBox* ValueList() const { return FValues; }
@@ -86,6 +88,7 @@ class TDesignerWindow {
   void mouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, Integer X, Integer Y);
   void keyDown(vcl::Word& Key, vcl::TShiftState Shift);
   void inspect();
+  void listComponents();
   void inspectorClick();
   void drawInspectorRow(Integer Index, vcl::TRect Rect, vcl::TOwnerDrawState State);
   void inspectorMouseDown(Integer X, Integer Y);
@@ -107,6 +110,8 @@ class TDesignerWindow {
   vcl::TPaintBox* FSurface = nullptr;
   vcl::TListBox* FInspector = nullptr;
   vcl::TEdit* FValue = nullptr;
+  vcl::TComboBox* FComponents = nullptr;
+  std::vector<vcl::TComponent*> FListed;
   vcl::TButton* FEllipsis = nullptr;
   vcl::TComboBox* FValues = nullptr;
   vcl::TPopupMenu* FVerbs = nullptr;

@@ -733,3 +733,34 @@ TEST_F(DesignerWindow, EscapeRevertsTheValueLineAndARowWithoutValuesShowsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The component list above the inspector names the form and each component with its class,
+// follows the selection, and a pick from it selects that component.
+TEST_F(DesignerWindow, TheComponentListFollowsAndMakesTheSelection) {
+  kvdesign::TDesignerWindow& w = *win_;
+  for (Integer x : {8, 48}) {
+    host_->Click(w.PaletteButtons().at(size_t(x / 40)));
+    clickSurface(x, 40);
+  }
+  TComboBox* list = w.ComponentList();
+  TForm* f = w.Designer().Form();
+  ASSERT_EQ(list->Items()->Count(), 1 + f->ComponentCount());
+  EXPECT_EQ(list->Items()->Strings(0), "Form1: TForm");
+  for (Integer i = 0; i < f->ComponentCount(); ++i)
+    EXPECT_EQ(list->Items()->Strings(i + 1), f->Components(i)->Name() + ": " + f->Components(i)->ClassName());
+  // The last drop is selected and shown there.
+  EXPECT_EQ(list->ItemIndex(), 2);
+  // A pick by the keyboard selects the first component.
+  w.Window()->SetActiveControl(list);
+  host_->PressKey(VK_UP);
+  ASSERT_EQ(w.Designer().Selection().size(), 1u);
+  EXPECT_EQ(w.Designer().Selection()[0], f->Components(0));
+  EXPECT_EQ(list->ItemIndex(), 1);
+  // Two selected: no single name to show.
+  w.Designer().Select(f->Components(1), true);
+  EXPECT_EQ(list->ItemIndex(), -1);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "platform/designer/StandardEditors.h"
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 #include "platform/classes/DialogService.h"
@@ -10,6 +11,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/stdctrls/FileCtrl.h"
 #include "platform/stdctrls/ListBox.h"
+#include "platform/stdctrls/Memo.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 namespace vcl {
@@ -68,41 +71,53 @@ C* place(TForm* Form, const char* Name, Integer X, Integer Y, Integer W, Integer
 TModalResult showStringListForm(TSettingsDialogRequest& R) {
   InitControls();
   std::unique_ptr<TForm> form(TForm::CreateNew(Application));
-  form->SetBorderStyle(bsDialog);
+  form->SetBorderStyle(bsSizeable);
   form->SetPosition(poScreenCenter);
   form->SetCaption(R.Caption);
-  form->SetClientWidth(360);
-  form->SetClientHeight(290);
-  auto* list = place<TListBox>(form.get(), "Lines", 12, 12, 250, 200);
-  for (const AnsiString& l : splitLines(R.Get("Lines"))) list->Items()->Add(l);
-  auto* line = place<TEdit>(form.get(), "Line", 12, 220, 250, 21);
-  auto button = [&](const char* Name, const char* Caption, Integer Y) {
-    auto* b = place<TButton>(form.get(), Name, 272, Y, 75, 25);
-    b->SetCaption(Caption);
-    return b;
+  form->SetClientWidth(400);
+  form->SetClientHeight(300);
+  // The lines as one text to type in: Enter starts a new line, Ctrl+Enter (or OK) takes them.
+  auto* count = place<TLabel>(form.get(), "Count", 12, 8, 200, 16);
+  auto* memo = place<TMemo>(form.get(), "Lines", 12, 28, 376, 226);
+  memo->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  memo->SetScrollBars(ssBoth);
+  memo->SetWantTabs(false);
+  {
+    TStringList lines;
+    for (const AnsiString& l : splitLines(R.Get("Lines"))) lines.Add(l);
+    memo->Lines()->Assign(&lines);
+  }
+  auto showCount = [memo, count] {
+    Integer n = memo->Lines()->Count();
+    count->SetCaption(IntToStr(n) + (n == 1 ? " line" : " lines"));
   };
-  button("Add", "&Add", 12)->OnClick = [list, line](TObject*) {
-    list->Items()->Add(line->Text());
-    list->SetItemIndex(list->Items()->Count() - 1);
+  showCount();
+  memo->OnChange = [showCount](TObject*) { showCount(); };
+  form->SetKeyPreview(true);
+  auto accepted = std::make_shared<bool>(false);
+  form->OnKeyDown = [&form, accepted](TObject*, Word& Key, TShiftState Shift) {
+    if (Key == VK_RETURN && Shift.Contains(ssCtrl)) {
+      form->SetModalResult(mrOk);
+      *accepted = true;
+      Key = 0;
+    } else if (Key == VK_ESCAPE) {
+      // The text takes Return, not Escape: that still cancels the dialog.
+      form->SetModalResult(mrCancel);
+      Key = 0;
+    }
   };
-  button("Replace", "&Replace", 44)->OnClick = [list, line](TObject*) {
-    Integer i = list->ItemIndex();
-    if (i >= 0) list->Items()->SetStrings(i, line->Text());
+  // The character the accepting key still brings is no new line.
+  form->OnKeyPress = [accepted](TObject*, char& Key) {
+    if (*accepted && (Key == '\r' || Key == '\n')) Key = 0;
   };
-  button("Delete", "&Delete", 76)->OnClick = [list](TObject*) {
-    Integer i = list->ItemIndex();
-    if (i < 0) return;
-    list->Items()->Delete(i);
-    list->SetItemIndex(i < list->Items()->Count() ? i : list->Items()->Count() - 1);
-  };
-  list->OnClick = [list, line](TObject*) {
-    Integer i = list->ItemIndex();
-    if (i >= 0) line->SetText(list->Items()->Strings(i));
-  };
-  AddOkCancelButtons(form.get(), 192, 254);
-  form->SetActiveControl(line);
+  TButton* ok = AddOkCancelButtons(form.get(), 232, 264);
+  for (const char* n : {"OK", "Cancel"})
+    if (auto* b = dynamic_cast<TControl*>(form->FindComponent(n))) b->SetAnchors(TAnchors{akRight, akBottom});
+  // Return belongs to the text: OK is not the default button here.
+  if (ok) ok->SetDefault(false);
+  form->SetActiveControl(memo);
   TModalResult mr = form->ShowModal();
-  if (mr == mrOk) R.Set("Lines", joinLines(*list->Items()));
+  if (mr == mrOk) R.Set("Lines", joinLines(*memo->Lines()));
   return mr;
 }
 

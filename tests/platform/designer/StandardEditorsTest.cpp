@@ -16,6 +16,7 @@
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/ListBox.h"
+#include "platform/stdctrls/Memo.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 using namespace vcl;
@@ -111,32 +112,40 @@ TEST_F(StandardEditors, StringListEditorAsRealForm) {
   h.Lines()->Add("two");
   h.Lines()->Add("three");
   AnsiString caption;
+  // A text to type in: Enter is a new line, Ctrl+Enter takes the lines.
+  std::string counted;
   host.QueueModal([&](TCustomForm& f) {
     caption = f.Caption();
-    auto* list = dynamic_cast<TListBox*>(f.FindComponent("Lines"));
-    auto* line = dynamic_cast<TEdit*>(f.FindComponent("Line"));
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(line, nullptr);
-    ASSERT_EQ(list->Items()->Count(), 3);
-    line->SetText("four");
-    host.Click(dynamic_cast<TControl*>(f.FindComponent("Add")));
-    list->SetItemIndex(0);
-    host.Click(dynamic_cast<TControl*>(f.FindComponent("Delete")));
-    list->SetItemIndex(0);
-    line->SetText("TWO");
-    host.Click(dynamic_cast<TControl*>(f.FindComponent("Replace")));
-    host.Click(dynamic_cast<TControl*>(f.FindComponent("OK")));
+    auto* memo = dynamic_cast<TMemo*>(f.FindComponent("Lines"));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_EQ(memo->Lines()->Count(), 3);
+    memo->SetSelStart(3);  // after "one"
+    host.PressKey(VK_RETURN);
+    host.TypeText("half");
+    counted = dynamic_cast<TLabel*>(f.FindComponent("Count"))->Caption();
+    host.PressKey(VK_RETURN, {ssCtrl});
   });
   EXPECT_TRUE(EditStringList(*h.Lines(), "Holder.Lines"));
   EXPECT_EQ(caption, "Holder.Lines");
-  EXPECT_EQ(h.Lines()->Text(), "TWO\r\nthree\r\nfour\r\n");
+  EXPECT_EQ(counted, "4 lines");
+  EXPECT_EQ(h.Lines()->Text(), "one\r\nhalf\r\ntwo\r\nthree\r\n");
+  // OK by the mouse takes them too; Escape drops what was typed.
   host.QueueModal([&](TCustomForm& f) {
-    dynamic_cast<TEdit*>(f.FindComponent("Line"))->SetText("gone");
-    host.Click(dynamic_cast<TControl*>(f.FindComponent("Add")));
+    auto* memo = dynamic_cast<TMemo*>(f.FindComponent("Lines"));
+    ASSERT_NE(memo, nullptr);
+    memo->SelectAll();
+    host.TypeText("only");
+    host.Click(dynamic_cast<TControl*>(f.FindComponent("OK")));
+  });
+  EXPECT_TRUE(EditStringList(*h.Lines(), "Holder.Lines"));
+  EXPECT_EQ(h.Lines()->Text(), "only\r\n");
+  host.QueueModal([&](TCustomForm& f) {
+    dynamic_cast<TMemo*>(f.FindComponent("Lines"))->SelectAll();
+    host.TypeText("gone");
     host.PressKey(VK_ESCAPE);
   });
   EXPECT_FALSE(EditStringList(*h.Lines(), "Holder.Lines"));
-  EXPECT_EQ(h.Lines()->Text(), "TWO\r\nthree\r\nfour\r\n");
+  EXPECT_EQ(h.Lines()->Text(), "only\r\n");
   EXPECT_EQ(host.PendingSteps(), 0u);
   SetDialogService(previous);
 }

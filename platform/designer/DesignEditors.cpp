@@ -1,5 +1,7 @@
 #include "platform/designer/DesignEditors.h"
 
+#include "platform/stdctrls/ColorDialog.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -62,6 +64,11 @@ void TDefaultEditor::EditProperty(TPropertyEditor& PropertyEditor, bool& Continu
 
 // ---- TPropertyEditor ----
 
+namespace {
+// Colour properties are the integers that take the colour names.
+bool isColour(const TPropInfo* P) { return P && P->Kind == pkInteger && P->Idents && P->Idents == ColorIdents().Idents; }
+}  // namespace
+
 TPropertyAttributes TPropertyEditor::GetAttributes() {
   if (!FProp) return {paReadOnly};
   TPropertyAttributes a{paMultiSelect};
@@ -75,6 +82,7 @@ TPropertyAttributes TPropertyEditor::GetAttributes() {
       // Integers with names (colours, cursors) offer them, and still take numbers.
       a << paRevertable;
       if (FProp->IdentCount > 0) a << paValueList;
+      if (isColour(FProp)) a << paDialog;
       break;
     case pkClass:
       // Only a sub-object with published properties of its own has anything to unfold.
@@ -130,6 +138,12 @@ void TPropertyEditor::GetValues(const std::function<void(const AnsiString&)>& Pr
 
 void TPropertyEditor::Edit() {
   if (!FProp) return;
+  if (isColour(FProp) && FInstance && !FProp->IsReadOnly()) {
+    TColorDialog d(nullptr);
+    d.SetColor(TColor(GetPropValue(FInstance, *FProp).AsOrdinal()));
+    if (d.Execute()) SetValue(ColorToString(d.Color()));
+    return;
+  }
   if (FProp->Kind == pkEvent) {
     if (FDesigner) FDesigner->EditEvent(FInstance, FProp->Name);
     return;

@@ -10,6 +10,7 @@
 #include "platform/designer/DesignRegistry.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/stdctrls/FileCtrl.h"
+#include "platform/stdctrls/FontDialog.h"
 #include "platform/stdctrls/ListBox.h"
 #include "platform/stdctrls/Memo.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -304,11 +305,6 @@ bool styleOf(const AnsiString& Text, TFontStyles& S) {
 // A point size the font dialog and the Size row take.
 bool fontSizeOf(const AnsiString& Text, Integer& Size) { return TryStrToInt(Trim(Text), Size) && Size >= 1 && Size <= 1638; }
 
-AnsiString colorText(TColor C) {
-  AnsiString ident;
-  return ColorToIdent(C, ident) ? ident : IntToStr(Integer(C));
-}
-
 TModalResult showFontForm(TSettingsDialogRequest& R) {
   InitControls();
   std::unique_ptr<TForm> form(TForm::CreateNew(Application));
@@ -370,37 +366,15 @@ void TFontProperty::Edit() {
   if (!p || !GetComponent()) return;
   auto* font = dynamic_cast<TFont*>(GetPropValue(GetComponent(), *p).AsObject());
   if (!font) return;
-  RegisterFontDialogForm();
-  TSettingsDialogRequest r;
-  r.Kind = "Font";
-  r.Caption = "Font";
-  r.Set("Name", font->Name());
-  r.Set("Size", IntToStr(font->Size()));
-  r.Set("Style", styleText(font->Style()));
-  r.Set("Color", colorText(font->Color()));
-  if (DialogService().ShowSettingsDialog(r) != mrOk) return;
-  Integer size = 0;
-  TFontStyles style;
-  TColor color = clBlack;
-  Integer number = 0;
-  AnsiString c = Trim(r.Get("Color"));
-  bool colorOk = IdentToColor(c, color) || (TryStrToInt(c, number) && (color = TColor(number), true));
-  if (!fontSizeOf(r.Get("Size"), size)) {
-    MessageDlg("'" + r.Get("Size") + "' is not a valid font size.", mtError, TMsgDlgButtons{mbOK}, 0);
+  // The platform's font dialog: the installed families, sizes and styles with a sample.
+  TFontDialog d(nullptr);
+  d.SetFont(font);
+  if (!d.Execute()) return;
+  // A dialog that changed nothing (a size it refused included) changes nothing in the form.
+  TFont* f = d.Font();
+  if (f->Name() == font->Name() && f->Size() == font->Size() && f->Style() == font->Style() && f->Color() == font->Color())
     return;
-  }
-  if (!colorOk) {
-    MessageDlg("'" + c + "' is not a colour.", mtError, TMsgDlgButtons{mbOK}, 0);
-    return;
-  }
-  if (!styleOf(r.Get("Style"), style)) {
-    MessageDlg("'" + r.Get("Style") + "' is not a font style.", mtError, TMsgDlgButtons{mbOK}, 0);
-    return;
-  }
-  if (!Trim(r.Get("Name")).empty()) font->SetName(Trim(r.Get("Name")));
-  font->SetSize(size);
-  font->SetStyle(style);
-  font->SetColor(color);
+  font->Assign(f);
   Modified();
 }
 

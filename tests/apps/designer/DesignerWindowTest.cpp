@@ -407,7 +407,7 @@ TEST_F(DesignerWindow, TheInspectorUnfoldsTheFontAndItsStyle) {
   EXPECT_TRUE(w.EllipsisButton()->Enabled());
   HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Size", "10"}});
   host_->Click(w.EllipsisButton());
-  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "Font");
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "FontDialog");
   EXPECT_EQ(w.Designer().GetProperty(fly, "Font.Size"), "10");
   EXPECT_EQ(HeadlessDialogs().PendingAnswers(), 0u);
 }
@@ -761,6 +761,40 @@ TEST_F(DesignerWindow, TheComponentListFollowsAndMakesTheSelection) {
   // Two selected: no single name to show.
   w.Designer().Select(f->Components(1), true);
   EXPECT_EQ(list->ItemIndex(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every colour row has the ellipsis, which opens the colour dialog; the font's opens the font
+// dialog of the installed families.
+TEST_F(DesignerWindow, ColourAndFontRowsOpenTheirDialogs) {
+  kvdesign::TDesignerWindow& w = *win_;
+  struct {
+    const char* Row;
+    const char* Kind;
+    std::vector<std::pair<AnsiString, AnsiString>> Answer;
+    const char* Check;  // the row afterwards
+    const char* Want;
+  } cases[] = {
+      {"Color", "Color", {{"Color", "clRed"}}, "Color", "clRed"},
+      {"Font", "FontDialog", {{"Name", "DejaVu Sans"}, {"Size", "15"}, {"Style", ""}, {"Color", "clBlack"}}, "Font.Size", "15"},
+  };
+  for (auto& c : cases) {
+    Integer i = -1;
+    for (size_t r = 0; r < w.InspectorRows().size(); ++r)
+      if (w.InspectorRows()[r].Path == c.Row) i = Integer(r);
+    ASSERT_GE(i, 0) << c.Row;
+    w.Inspector()->SetItemIndex(i);
+    w.Inspector()->OnClick(w.Inspector());
+    EXPECT_TRUE(w.EllipsisButton()->Enabled()) << c.Row;
+    HeadlessDialogs().QueueSettingsAnswer(mrOk, c.Answer);
+    host_->Click(w.EllipsisButton());
+    ASSERT_FALSE(HeadlessDialogs().SettingsShown().empty());
+    EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, c.Kind) << c.Row;
+    EXPECT_EQ(w.Designer().GetProperty(w.Designer().Form(), c.Check), c.Want) << c.Row;
+  }
 }
 
 }  // namespace

@@ -191,17 +191,17 @@ TEST_F(StandardEditors, ColoursFontsAndPictures) {
   EXPECT_TRUE(font->GetAttributes().Contains(paDialog));
   look.Font()->SetName("Arial");
   look.Font()->SetSize(10);
-  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Name", "Courier New"}, {"Size", "14"}, {"Style", "fsBold,fsItalic"}, {"Color", "clNavy"}});
+  HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Name", "DejaVu Sans"}, {"Size", "14"}, {"Style", "fsBold,fsItalic"}, {"Color", "clNavy"}});
   font->Edit();
   EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Get("Size"), "10");
-  EXPECT_EQ(look.Font()->Name(), "Courier New");
+  EXPECT_EQ(look.Font()->Name(), "DejaVu Sans");
   EXPECT_EQ(look.Font()->Size(), 14);
   EXPECT_EQ(look.Font()->Style(), (TFontStyles{fsBold, fsItalic}));
   EXPECT_EQ(look.Font()->Color(), clNavy);
   EXPECT_EQ(d.modified, 2);
+  EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, "FontDialog");
   for (const char* size : {"huge", "0", "5000"}) {
     HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"Size", size}});
-    HeadlessDialogs().QueueAnswer(mrOk);
     font->Edit();
     EXPECT_EQ(look.Font()->Size(), 14) << size;
   }

@@ -209,6 +209,11 @@ void TDesignerWindow::build() {
         {"Cu&t", ShortCut('X', {ssCtrl})}, {"&Copy", ShortCut('C', {ssCtrl})}, {"&Paste", ShortCut('V', {ssCtrl})},
         {"&Delete", ShortCut(VK_DELETE, {})}, {"Select &All", ShortCut('A', {ssCtrl})}, {"-", 0},
         {"Tab &Order...", 0}, {"Creation O&rder...", 0}}},
+      {"&Align",
+       {{"Align &Left Edges", 0}, {"Align &Right Edges", 0}, {"Align &Tops", 0}, {"Align &Bottoms", 0},
+        {"Align Horizontal &Centres", 0}, {"Align &Vertical Centres", 0}, {"-", 0}, {"Space Evenly &Across", 0},
+        {"Space Evenly &Down", 0}, {"-", 0}, {"Same &Width", 0}, {"Same &Height", 0}, {"-", 0},
+        {"Bring to &Front", 0}, {"Send to Bac&k", 0}}},
   };
   for (const auto& [title, items] : menus) {
     auto* top = new TMenuItem(FMenu);
@@ -731,6 +736,20 @@ void TDesignerWindow::Command(const AnsiString& Name) {
     FDesigner.DeleteSelection();
   } else if (Name == "Select All") {
     FDesigner.SelectAll();
+  } else if (Name == "Bring to Front") {
+    FDesigner.BringSelectionToFront();
+  } else if (Name == "Send to Back") {
+    FDesigner.SendSelectionToBack();
+  } else if (Name.rfind("Align ", 0) == 0 || Name.rfind("Space Evenly ", 0) == 0 || Name.rfind("Same ", 0) == 0) {
+    static const std::pair<const char*, TFormDesigner::TAlignTool> tools[] = {
+        {"Align Left Edges", TFormDesigner::atLefts},           {"Align Right Edges", TFormDesigner::atRights},
+        {"Align Tops", TFormDesigner::atTops},                  {"Align Bottoms", TFormDesigner::atBottoms},
+        {"Align Horizontal Centres", TFormDesigner::atHorzCentres}, {"Align Vertical Centres", TFormDesigner::atVertCentres},
+        {"Space Evenly Across", TFormDesigner::atSpaceAcross},  {"Space Evenly Down", TFormDesigner::atSpaceDown},
+        {"Same Width", TFormDesigner::atSameWidth},             {"Same Height", TFormDesigner::atSameHeight},
+    };
+    for (const auto& [caption, tool] : tools)
+      if (Name == caption) FDesigner.AlignSelection(tool);
   } else if (Name == "Tab Order...") {
     EditTabOrder(FDesigner, TabOrderContainer(FDesigner));
   } else if (Name == "Creation Order...") {

@@ -367,6 +367,58 @@ void TFormDesigner::DragSelection(Integer DX, Integer DY, int Handle) {
   });
 }
 
+void TFormDesigner::AlignSelection(TAlignTool Tool) {
+  std::vector<TControl*> ctls;
+  for (TComponent* s : FSelection)
+    if (auto* c = dynamic_cast<TControl*>(s); c && s != FForm.get()) ctls.push_back(c);
+  if (ctls.size() < 2) return;
+  TControl* first = ctls.front();
+  change([&] {
+    if (Tool == atSpaceAcross || Tool == atSpaceDown) {
+      // The outermost two stay; the others take equal steps between them, in their order there.
+      const bool across = Tool == atSpaceAcross;
+      auto pos = [across](TControl* C) { return across ? C->Left() : C->Top(); };
+      std::stable_sort(ctls.begin(), ctls.end(), [&](TControl* A, TControl* B) { return pos(A) < pos(B); });
+      const Integer from = pos(ctls.front()), to = pos(ctls.back()), n = Integer(ctls.size()) - 1;
+      for (Integer i = 1; i < n; ++i) {
+        Integer p = from + (to - from) * i / n;
+        TControl* c = ctls[size_t(i)];
+        c->SetBounds(across ? p : c->Left(), across ? c->Top() : p, c->Width(), c->Height());
+      }
+      return;
+    }
+    for (TControl* c : ctls) {
+      Integer l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
+      switch (Tool) {
+        case atLefts: l = first->Left(); break;
+        case atRights: l = first->Left() + first->Width() - w; break;
+        case atTops: t = first->Top(); break;
+        case atBottoms: t = first->Top() + first->Height() - h; break;
+        case atHorzCentres: l = first->Left() + (first->Width() - w) / 2; break;
+        case atVertCentres: t = first->Top() + (first->Height() - h) / 2; break;
+        case atSameWidth: w = first->Width(); break;
+        case atSameHeight: h = first->Height(); break;
+        default: break;
+      }
+      c->SetBounds(l, t, w, h);
+    }
+  });
+}
+
+void TFormDesigner::BringSelectionToFront() {
+  change([&] {
+    for (TComponent* s : FSelection)
+      if (auto* c = dynamic_cast<TControl*>(s); c && s != FForm.get()) c->BringToFront();
+  });
+}
+
+void TFormDesigner::SendSelectionToBack() {
+  change([&] {
+    for (auto it = FSelection.rbegin(); it != FSelection.rend(); ++it)
+      if (auto* c = dynamic_cast<TControl*>(*it); c && *it != FForm.get()) c->SendToBack();
+  });
+}
+
 void TFormDesigner::DeleteSelection() {
   change([&] {
     std::vector<TComponent*> doomed;

@@ -91,6 +91,16 @@ class TFormDesigner : public TDesigner, public TDesignPaintHook {
   // The drag applied to every selected control, as one change.
   void DragSelection(Integer DX, Integer DY, int Handle);
   void DeleteSelection();
+  // Lines up the selected controls on the first one selected (edges, centres, its width or
+  // height), or spreads them evenly between the outermost two; each as one change.
+  enum TAlignTool {
+    atLefts, atRights, atTops, atBottoms, atHorzCentres, atVertCentres, atSpaceAcross, atSpaceDown, atSameWidth,
+    atSameHeight
+  };
+  void AlignSelection(TAlignTool Tool);
+  // The selected controls in front of or behind their siblings.
+  void BringSelectionToFront();
+  void SendSelectionToBack();
 
   // ---- clipboard ----
   // The selection as form text (one object block per selected component with its children).

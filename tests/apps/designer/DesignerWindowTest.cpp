@@ -16,6 +16,7 @@
 #include "platform/designer/StandardEditors.h"
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/Menus.h"
+#include "tests/package/PaletteTestSupport.h"
 
 using namespace vcl;
 
@@ -46,6 +47,12 @@ class DesignerWindow : public ::testing::Test {
   void clickSurface(Integer X, Integer Y, TShiftState Shift = {}) {
     TPoint p = at(X, Y);
     host_->Click(win_->Surface(), p.X, p.Y, Shift);
+  }
+  // The button of a class on the page shown, or null.
+  TSpeedButton* paletteButton(const char* Class) const {
+    for (TSpeedButton* b : win_->PaletteButtons())
+      if (b->Hint() == Class) return b;
+    return nullptr;
   }
   THeadlessHost* host_ = nullptr;
   std::unique_ptr<kvdesign::TDesignerWindow> win_;
@@ -237,8 +244,9 @@ TEST_F(DesignerWindow, ClosingANewFormWithChangesAsksForItsName) {
 TEST_F(DesignerWindow, MenuCommandsAndTheFocus) {
   kvdesign::TDesignerWindow& w = *win_;
   ASSERT_NE(w.MainMenu(), nullptr);
-  ASSERT_EQ(w.MainMenu()->Items()->Count(), 2);
+  ASSERT_EQ(w.MainMenu()->Items()->Count(), 3);
   EXPECT_EQ(w.MainMenu()->Items()->Items(0)->Caption(), "&File");
+  EXPECT_EQ(w.MainMenu()->Items()->Items(2)->Caption(), "&Align");
   host_->Click(w.PaletteButtons().front());
   clickSurface(8, 8);
   ASSERT_EQ(w.Designer().Form()->ComponentCount(), 1);
@@ -608,9 +616,7 @@ TEST_F(DesignerWindow, ShortcutsWorkWhereverTheFocusIsAndTheMenusShowThem) {
 
 TEST_F(DesignerWindow, UndoAndRedoManyStepsKeepTheSelectionAndPasteStepsOffTheOriginal) {
   kvdesign::TDesignerWindow& w = *win_;
-  TSpeedButton* fly = nullptr;
-  for (TSpeedButton* b : w.PaletteButtons())
-    if (b->Hint() == "TkvFlyOverButton") fly = b;
+  TSpeedButton* fly = paletteButton("TkvFlyOverButton");
   ASSERT_NE(fly, nullptr);
   host_->Click(fly);
   clickSurface(8, 8);
@@ -795,6 +801,70 @@ TEST_F(DesignerWindow, ColourAndFontRowsOpenTheirDialogs) {
     EXPECT_EQ(HeadlessDialogs().SettingsShown().back().Kind, c.Kind) << c.Row;
     EXPECT_EQ(w.Designer().GetProperty(w.Designer().Form(), c.Check), c.Want) << c.Row;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The Align menu on three controls of different sizes: the first selected is the one the others
+// line up on; spacing keeps the outer two and spreads the middle one; the order tools restack.
+TEST_F(DesignerWindow, AlignmentSizeAndOrderToolsForSeveralControls) {
+  kvdesign::TDesignerWindow& w = *win_;
+  TFormDesigner& d = w.Designer();
+  struct TStart {
+    Integer L, T, W, H;
+  };
+  const TStart start[] = {{40, 40, 80, 30}, {100, 120, 40, 20}, {200, 64, 60, 50}};
+  auto setUp = [&] {
+    d.New();
+    std::vector<TControl*> made;
+    for (const TStart& s : start) {
+      auto* c = dynamic_cast<TControl*>(d.Drop(kvtest::PaletteClass("TkvFlyOverButton"), nullptr, s.L, s.T));
+      c->SetBounds(s.L, s.T, s.W, s.H);
+      made.push_back(c);
+    }
+    d.Select(made[0]);
+    d.Select(made[1], true);
+    d.Select(made[2], true);
+    return made;
+  };
+  struct {
+    const char* Command;
+    TRect Want[3];
+  } cases[] = {
+      {"Align Left Edges", {Bounds(40, 40, 80, 30), Bounds(40, 120, 40, 20), Bounds(40, 64, 60, 50)}},
+      {"Align Right Edges", {Bounds(40, 40, 80, 30), Bounds(80, 120, 40, 20), Bounds(60, 64, 60, 50)}},
+      {"Align Tops", {Bounds(40, 40, 80, 30), Bounds(100, 40, 40, 20), Bounds(200, 40, 60, 50)}},
+      {"Align Bottoms", {Bounds(40, 40, 80, 30), Bounds(100, 50, 40, 20), Bounds(200, 20, 60, 50)}},
+      {"Align Horizontal Centres", {Bounds(40, 40, 80, 30), Bounds(60, 120, 40, 20), Bounds(50, 64, 60, 50)}},
+      {"Align Vertical Centres", {Bounds(40, 40, 80, 30), Bounds(100, 45, 40, 20), Bounds(200, 30, 60, 50)}},
+      {"Space Evenly Across", {Bounds(40, 40, 80, 30), Bounds(120, 120, 40, 20), Bounds(200, 64, 60, 50)}},
+      {"Space Evenly Down", {Bounds(40, 40, 80, 30), Bounds(100, 120, 40, 20), Bounds(200, 80, 60, 50)}},
+      {"Same Width", {Bounds(40, 40, 80, 30), Bounds(100, 120, 80, 20), Bounds(200, 64, 80, 50)}},
+      {"Same Height", {Bounds(40, 40, 80, 30), Bounds(100, 120, 40, 30), Bounds(200, 64, 60, 30)}},
+  };
+  for (auto& c : cases) {
+    std::vector<TControl*> made = setUp();
+    const size_t steps = d.UndoSteps();
+    w.Command(c.Command);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(made[i]->BoundsRect(), c.Want[i]) << c.Command << " #" << i;
+    EXPECT_EQ(d.UndoSteps(), steps + 1) << c.Command;
+  }
+  // Bring to front and send to back restack among the form's controls.
+  std::vector<TControl*> made = setUp();
+  TForm* f = d.Form();
+  auto place = [f](TControl* C) {
+    for (Integer i = 0; i < f->ControlCount(); ++i)
+      if (f->Controls(i) == C) return i;
+    return Integer(-1);
+  };
+  d.Select(made[0]);
+  w.Command("Bring to Front");
+  EXPECT_EQ(place(made[0]), f->ControlCount() - 1);
+  d.Select(made[2]);
+  w.Command("Send to Back");
+  EXPECT_EQ(place(made[2]), 0);
 }
 
 }  // namespace

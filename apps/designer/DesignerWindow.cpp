@@ -1,6 +1,7 @@
 #include "apps/designer/DesignerWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "package/PaletteBitmaps.h"
 #include "platform/classes/TypInfo.h"
@@ -10,6 +11,7 @@
 #include "platform/designer/OrderDialogs.h"
 #include "platform/designer/StandardEditors.h"
 #include "platform/designer/StdPalette.h"
+#include "platform/classes/IniFiles.h"
 #include "platform/stdctrls/FileCtrl.h"
 
 namespace kvdesign {
@@ -229,9 +231,77 @@ void TDesignerWindow::build() {
     }
     FMenu->Items()->Add(top);
   }
+  FFileMenu = FMenu->Items()->Items(0);
+  showRecent();
   if (FPages->Items()->Count() > 0) {
     FPages->SetItemIndex(0);
     ShowPage(0);
+  }
+}
+
+namespace {
+constexpr int kRecent = 6;
+
+// The list of recent files lives with the user's settings, not beside the forms.
+AnsiString recentStore() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  AnsiString base = xdg && *xdg ? AnsiString(xdg) : AnsiString(home && *home ? home : "/tmp") + "/.config";
+  return base + "/kvdesign/recent.ini";
+}
+}  // namespace
+
+std::vector<AnsiString> TDesignerWindow::RecentFiles() const {
+  std::vector<AnsiString> out;
+  TIniFile ini(recentStore());
+  for (int i = 1; i <= kRecent; ++i) {
+    AnsiString f = ini.ReadString("Recent", "File" + IntToStr(i), "");
+    if (!f.empty()) out.push_back(f);
+  }
+  return out;
+}
+
+void TDesignerWindow::rememberFile(const AnsiString& FileName) {
+  std::vector<AnsiString> files = RecentFiles();
+  files.erase(std::remove(files.begin(), files.end(), FileName), files.end());
+  files.insert(files.begin(), FileName);
+  if (files.size() > size_t(kRecent)) files.resize(size_t(kRecent));
+  AnsiString store = recentStore();
+  ForceDirectories(ExtractFilePath(store));
+  try {
+    TIniFile ini(store);
+    ini.EraseSection("Recent");
+    for (size_t i = 0; i < files.size(); ++i) ini.WriteString("Recent", "File" + IntToStr(Integer(i) + 1), files[i]);
+  } catch (const Exception&) {
+    // A settings folder that cannot be written leaves the list as it was; the save itself stands.
+  }
+  showRecent();
+}
+
+void TDesignerWindow::showRecent() {
+  for (TMenuItem* m : FRecentItems) {
+    FFileMenu->Remove(m);
+    delete m;
+  }
+  FRecentItems.clear();
+  // Above the separator before Exit, numbered for the keyboard.
+  Integer at = FFileMenu->Count() - 2;
+  std::vector<AnsiString> files = RecentFiles();
+  for (size_t i = 0; i < files.size(); ++i) {
+    auto* item = new TMenuItem(FMenu);
+    item->SetCaption("&" + IntToStr(Integer(i) + 1) + " " + files[i]);
+    AnsiString file = files[i];
+    item->OnClick = [this, file](TObject*) {
+      if (FDesigner.CloseQuery([this] { return SaveAs(); })) Open(file);
+    };
+    FFileMenu->Insert(at + Integer(i), item);
+    FRecentItems.push_back(item);
+  }
+  if (!files.empty()) {
+    auto* sep = new TMenuItem(FMenu);
+    sep->SetCaption("-");
+    FFileMenu->Insert(at + Integer(files.size()), sep);
+    FRecentItems.push_back(sep);
   }
 }
 
@@ -686,7 +756,11 @@ void TDesignerWindow::ApplyValue() {
   if (!path.empty()) FDesigner.SetRowValue(path, FValue->Text());
 }
 
-bool TDesignerWindow::Open(const AnsiString& FileName) { return FDesigner.Open(FileName); }
+bool TDesignerWindow::Open(const AnsiString& FileName) {
+  if (!FDesigner.Open(FileName)) return false;
+  rememberFile(FileName);
+  return true;
+}
 
 bool TDesignerWindow::OpenOrCreate(const AnsiString& FileName) {
   if (FileExists(FileName)) return Open(FileName);
@@ -759,7 +833,9 @@ void TDesignerWindow::Command(const AnsiString& Name) {
 
 bool TDesignerWindow::Save() {
   if (FDesigner.FileName().empty()) return SaveAs();
-  return FDesigner.Save();
+  if (!FDesigner.Save()) return false;
+  rememberFile(FDesigner.FileName());
+  return true;
 }
 
 bool TDesignerWindow::SaveAs() {
@@ -769,7 +845,9 @@ bool TDesignerWindow::SaveAs() {
   d.DefaultExt = "dfm";
   d.Options << ofOverwritePrompt;
   if (!d.Execute()) return false;
-  return FDesigner.Save(d.FileName, d.FilterIndex == 2 ? sfBinary : sfText);
+  if (!FDesigner.Save(d.FileName, d.FilterIndex == 2 ? sfBinary : sfText)) return false;
+  rememberFile(d.FileName);
+  return true;
 }
 
 }  // namespace kvdesign

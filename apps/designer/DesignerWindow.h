@@ -76,6 +76,8 @@ class TDesignerWindow {
   vcl::TMainMenu* MainMenu() const { return FMenu; }
   // The surface's context menu: the component editor's verbs, then the order dialogs.
   vcl::TPopupMenu* ContextMenu() const { return FVerbs; }
+  // The files last opened or saved, newest first, as the File menu lists them.
+  std::vector<AnsiString> RecentFiles() const;
 
  private:
   void build();
@@ -89,6 +91,8 @@ class TDesignerWindow {
   void keyDown(vcl::Word& Key, vcl::TShiftState Shift);
   void inspect();
   void listComponents();
+  void rememberFile(const AnsiString& FileName);
+  void showRecent();
   void inspectorClick();
   void drawInspectorRow(Integer Index, vcl::TRect Rect, vcl::TOwnerDrawState State);
   void inspectorMouseDown(Integer X, Integer Y);
@@ -116,6 +120,8 @@ class TDesignerWindow {
   vcl::TComboBox* FValues = nullptr;
   vcl::TPopupMenu* FVerbs = nullptr;
   vcl::TMainMenu* FMenu = nullptr;
+  vcl::TMenuItem* FFileMenu = nullptr;
+  std::vector<vcl::TMenuItem*> FRecentItems;
   std::vector<vcl::TInspectorRow> FRows;
   std::unique_ptr<vcl::TBitmap> FPicture;
   // The mouse on the surface: what the press started.

@@ -868,3 +868,49 @@ TEST_F(DesignerWindow, AlignmentSizeAndOrderToolsForSeveralControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files opened and saved are listed in the File menu, newest first and each once; one picked
+// from there opens. The list is kept with the settings, so a new window shows it too.
+TEST_F(DesignerWindow, RecentFilesInTheFileMenu) {
+  const std::string config = ::testing::TempDir() + "kvdesign_config_" + std::to_string(::getpid());
+  const char* was = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = was ? was : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  std::remove((config + "/kvdesign/recent.ini").c_str());
+  auto fresh = std::make_unique<kvdesign::TDesignerWindow>(Application);
+  kvdesign::TDesignerWindow& w = *fresh;
+  EXPECT_TRUE(w.RecentFiles().empty());
+  const std::string a = ::testing::TempDir() + "kvdesign_recent_a_" + std::to_string(::getpid()) + ".dfm";
+  const std::string b = ::testing::TempDir() + "kvdesign_recent_b_" + std::to_string(::getpid()) + ".dfm";
+  for (const std::string& f : {a, b}) {
+    HeadlessDialogs().QueueSettingsAnswer(mrOk, {{"FileName", f}});
+    if (FileExists(f)) HeadlessDialogs().QueueAnswer(mrYes);
+    ASSERT_TRUE(w.SaveAs());
+  }
+  ASSERT_TRUE(w.Open(a));
+  EXPECT_EQ(w.RecentFiles(), (std::vector<AnsiString>{a, b}));
+  TMenuItem* file = w.MainMenu()->Items()->Items(0);
+  std::vector<AnsiString> captions;
+  for (Integer i = 0; i < file->Count(); ++i) captions.push_back(file->Items(i)->Caption());
+  auto at = std::find(captions.begin(), captions.end(), "&1 " + a);
+  ASSERT_NE(at, captions.end());
+  ASSERT_NE(at + 1, captions.end());
+  EXPECT_EQ(*(at + 1), "&2 " + b);
+  // The second entry opens b, which then leads the list.
+  file->Items(Integer(at - captions.begin()) + 1)->Click();
+  EXPECT_EQ(w.Designer().FileName(), b);
+  EXPECT_EQ(w.RecentFiles().front(), b);
+  fresh.reset();
+  kvdesign::TDesignerWindow again(Application);
+  EXPECT_EQ(again.RecentFiles(), (std::vector<AnsiString>{b, a}));
+  std::remove(a.c_str());
+  std::remove(b.c_str());
+  if (was)
+    setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace

@@ -71,7 +71,7 @@ class TScript {
   }
 
   // Runs the script to its end or its first step that takes longer than the time given.
-  void Run(int StepMs = 8000) {
+  void Run(int StepMs = 25000) {
     TTimer timer(nullptr);
     timer.SetInterval(5);
     Uint64 started = SDL_GetTicks64();

@@ -13,6 +13,7 @@
 #include "platform/designer/StdPalette.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/stdctrls/FileCtrl.h"
+#include "platform/stdctrls/Splitter.h"
 
 namespace kvdesign {
 
@@ -179,6 +180,15 @@ void TDesignerWindow::build() {
       FDesigner.EditRow(AnsiString(FRows[size_t(i)].Path));
   };
 
+  // The inspector's width is the user's: a bar between it and the surface sizes it.
+  auto* splitter = new TSplitter(FWindow);
+  splitter->SetName("InspectorSplitter");
+  splitter->SetBounds(left->Left() + left->Width(), 40, 4, 100);
+  splitter->SetParent(FWindow);
+  splitter->SetAlign(alLeft);
+  splitter->SetMinSize(160);
+  splitter->SetResizeStyle(rsUpdate);
+  FSplitter = splitter;
   FSurfaceBox = new TScrollBox(FWindow);
   FSurfaceBox->SetParent(FWindow);
   FSurfaceBox->SetAlign(alClient);

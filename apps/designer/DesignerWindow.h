@@ -38,6 +38,8 @@ class TDesignerWindow {
   vcl::TComboBox* PageBox() const { return FPages; }
   vcl::TPaintBox* Surface() const { return FSurface; }
   vcl::TListBox* Inspector() const { return FInspector; }
+  // The bar between the inspector and the surface.
+  vcl::TControl* InspectorSplitter() const { return FSplitter; }
   vcl::TEdit* ValueEdit() const { return FValue; }
   // Above the value line: every component of the form as "Name: Class"; a pick selects it.
   vcl::TComboBox* ComponentList() const { return FComponents; }
@@ -111,6 +113,7 @@ class TDesignerWindow {
   std::vector<vcl::TSpeedButton*> FButtons;
   std::vector<vcl::TComponentClass> FButtonClasses;
   vcl::TScrollBox* FSurfaceBox = nullptr;
+  vcl::TControl* FSplitter = nullptr;
   vcl::TPaintBox* FSurface = nullptr;
   vcl::TListBox* FInspector = nullptr;
   vcl::TEdit* FValue = nullptr;

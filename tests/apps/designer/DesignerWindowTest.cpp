@@ -914,3 +914,25 @@ TEST_F(DesignerWindow, RecentFilesInTheFileMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bar between the inspector and the surface sizes the inspector by the mouse, and the
+// surface takes what is left.
+TEST_F(DesignerWindow, TheInspectorIsSizedByItsSplitter) {
+  kvdesign::TDesignerWindow& w = *win_;
+  TControl* bar = w.InspectorSplitter();
+  ASSERT_NE(bar, nullptr);
+  TWinControl* side = w.Inspector()->Parent();
+  const Integer before = side->Width(), surfaceLeft = w.Surface()->ClientToScreen(Point(0, 0)).X;
+  EXPECT_EQ(bar->Left(), side->Left() + side->Width());
+  const TPoint down{bar->Left() + 1, bar->Top() + 40};
+  host_->MouseDown(w.Window(), down.X, down.Y);
+  host_->MouseMove(w.Window(), down.X + 30, down.Y, {ssLeft});
+  host_->MouseMove(w.Window(), down.X + 60, down.Y, {ssLeft});
+  host_->MouseUp(w.Window(), down.X + 60, down.Y);
+  EXPECT_EQ(side->Width(), before + 60);
+  EXPECT_EQ(w.Surface()->ClientToScreen(Point(0, 0)).X, surfaceLeft + 60);
+}
+
+}  // namespace

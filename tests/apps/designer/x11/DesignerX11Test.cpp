@@ -60,6 +60,20 @@ class TScript {
     argv.push_back(nullptr);
     if (posix_spawnp(&FChild, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) FChild = 0;
   }
+  // Clicks (the arguments worked out at each try) until the condition holds, again after a
+  // while without effect: a click the loaded machine delivered before the window was ready to
+  // take it is clicked again, as a user would.
+  void ClickUntil(const std::string& What, std::function<std::vector<std::string>()> Args, std::function<bool()> Done) {
+    auto last = std::make_shared<Uint64>(0);
+    Add(What, [this, Args, Done, last] {
+      if (Done()) return true;
+      if (SDL_GetTicks64() - *last >= 2500) {
+        *last = SDL_GetTicks64();
+        Spawn(Args());
+      }
+      return false;
+    });
+  }
   // Waits until the condition holds.
   void Until(const std::string& What, std::function<bool()> Done) { Add(What, std::move(Done)); }
   // Runs once.
@@ -204,19 +218,19 @@ class DesignerX11Test : public ::testing::Test {
   }
   // Clicks a row of the inspector by the mouse (the path found when the step runs).
   void clickRow(TScript& S, const char* Path) {
-    S.Add(std::string("click the row ") + Path, [this, &S, Path] {
-      Integer i = row(Path);
-      if (i < 0) return false;
-      Application->ProcessMessages();
-      TRect r = Win->Inspector()->ItemRect(i);
-      auto args = clickAt(Win->Inspector(), r.Left + 40, (r.Top + r.Bottom) / 2);
-      S.Spawn(args);
-      return true;
-    });
-    S.Until(std::string("row ") + Path + " current", [this, Path] {
-      Integer i = Win->Inspector()->ItemIndex();
-      return i >= 0 && Win->InspectorRows()[size_t(i)].Path == Path;
-    });
+    S.ClickUntil(
+        std::string("click the row ") + Path,
+        [this, Path] {
+          Integer i = row(Path);
+          if (i < 0) return std::vector<std::string>{"sleep", "0"};
+          Application->ProcessMessages();
+          TRect r = Win->Inspector()->ItemRect(i);
+          return clickAt(Win->Inspector(), r.Left + 40, (r.Top + r.Bottom) / 2);
+        },
+        [this, Path] {
+          Integer i = Win->Inspector()->ItemIndex();
+          return i >= 0 && size_t(i) < Win->InspectorRows().size() && Win->InspectorRows()[size_t(i)].Path == Path;
+        });
   }
   // The shown form of a caption (a dialog or a box), or null.
   static TCustomForm* shown(const AnsiString& Caption) {
@@ -321,18 +335,8 @@ TEST_F(DesignerX11Test, AWalkThroughTheWindow) {
   // The values are sorted: the cursor after crDefault, and False above True.
   for (auto [path, key] : {std::pair{"Cursor", "Down"}, std::pair{"Enabled", "Up"}}) {
     clickRow(s, path);
-    // A click that came while the value line was still being set up for the row is lost: click
-    // again if the list is not down a while later.
-    auto lastClick = std::make_shared<Uint64>(0);
-    s.Add("open the value list", [this, &s, lastClick] {
-      if (Win->ValueList()->DroppedDown()) return true;
-      Uint64 now = SDL_GetTicks64();
-      if (now - *lastClick > 2500) {
-        *lastClick = now;
-        s.Spawn(centre(Win->ValueList()));
-      }
-      return false;
-    });
+    s.ClickUntil("open the value list", [this] { return centre(Win->ValueList()); },
+                 [this] { return Win->ValueList()->DroppedDown(); });
     s.Xdo("another value", {"key", "--delay", "40", key, "Return"});
   }
   s.Until("both are set", [&] { return d.GetProperty(moved, "Cursor") != "crDefault" && !moved->Enabled(); });

@@ -1,5 +1,6 @@
 // The Win32 page: its classes in the classic order, the page control's verbs for its pages, and
 // the classes' palette icons, drawn on the palette's grey face in its 16 colours.
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -41,6 +42,35 @@ class TPageControlEditor : public TComponentEditor {
     } else if (Index == 1 || Index == 2) {
       pc->SetActivePage(pc->FindNextPage(pc->ActivePage(), Index == 1, false));
     }
+    if (Designer()) Designer()->Modified();
+  }
+};
+
+// A tool bar at design time: its buttons and separators come from here, each at the bar's end.
+class TToolBarEditor : public TComponentEditor {
+  VCL_CLASS(TToolBarEditor, TComponentEditor)
+ public:
+  using TComponentEditor::TComponentEditor;
+  Integer GetVerbCount() override { return 2; }
+  AnsiString GetVerb(Integer Index) override {
+    switch (Index) {
+      case 0: return "New &Button";
+      case 1: return "New Separa&tor";
+      default: return AnsiString();
+    }
+  }
+  void ExecuteVerb(Integer Index) override {
+    auto* bar = dynamic_cast<TToolBar*>(Component());
+    if (!bar || Index < 0 || Index > 1) return;
+    TComponent* root = Designer() && Designer()->GetRoot() ? Designer()->GetRoot() : bar->Owner();
+    auto* b = new TToolButton(root);
+    if (auto* fd = dynamic_cast<TFormDesigner*>(Designer())) b->SetName(fd->UniqueName("TToolButton"));
+    Integer end = 0;
+    for (TControl* c : bar->Ordered()) end = std::max(end, c->Left() + c->Width());
+    b->SetLeft(end);
+    if (Index == 1) b->SetStyle(tbsSeparator);
+    else b->SetImageIndex(bar->ButtonCount());
+    b->SetParent(bar);
     if (Designer()) Designer()->Modified();
   }
 };
@@ -122,6 +152,15 @@ const std::map<AnsiString, Drawing>& drawings() {
          fill(c, Rect(16, 8, 21, 13), clBlue);
          for (Integer x = 4; x <= 16; x += 6) line(c, x, 15, x + 4, 15, clGray);
        }},
+      {"TTOOLBAR",
+       [](TCanvas* c) {
+         // A strip of raised buttons, a gap between two of them.
+         fill(c, Rect(1, 6, 23, 18), clSilver);
+         for (Integer x : {2, 8, 16}) {
+           raised(c, Rect(x, 7, x + 6, 17));
+           fill(c, Rect(x + 2, 10, x + 4, 14), x == 16 ? clRed : clNavy);
+         }
+       }},
       {"TUPDOWN",
        [](TCanvas* c) {
          fill(c, Rect(7, 1, 17, 23), clSilver);
@@ -146,7 +185,9 @@ void RegisterWin32Page() {
                                   ComponentClassOf<TUpDown>(),
                                   ComponentClassOf<TStatusBar>(),
                                   ComponentClassOf<TImageList>(),
+                                  ComponentClassOf<TToolBar>(),
                               });
+  RegisterComponentEditor<TToolBar, TToolBarEditor>();
   RegisterComponentEditor<TPageControl, TPageControlEditor>();
 }
 

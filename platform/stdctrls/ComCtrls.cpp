@@ -15,6 +15,8 @@ void RegisterWin32Controls() {
   RegisterClass<TTrackBar>();
   RegisterClass<TUpDown>();
   RegisterClass<TImageList>();
+  RegisterClass<TToolBar>();
+  RegisterClass<TToolButton>();
 }
 
 }  // namespace vcl

@@ -38,7 +38,7 @@ class Win32Page : public ::testing::Test {
 };
 
 TEST_F(Win32Page, EachClassDropsSavesAndReadsBack) {
-  for (const char* name : {"TPageControl", "TTrackBar", "TProgressBar", "TUpDown", "TStatusBar", "TImageList"}) {
+  for (const char* name : {"TPageControl", "TTrackBar", "TProgressBar", "TUpDown", "TStatusBar", "TImageList", "TToolBar"}) {
     SCOPED_TRACE(name);
     TFormDesigner designer;
     TComponent* c = designer.Drop(paletteClass(name), designer.Form(), 16, 16);
@@ -51,6 +51,35 @@ TEST_F(Win32Page, EachClassDropsSavesAndReadsBack) {
     ASSERT_NE(back->FindComponent(c->Name()), nullptr);
     EXPECT_EQ(toText(back.get()), text);
   }
+}
+
+TEST_F(Win32Page, TheToolBarsVerbsAddButtonsAndSeparatorsAtItsEnd) {
+  TFormDesigner designer;
+  auto* bar = dynamic_cast<TToolBar*>(designer.Drop(paletteClass("TToolBar"), designer.Form(), 16, 16));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GE(designer.Verbs(bar).size(), 2u);
+  designer.ExecuteVerb(bar, 0);
+  designer.ExecuteVerb(bar, 1);
+  designer.ExecuteVerb(bar, 0);
+  ASSERT_EQ(bar->ButtonCount(), 3);
+  const std::vector<TControl*> row = bar->Ordered();
+  ASSERT_EQ(row.size(), 3u);
+  struct Case {
+    Integer Left;
+    TToolButtonStyle Style;
+  };
+  const Case cases[] = {{0, tbsButton}, {23, tbsSeparator}, {31, tbsButton}};
+  for (size_t i = 0; i < row.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto* b = dynamic_cast<TToolButton*>(row[i]);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Left(), cases[i].Left);
+    EXPECT_EQ(b->Style(), cases[i].Style);
+  }
+  const AnsiString text = designer.FormText();
+  auto back = std::make_unique<TForm>(nullptr);
+  readInto(text, back.get());
+  EXPECT_EQ(toText(back.get()), text);
 }
 
 TEST_F(Win32Page, TabsTurnPagesAndDropsGoOntoTheShownSheet) {

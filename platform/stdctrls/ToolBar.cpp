@@ -345,13 +345,26 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
   TCustomControl::AlignControls(AControl, Rect);
   Integer x = FIndent;
   const Integer top = 2;
+  // Captions under the pictures make every button as wide as the widest caption and tall
+  // enough for a picture and a line of text.
+  Integer bw = FButtonWidth, bh = FButtonHeight;
+  if (FShowCaptions) {
+    TCanvas* c = Canvas();
+    c->SetFont(Font());
+    Integer widest = 0, line = c->TextHeight("Ag");
+    for (Integer i = 0; i < ButtonCount(); ++i)
+      if (!Buttons(i)->IsSeparator()) widest = std::max(widest, c->TextWidth(Buttons(i)->Caption()));
+    const Integer picture = FImages ? FImages->Height() : 0;
+    bw = std::max(bw, widest + 8);
+    bh = std::max(bh, picture + line + 8);
+  }
   for (TControl* c : Ordered()) {
     if (!c->Visible() && !ComponentState().Contains(csDesigning)) continue;
     if (auto* b = dynamic_cast<TToolButton*>(c)) {
-      Integer w = FButtonWidth;
+      Integer w = bw;
       if (b->IsSeparator()) w = b->Width();
-      else if (b->Style() == tbsDropDown) w = FButtonWidth + kArrowWidth;
-      b->SetBounds(x, top, w, FButtonHeight);
+      else if (b->Style() == tbsDropDown) w = bw + kArrowWidth;
+      b->SetBounds(x, top, w, bh);
       x += w;
     } else {
       c->SetBounds(x, c->Top(), c->Width(), c->Height());

@@ -199,6 +199,26 @@ TEST_F(ToolBar, ClicksRunOnClickAndLatchCheckButtonsByGroup) {
   }
 }
 
+TEST_F(ToolBar, CaptionsStandUnderThePicturesOnWiderTallerButtons) {
+  TToolButton* b = button("ToolButton1");
+  b->SetCaption("Open file");
+  bar->SetShowCaptions(true);
+  EXPECT_GT(b->Width(), 23);
+  EXPECT_GT(b->Height(), 16 + 8);
+  EXPECT_EQ(button("ToolButton2")->Left(), b->Width()) << "the row closes up to the wider buttons";
+  auto shot = host->Screenshot(form.get());
+  // The picture at the top, centred; text below it, none above.
+  const Integer cx = b->Width() / 2;
+  EXPECT_EQ(at(shot, b, cx, 11), ColorToRGB(clBlack));
+  Integer inkBelow = 0, inkBeside = 0;
+  for (Integer y = 3 + 16; y < b->Height() - 2; ++y)
+    for (Integer x = 2; x < b->Width() - 2; ++x) inkBelow += at(shot, b, x, y) != ColorToRGB(clBtnFace);
+  for (Integer y = 3; y < 3 + 16; ++y)
+    for (Integer x = 2; x < cx - 8; ++x) inkBeside += at(shot, b, x, y) != ColorToRGB(clBtnFace);
+  EXPECT_GT(inkBelow, 10);
+  EXPECT_EQ(inkBeside, 0);
+}
+
 TEST_F(ToolBar, FlatBarsShowButtonEdgesOnlyWhenPressedAndWriteBackWhatTheyRead) {
   bar->SetFlat(true);
   auto shot = host->Screenshot(form.get());

@@ -5,6 +5,7 @@
 
 #include "platform/hosts/headless/HeadlessHost.h"
 #include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/Menus.h"
 #include "tests/platform/stdctrls/FormText.h"
 
 using namespace vcl;
@@ -197,6 +198,32 @@ TEST_F(ToolBar, ClicksRunOnClickAndLatchCheckButtonsByGroup) {
     EXPECT_EQ(button("ToolButton5")->Down(), c.Down5);
     EXPECT_EQ(button("ToolButton6")->Down(), c.Down6);
   }
+}
+
+TEST_F(ToolBar, ADropDownButtonsArrowOpensItsMenuUnderItAndItsFaceClicks) {
+  TToolButton* b = button("ToolButton7");
+  auto* menu = new TPopupMenu(form.get());
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("First");
+  menu->Items()->Add(item);
+  b->SetDropdownMenu(menu);
+  int clicks = 0, popups = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  menu->OnPopup = [&](TObject*) { ++popups; };
+  TPoint where{-1, -1};
+  host->QueueStep([&] {
+    ASSERT_FALSE(OpenMenuWindows().empty());
+    where = Point(OpenMenuWindows()[0]->Left(), OpenMenuWindows()[0]->Top());
+    host->PressKey(VK_ESCAPE);
+  });
+  host->Click(b, b->ArrowLeft() + 4, 10);
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(clicks, 0) << "the arrow opens the menu only";
+  EXPECT_EQ(where, b->ClientToScreen(Point(0, b->Height())));
+  EXPECT_EQ(host->PendingSteps(), 0u);
+  host->Click(b, 5, 10);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(popups, 1);
 }
 
 TEST_F(ToolBar, CaptionsStandUnderThePicturesOnWiderTallerButtons) {

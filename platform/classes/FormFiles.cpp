@@ -417,12 +417,16 @@ class TextWriter {
 
   void newline(size_t indent) { Out += "\r\n" + AnsiString(indent, ' '); }
 
-  // Pieces of at most kLineLength characters joined by " +" on continuation lines.
+  // Pieces of at most kLineLength characters joined by " +" on continuation lines; a string that
+  // needs more than one piece starts on a line of its own, and an apostrophe is #39, as the
+  // classic designer writes them, so that a form saved again differs from its file only where
+  // something was changed.
   void codes(const std::vector<Cardinal>& cs, bool ansi, size_t indent) {
     if (cs.empty()) {
       Out += "''";
       return;
     }
+    if (cs.size() > kLineLength) newline(indent + 2);
     for (size_t start = 0; start < cs.size(); start += kLineLength) {
       if (start) {
         Out += " +";
@@ -431,10 +435,9 @@ class TextWriter {
       bool quoted = false;
       for (size_t i = start; i < std::min(cs.size(), start + kLineLength); ++i) {
         Cardinal c = cs[i];
-        bool plain = c >= 32 && (ansi ? c != 127 : c < 127);
+        bool plain = c >= 32 && c != '\'' && (ansi ? c != 127 : c < 127);
         if (plain) {
           if (!quoted) Out += '\'', quoted = true;
-          if (c == '\'') Out += '\'';
           Out += static_cast<char>(c);
         } else {
           if (quoted) Out += '\'', quoted = false;

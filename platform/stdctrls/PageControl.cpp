@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/stdctrls/ComCtrls.h"
+#include "platform/winapi/Windows.h"
 
 namespace vcl {
 
@@ -298,11 +299,20 @@ Integer TPageControl::tabExtent() const {
   return probe.Canvas()->TextHeight("Wg") + kTextPad;
 }
 
+namespace {
+// A tab's caption carries its accelerator as '&', drawn as an underline and not as itself.
+TPoint captionSize(TCanvas* C, const AnsiString& Text) {
+  TRect calc{0, 0, 0, 0};
+  DrawText(C, Text, -1, calc, DT_SINGLELINE | DT_CALCRECT);
+  return TPoint{calc.Width(), calc.Height()};
+}
+}  // namespace
+
 Integer TPageControl::tabSize(TTabSheet* Sheet) const {
   if (FTabWidth > 0) return FTabWidth;
   TBitmap probe(1, 1);
   probe.Canvas()->Font()->Assign(Font());
-  return probe.Canvas()->TextWidth(Sheet->Caption()) + 2 * kTextPad;
+  return captionSize(probe.Canvas(), Sheet->Caption()).X + 2 * kTextPad;
 }
 
 // Tabs are first laid out as if along the top edge (rows growing upwards from the frame), then
@@ -504,9 +514,11 @@ void TPageControl::Paint() {
     const AnsiString text = t->Sheet->Caption();
     c->Brush()->SetStyle(bsClear);
     c->Font()->SetColor(t->Sheet->Highlighted() ? clHighlightText : (Enabled() ? clBtnText : clGrayText));
-    const Integer tw = c->TextWidth(text), th = c->TextHeight(text);
+    const TPoint size = captionSize(c, text);
+    const Integer tw = size.X, th = size.Y;
     const Integer tx = (r.Left + r.Right - tw) / 2, ty = (r.Top + r.Bottom - th) / 2;
-    c->TextRect(TRect{r.Left + 2, r.Top + 1, r.Right - 2, r.Bottom - 1}, tx, ty, text);
+    TRect at{std::max(tx, r.Left + 2), ty, std::min(tx + tw, r.Right - 2), ty + th};
+    DrawText(c, text, -1, at, DT_SINGLELINE);
     if (sel && Focused()) {
       c->Brush()->SetColor(clBtnFace);
       c->DrawFocusRect(TRect{tx - 2, ty - 1, tx + tw + 2, ty + th + 1});

@@ -37,6 +37,16 @@ void TSplitter::BoundsChanged(bool Moved, bool Sized) {
   if (Cursor() == crHSplit || Cursor() == crVSplit) SetCursor(horizontal() || Align() == alNone ? crHSplit : crVSplit);
 }
 
+// A file gives the bar's own Width and Height, and its Align after them: nothing was turned, so
+// the alignment read is the one the bar's thickness belongs to.
+void TSplitter::Loaded() {
+  if (Align() != alNone && Align() != alClient) {
+    FKnownAlign = Align();
+    FThickness = horizontal() ? Width() : Height();
+  }
+  TGraphicControl::Loaded();
+}
+
 TControl* TSplitter::ResizeControl() const {
   TWinControl* p = Parent();
   if (!p || Align() == alNone || Align() == alClient) return nullptr;

@@ -48,6 +48,7 @@ class TSplitter : public TGraphicControl {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void BoundsChanged(bool Moved, bool Sized) override;
+  void Loaded() override;
 
  private:
   bool horizontal() const { return Align() == alLeft || Align() == alRight; }

@@ -233,7 +233,7 @@ static const char* kClassicText = R"(object MainForm: TMainForm
   Stamp = 36526.5d
   Zoom = 1.25
   Big = 5000000000
-  Hint = 'Line one'#13#10'Line two with ''quotes'''
+  Hint = 'Line one'#13#10'Line two with '#39'quotes'#39
   LongText = 
     'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' +
     'bbbb'
@@ -289,12 +289,7 @@ TEST(FormFiles, ClassicTextLayoutConvertsWithoutLoss) {
   std::string binary = convert(text, ObjectTextToResource);
   EXPECT_EQ(binary.substr(0, 14), std::string("\xFF\x0A\x00TMAINFORM\x00\x30\x10", 14));
   std::string back = convert(binary, ObjectResourceToText);
-  // Our writer joins the first piece of a long string to the property line.
-  std::string expected = text;
-  size_t at = expected.find("LongText = \r\n    ");
-  ASSERT_NE(at, std::string::npos);
-  expected.replace(at, 17, "LongText = ");
-  EXPECT_EQ(back, expected);
+  EXPECT_EQ(back, text);
   // And binary to text to binary keeps every byte.
   EXPECT_EQ(convert(back, ObjectTextToResource), binary);
 
@@ -333,8 +328,8 @@ TEST(FormFiles, LongStringsAreSplitAndControlCharactersEscaped) {
   g->SetName("G");
   g->SetCaption(std::string(70, 'a') + "\r\n'" + std::string(60, 'b'));
   std::string text = textOf(&root);
-  std::string want = "    Caption = '" + std::string(64, 'a') + "' +\r\n      '" + std::string(6, 'a') + "'#13#10'''" +
-                     std::string(55, 'b') + "' +\r\n      'bbbbb'\r\n";
+  std::string want = "    Caption = \r\n      '" + std::string(64, 'a') + "' +\r\n      '" + std::string(6, 'a') +
+                     "'#13#10#39'" + std::string(55, 'b') + "' +\r\n      'bbbbb'\r\n";
   EXPECT_NE(text.find(want), std::string::npos) << text;
   EXPECT_EQ(text.substr(0, 23), "object F: TFormRoot\r\n  ");
   EXPECT_NE(text.find("\r\n  object G: TGadget\r\n"), std::string::npos);

@@ -77,7 +77,12 @@ class ForgivingForms : public ::testing::Test {
 // Open and write back: the same bytes, in both forms, for a form, a data module and an inherited
 // form whose ancestor is missing, each full of what this library does not know.
 TEST_F(ForgivingForms, OpenAndSaveGivesTheFileBackTokenForToken) {
-  for (const char* name : {"orders.dfm", "stock.dfm", "child.dfm", "frames.dfm"}) {
+  // Beside those: deep nesting with collections and many handlers, a data module of fields and
+  // queries, a look-alike designer's file, pictures of each kind (one damaged), a form of the
+  // oldest layout and an inherited one with child positions; apostrophes and long strings in
+  // the places the classic designer puts them.
+  for (const char* name : {"orders.dfm", "stock.dfm", "child.dfm", "frames.dfm", "reports.dfm", "ledger.dfm",
+                           "setup.lfm", "pictures.dfm", "oldstyle.dfm", "invoice_child.dfm"}) {
     SCOPED_TRACE(name);
     const std::string text = crlf(fixture(name));
     ASSERT_FALSE(text.empty());
@@ -356,3 +361,38 @@ TEST_F(ForgivingForms, PlaceholdersAreDrawnAtTheirBounds) {
 }
 
 }  // namespace
+
+
+// A bar read from a file keeps the thickness the file gives, whichever side it is aligned to,
+// and the control beside it takes the rest of the parent.
+TEST_F(ForgivingForms, ASplitterKeepsTheThicknessItsFileGives) {
+  struct Case {
+    const char* Align;
+    const char* Cursor;
+    TRect Bar, Rest;  // Left, Top, Width, Height
+  } cases[] = {
+      {"alTop", "crVSplit", {0, 0, 300, 3}, {0, 3, 300, 197}},
+      {"alBottom", "crVSplit", {0, 197, 300, 3}, {0, 0, 300, 197}},
+      {"alLeft", "crHSplit", {0, 0, 3, 200}, {3, 0, 297, 200}},
+      {"alRight", "crHSplit", {297, 0, 3, 200}, {0, 0, 297, 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Align);
+    const bool across = std::string(c.Align) == "alTop" || std::string(c.Align) == "alBottom";
+    const std::string text = std::string("object F: TForm\n  ClientHeight = 200\n  ClientWidth = 300\n") +
+                             "  object Bar: TSplitter\n    Left = 0\n    Top = 0\n" +
+                             (across ? "    Width = 300\n    Height = 3\n" : "    Width = 3\n    Height = 200\n") +
+                             "    Cursor = " + c.Cursor + "\n    Align = " + c.Align + "\n  end\n" +
+                             "  object Rest: TMemo\n    Left = 0\n    Top = 0\n    Width = 300\n    Height = 200\n" +
+                             "    Align = alClient\n    TabOrder = 0\n  end\nend\n";
+    auto root = readForgiving(crlf(text));
+    auto* form = dynamic_cast<TForm*>(root.get());
+    ASSERT_NE(form, nullptr);
+    auto bounds = [&](const char* Name) {
+      auto* k = static_cast<TControl*>(form->FindComponent(Name));
+      return TRect{k->Left(), k->Top(), k->Width(), k->Height()};
+    };
+    EXPECT_EQ(bounds("Bar"), c.Bar);
+    EXPECT_EQ(bounds("Rest"), c.Rest);
+  }
+}

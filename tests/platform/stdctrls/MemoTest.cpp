@@ -353,7 +353,8 @@ TEST_F(MemoTest, FormFilesCarryLinesAndTheMemosProperties) {
   EXPECT_FALSE(m->WordWrap());
   EXPECT_EQ(changed, 0);
   // Written back: the lines as a list, no Text, defaults left out.
-  EXPECT_NE(back.find("Lines.Strings = (\n      'First line'\n      ''\n      'It''s the third')"), AnsiString::npos) << back;
+  // Read as '' and written back as #39, the way the classic designer writes an apostrophe.
+  EXPECT_NE(back.find("Lines.Strings = (\n      'First line'\n      ''\n      'It'#39's the third')"), AnsiString::npos) << back;
   for (const char* absent : {"Text =", "AutoSize", "WordWrap = True", "CharCase"})
     EXPECT_EQ(back.find(absent), AnsiString::npos) << absent << "\n" << back;
 

@@ -307,4 +307,22 @@ TEST_F(PageControlTest, TabsStandOnTheirSideAndAnswerClicks) {
   }
 }
 
+// A tab's caption marks its accelerator with '&': the tab is as wide as the caption without it
+// and shows an underline, not the '&'.
+TEST_F(PageControlTest, AnAcceleratorInATabCaptionIsUnderlinedNotShown) {
+  auto darkIn = [&](TRect R) {
+    int n = 0;
+    for (Integer y = R.Top + 2; y < R.Bottom - 1; ++y)
+      for (Integer x = R.Left + 2; x < R.Right - 2; ++x) n += at(x, y) == clBlack;
+    return n;
+  };
+  const TRect plain = pc->TabRect(1);
+  const int plainDark = darkIn(plain);
+  pc->Pages(1)->SetCaption("&Second");
+  const TRect marked = pc->TabRect(1);
+  EXPECT_EQ(marked.Width(), plain.Width());
+  const int markedDark = darkIn(marked);
+  EXPECT_GT(markedDark, plainDark);       // the underline
+  EXPECT_LT(markedDark, plainDark + 12);  // and no '&' glyph
+}
 }  // namespace

@@ -26,6 +26,7 @@
 #include "package/KelvReg.h"
 #include "package/kelvane.h"
 #include "platform/classes/ClassRegistry.h"
+#include "platform/classes/DataModule.h"
 #include "platform/classes/Filer.h"
 #include "platform/db/DB.h"
 #ifdef KV_WITH_SQLITE
@@ -654,13 +655,56 @@ std::vector<TForm*> BuildPages(TComponent* Owner) {
   return forms;
 }
 
+namespace {
+
+// A data module has no window of its own: it shows as a window of its design size with a box
+// and the name of each component where the designer put it, those without a place in a row
+// along the top. The form owns the module, so the components live as long as the window.
+TForm* dataModuleWindow(std::unique_ptr<TComponent> Module) {
+  auto* dm = static_cast<TDataModule*>(Module.get());
+  TForm* form = TForm::CreateNew(nullptr);
+  form->SetCaption(dm->Name() + ": " + dm->StreamedClassName());
+  form->SetColor(clWindow);
+  form->SetClientWidth(dm->DesignSize().X);
+  form->SetClientHeight(dm->DesignSize().Y);
+  Integer row = 0;
+  std::vector<TComponent*> shown;
+  for (Integer i = 0; i < dm->ComponentCount(); ++i)
+    if (!dm->Components(i)->GetParentComponent()) shown.push_back(dm->Components(i));
+  for (TComponent* c : shown) {
+    const Longint at = c->DesignInfo();
+    const Integer x = at ? static_cast<Integer>(at & 0xFFFF) : 8 + 64 * row;
+    const Integer y = at ? static_cast<Integer>((at >> 16) & 0xFFFF) : 8;
+    if (!at) ++row;
+    auto* box = new TPanel(form);
+    box->SetParent(form);
+    box->SetBounds(x, y, 28, 28);
+    box->SetCaption("");
+    box->SetHint(c->ClassName());
+    box->SetShowHint(true);
+    auto* name = new TLabel(form);
+    name->SetParent(form);
+    name->SetCaption(c->Name());
+    name->SetLeft(x + 14 - name->Width() / 2);
+    name->SetTop(y + 30);
+  }
+  form->InsertComponent(Module.release());
+  return form;
+}
+
+}  // namespace
+
 TCustomForm* LoadForm(const AnsiString& FileName, TComponent* Owner, TFormReadReport* Report) {
   RegisterFormClasses();
   // Shown as a viewer shows other programs' forms: what it does not know is drawn as placeholders.
   std::unique_ptr<TComponent> root(ReadComponentFile(FileName, nullptr, rmForgiving, Report));
-  auto* form = dynamic_cast<TCustomForm*>(root.get());
-  if (!form) throw EReadError("The file holds a " + root->ClassName() + ", not a form");
-  root.release();
+  TCustomForm* form = dynamic_cast<TCustomForm*>(root.get());
+  if (!form && dynamic_cast<TDataModule*>(root.get())) {
+    form = dataModuleWindow(std::move(root));
+  } else {
+    if (!form) throw EReadError("The file holds a " + root->ClassName() + ", not a form");
+    root.release();
+  }
   if (Owner) Owner->InsertComponent(form);
   return form;
 }

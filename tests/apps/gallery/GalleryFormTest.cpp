@@ -333,3 +333,22 @@ TEST_F(GalleryFormTest, FormOfAnotherProgramShowsPlaceholders) {
   EXPECT_EQ(b.Canvas()->Pixels(158, 170), TColor(0xC0C0C0));
   EXPECT_NE(b.Canvas()->Pixels(7, 120), clGray);
 }
+
+// A data module shows as a window of its design size with a box where each component was put.
+TEST_F(GalleryFormTest, DataModuleShowsItsComponentsWhereTheyWerePut) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kv_gallery_module_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string out = (dir / "ledger.png").string();
+  std::string cmd = std::string("\"") + GALLERY + "\" --form \"" + KV_TEST_DATA + "/forms/ledger.dfm\" --png \"" + out +
+                    "\" 2>/dev/null >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  TBitmap b;
+  b.LoadFromFile(out);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(b.Width(), 420);
+  EXPECT_EQ(b.Height(), 260);
+  // LedgerDb at (32, 16) and RefreshTimer at (32, 80): the face of a box; between them the window.
+  for (TPoint p : {TPoint{46, 30}, TPoint{46, 94}, TPoint{222, 30}}) EXPECT_EQ(b.Canvas()->Pixels(p.X, p.Y), TColor(0xC0C0C0));
+  EXPECT_EQ(b.Canvas()->Pixels(46, 70), ColorToRGB(clWindow));
+  EXPECT_EQ(b.Canvas()->Pixels(300, 200), ColorToRGB(clWindow));
+}

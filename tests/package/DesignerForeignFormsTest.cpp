@@ -120,21 +120,36 @@ namespace {
 // A data module and an inherited form whose ancestor is missing open in the designer too (each
 // with its message) and save back as they were.
 TEST_F(DesignerForeignForms, DataModulesAndInheritedFormsSaveAsTheyOpened) {
-  for (const char* name : {"stock.dfm", "child.dfm"}) {
-    SCOPED_TRACE(name);
-    const std::string text = crlf(readFile(fs::path(KV_TEST_DATA) / "forms" / name));
-    const fs::path in = dir_ / name, out = dir_ / "out.dfm";
+  struct Case {
+    const char* Name;
+    const char* Told;  // in the one message on opening; none for a file of nothing unknown
+  } cases[] = {
+      {"stock.dfm", "TStockQuery (1)"},
+      {"child.dfm", "not at hand"},
+      {"ledger.dfm", "TSQLQuery (1)"},
+      {"invoice_child.dfm", "not at hand"},
+      {"reports.dfm", "TListView (1)"},
+      {"setup.lfm", "TSpinEdit (1)"},
+      {"pictures.dfm", nullptr},
+      {"oldstyle.dfm", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string text = crlf(readFile(fs::path(KV_TEST_DATA) / "forms" / c.Name));
+    const fs::path in = dir_ / c.Name, out = dir_ / "out.dfm";
     std::ofstream(in, std::ios::binary) << text;
     TFormDesigner d;
-    HeadlessDialogs().QueueAnswer(mrOk);
+    const size_t before = HeadlessDialogs().Shown().size();
+    if (c.Told) HeadlessDialogs().QueueAnswer(mrOk);
     ASSERT_TRUE(d.Open(in.string()));
+    const auto& shown = HeadlessDialogs().Shown();
+    ASSERT_EQ(shown.size(), before + (c.Told ? 1 : 0));
+    if (c.Told) {
+      EXPECT_NE(shown.back().Text.find(c.Told), std::string::npos) << shown.back().Text;
+    }
     ASSERT_TRUE(d.Save(out.string()));
     EXPECT_EQ(readFile(out), text);
   }
-  const auto& shown = HeadlessDialogs().Shown();
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_NE(shown[0].Text.find("TStockQuery (1)"), std::string::npos) << shown[0].Text;
-  EXPECT_NE(shown[1].Text.find("not at hand"), std::string::npos) << shown[1].Text;
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ TEST_F(GalleryCommandLine, FormWithoutDisplaySaysWhereItWroteAndKeepsExistingFil
 }
 
 TEST_F(GalleryCommandLine, AFormThatDoesNotLoadLeavesNoPicture) {
-  std::ofstream(dir_ / "bad.txt") << "object X: TNoSuchClassAnywhere\nend\n";
+  // (An unknown root class is no failure: the viewer shows it as a form or a data module.)
+  std::ofstream(dir_ / "bad.txt") << "object X: TForm\n  Caption = 'never closed\nend\n";
   const size_t before = files();
   Outcome r = run("--form bad.txt");
   EXPECT_EQ(r.Status, 1);

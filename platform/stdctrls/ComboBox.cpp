@@ -161,6 +161,12 @@ void TComboBox::SetItemIndex(Integer Value) {
 }
 
 void TComboBox::SetText(const AnsiString& Value) {
+  // A form file gives the text before the items (they are written last): it finds its item once
+  // the whole combo box is read.
+  if (ComponentState().Contains(csLoading)) {
+    TCustomControl::SetText(Value);
+    return;
+  }
   Integer i = FItems->IndexOf(Value);
   if (listOnly()) {
     SetItemIndex(i);
@@ -169,6 +175,11 @@ void TComboBox::SetText(const AnsiString& Value) {
   FItemIndex = i;
   TCustomControl::SetText(Value);
   Invalidate();
+}
+
+void TComboBox::Loaded() {
+  TCustomControl::Loaded();
+  if (!Text().empty()) SetText(Text());
 }
 
 void TComboBox::Clear() {

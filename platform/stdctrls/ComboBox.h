@@ -103,6 +103,7 @@ class TComboBox : public TCustomControl {
   // With the list down the wheel scrolls it, three items a notch.
   void WMMouseWheel(TMessage& Message) override;
   void CMExit(TMessage& Message) override;
+  void Loaded() override;
   void CMEnter(TMessage& Message) override;
   virtual void Change();
   virtual void DropDown();

@@ -149,6 +149,10 @@ TEST_F(ComboStyles, FormFilesCarryStylesAndSurviveJunk) {
       {"    DropDownCount = -5\n    ItemHeight = -3\n    Style = csDropDownList\n    Items.Strings = (\n      ''\n      #0)\n"
        "    Text = 'zz'\n",
        csDropDownList, 1, 0, -1, ""},
+      // The order the classic designer writes: the text first, the items last.
+      {"    Style = csDropDownList\n    Text = 'Sales'\n    Items.Strings = (\n      ''\n      'Sales'\n      'Returns')\n",
+       csDropDownList, 8, 0, 1, "Sales"},
+      {"    Text = 'Returns'\n    Items.Strings = (\n      'Sales'\n      'Returns')\n", csDropDown, 8, 0, 1, "Returns"},
   };
   for (const Case& c : cases) {
     AnsiString text = AnsiString("object Form1: TForm\n  Width = 300\n  Height = 200\n  object ComboBox1: TComboBox\n"

@@ -13,53 +13,23 @@
 #include <vector>
 
 #include "platform/classes/FormFiles.h"
+#include "tests/apps/ToolTestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
 
-struct Outcome {
-  int Status = -1;
-  std::string Out, Err;
-};
+using tooltest::Outcome;
 
-class Formconv : public ::testing::Test {
+class Formconv : public tooltest::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "formconv-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& Name) const { return (dir_ / Name).string(); }
-
-  void put(const std::string& Name, const std::string& Data) const {
-    std::ofstream(path(Name), std::ios::binary) << Data;
-  }
-  std::string get(const std::string& Name) const {
-    std::ifstream f(path(Name), std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  bool exists(const std::string& Name) const { return fs::exists(dir_ / Name); }
-
   // Arguments are plain names of files in the scratch directory or options; none needs quoting.
   Outcome run(const std::vector<std::string>& Args) const {
-    std::string cmd = "cd '" + dir_.string() + "' && '" FORMCONV "'";
+    std::string cmd = "'" FORMCONV "'";
     for (const auto& a : Args) cmd += " " + a;
-    cmd += " >stdout.log 2>stderr.log";
-    Outcome r;
-    int st = std::system(cmd.c_str());
-    r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.Out = get("stdout.log");
-    r.Err = get("stderr.log");
-    return r;
+    return shell(cmd);
   }
-
-  fs::path dir_;
 };
 
 std::string crlf(const std::string& Lf) {

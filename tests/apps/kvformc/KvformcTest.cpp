@@ -13,15 +13,13 @@
 #include <vector>
 
 #include "platform/classes/FormFiles.h"
+#include "tests/apps/ToolTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int Status = -1;
-  std::string Out, Err;
-};
+using tooltest::Outcome;
 
 const char* const kButtonForm =
     "object Form1: TForm1\n"
@@ -35,42 +33,14 @@ const char* const kButtonForm =
     "  end\n"
     "end\n";
 
-class Kvformc : public ::testing::Test {
+class Kvformc : public tooltest::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvformc-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& Name) const { return (dir_ / Name).string(); }
-  void put(const std::string& Name, const std::string& Data) const {
-    std::ofstream(path(Name), std::ios::binary) << Data;
-  }
-  std::string get(const std::string& Name) const {
-    std::ifstream f(path(Name), std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  Outcome shell(const std::string& Command) const {
-    std::string cmd = "cd '" + dir_.string() + "' && " + Command + " >stdout.log 2>stderr.log";
-    Outcome r;
-    int st = std::system(cmd.c_str());
-    r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.Out = get("stdout.log");
-    r.Err = get("stderr.log");
-    return r;
-  }
   Outcome kvformc(const std::string& Args) const { return shell("'" KVFORMC "' " + Args); }
   // Compiles Program (which includes the generated header) against the source tree, no further.
   Outcome compile(const std::string& Program) const {
     put("prog.cpp", Program);
     return shell("'" CXX "' -std=c++20 -fsyntax-only -I'" KV_SOURCE_DIR "' -I. prog.cpp");
   }
-
-  fs::path dir_;
 };
 
 TEST_F(Kvformc, ArgumentsAreCheckedLikeTheOtherTools) {
